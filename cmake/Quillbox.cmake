@@ -1,0 +1,49 @@
+# Helpers shared by every folder of the build.
+
+function(quillbox_warnings target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+    if(QUILLBOX_WERROR)
+      target_compile_options(${target} PRIVATE -Werror)
+    endif()
+  endif()
+  if(QUILLBOX_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# quillbox_library(NAME SOURCES... [LIBS ...]): a static library of one source folder.
+function(quillbox_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  target_compile_definitions(${name} PUBLIC QT_NO_KEYWORDS)
+  quillbox_warnings(${name})
+endfunction()
+
+# quillbox_tests(DIR LIBS ...): every tst_*.cpp in the folder becomes one Qt Test executable,
+# registered with CTest under the folder's name.
+function(quillbox_tests area)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  foreach(src IN LISTS tests)
+    get_filename_component(base ${src} NAME_WE)
+    string(REGEX REPLACE "^tst_" "" short ${base})
+    set(exe test_${area}_${short})
+    add_executable(${exe} ${src})
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} quillbox_testsupport Qt6::Test)
+    quillbox_warnings(${exe})
+    add_test(NAME ${area}/${short} COMMAND ${exe} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(${area}/${short} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLBOX_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUILLBOX_PROGRAM_DIR=${QUILLBOX_PROGRAM_DIR}"
+      TIMEOUT 600)
+  endforeach()
+endfunction()
+
+# Sources of a folder by file-name pattern, so that the folders' owners can add files freely.
+function(quillbox_glob out)
+  file(GLOB files CONFIGURE_DEPENDS ${ARGN})
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()

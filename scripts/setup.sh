@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Shared by run.sh and test.sh: installs missing Debian packages, then configures and builds.
+# Quiet when nothing needs installing; the build is incremental.
+set -euo pipefail
+
+QUILLBOX_PACKAGES=(cmake g++ ninja-build qt6-base-dev qt6-svg-dev libgl-dev zlib1g-dev libssl-dev libbenchmark-dev)
+
+quillbox_install_missing() {
+  local missing=()
+  for pkg in "${QUILLBOX_PACKAGES[@]}" "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}" >&2
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq >&2
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
+  fi
+}
+
+# quillbox_build BUILD_DIR [cmake options...]
+quillbox_build() {
+  local dir=$1; shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1 \
+      || { cat "$dir.configure.log" >&2; return 1; }
+  fi
+  cmake --build "$dir" --parallel "$(nproc)" -- --quiet >&2
+}

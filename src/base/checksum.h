@@ -1,0 +1,11 @@
+#pragma once
+
+// CRC-16/XMODEM (polynomial 0x1021, MSB first) and the Symbian UID checksum built on it.
+
+#include <QtGlobal>
+
+quint16 Crc16(quint16 crc, const void *bytes, qsizetype count);
+
+// CRC-16 of the odd bytes of the three little-endian UIDs in the high half, of the even bytes
+// in the low half.
+quint32 UidChecksum(quint32 uid1, quint32 uid2, quint32 uid3);

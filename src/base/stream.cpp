@@ -1,0 +1,104 @@
+#include "base/stream.h"
+
+#include <algorithm>
+
+namespace le {
+
+namespace {
+constexpr qint64 kChunk = 32 * 1024;
+}
+
+qint64 bytesLeft(const QIODevice &device)
+{
+    return std::max<qint64>(0, device.size() - device.pos());
+}
+
+QByteArray readBytesStrict(QIODevice &device, qint64 n)
+{
+    if (n < 0 || n > bytesLeft(device))
+        throwError(kReadErrorMessage);
+    QByteArray bytes = device.read(n);
+    if (bytes.size() != n)
+        throwError(kReadErrorMessage);
+    return bytes;
+}
+
+QByteArray readBytesAvailable(QIODevice &device, qint64 n)
+{
+    if (n <= 0)
+        return {};
+    return device.read(std::min(n, bytesLeft(device)));
+}
+
+void writeBytes(QIODevice &device, QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    if (device.write(bytes.data(), bytes.size()) != bytes.size())
+        throwError(kWriteErrorMessage);
+}
+
+void writeZeros(QIODevice &device, qint64 n)
+{
+    static const char zeros[64] = {};
+    while (n > 0) {
+        const qint64 part = std::min<qint64>(n, sizeof(zeros));
+        if (device.write(zeros, part) != part)
+            throwError(kWriteErrorMessage);
+        n -= part;
+    }
+}
+
+bool copyBytes(QIODevice &from, QIODevice &to, qint64 n)
+{
+    char buffer[kChunk];
+    while (n > 0) {
+        const qint64 got = from.read(buffer, std::min(n, kChunk));
+        if (got <= 0)
+            return false;
+        if (to.write(buffer, got) != got)
+            return false;
+        n -= got;
+    }
+    return true;
+}
+
+} // namespace le
+
+ByteReader::ByteReader(QByteArrayView data, QString errorMessage)
+    : m_data(data)
+    , m_error(std::move(errorMessage))
+{
+}
+
+void ByteReader::require(qsizetype n) const
+{
+    if (n < 0 || n > remaining())
+        throwError(m_error);
+}
+
+void ByteReader::seek(qsizetype pos)
+{
+    if (pos < 0 || pos > m_data.size())
+        throwError(m_error);
+    m_pos = pos;
+}
+
+void ByteReader::skip(qsizetype n)
+{
+    require(n);
+    m_pos += n;
+}
+
+QByteArrayView ByteReader::bytes(qsizetype n)
+{
+    require(n);
+    QByteArrayView view = m_data.sliced(m_pos, n);
+    m_pos += n;
+    return view;
+}
+
+ByteReader ByteReader::sub(qsizetype n)
+{
+    return ByteReader(bytes(n), m_error);
+}

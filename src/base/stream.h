@@ -1,0 +1,115 @@
+#pragma once
+
+// Little-endian reading and writing over QIODevice, and a bounded reader over bytes in memory.
+// Every format reads through these, so that a length read from a file is always checked against
+// what is actually left before anything is allocated.
+
+#include "base/error.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QIODevice>
+#include <QtEndian>
+
+#include <concepts>
+#include <cstring>
+
+namespace le {
+
+// Bytes between the position and the end of a random-access device (never negative).
+qint64 bytesLeft(const QIODevice &device);
+
+// Reads one little-endian integer; on a short read the value is 0 and the result false.
+template <std::integral T> bool tryRead(QIODevice &device, T &value)
+{
+    char buffer[sizeof(T)];
+    if (device.read(buffer, sizeof(T)) != qint64(sizeof(T))) {
+        value = 0;
+        return false;
+    }
+    value = qFromLittleEndian<T>(buffer);
+    return true;
+}
+
+// Lenient read: a short read gives 0.
+template <std::integral T> T read(QIODevice &device)
+{
+    T value;
+    tryRead(device, value);
+    return value;
+}
+
+// Strict read: a short read raises the read error of the formats.
+template <std::integral T> T readStrict(QIODevice &device)
+{
+    T value;
+    if (!tryRead(device, value))
+        throwError(kReadErrorMessage);
+    return value;
+}
+
+template <std::integral T> void write(QIODevice &device, T value)
+{
+    char buffer[sizeof(T)];
+    qToLittleEndian<T>(value, buffer);
+    if (device.write(buffer, sizeof(T)) != qint64(sizeof(T)))
+        throwError(kWriteErrorMessage);
+}
+
+// Reads exactly n bytes, refusing before allocating when fewer are left.
+QByteArray readBytesStrict(QIODevice &device, qint64 n);
+// Reads up to n bytes, never allocating more than what is left.
+QByteArray readBytesAvailable(QIODevice &device, qint64 n);
+void writeBytes(QIODevice &device, QByteArrayView bytes);
+void writeZeros(QIODevice &device, qint64 n);
+
+// Copies n bytes in 32 KB chunks; false when the source ends early or a write fails.
+bool copyBytes(QIODevice &from, QIODevice &to, qint64 n);
+
+} // namespace le
+
+// A bounded little-endian reader over bytes in memory. Every read is checked against the end of
+// its range and raises the message it was made with; sub() gives a length-prefixed child a range
+// it cannot read past.
+class ByteReader
+{
+public:
+    explicit ByteReader(QByteArrayView data, QString errorMessage = kReadErrorMessage);
+
+    qsizetype pos() const { return m_pos; }
+    qsizetype size() const { return m_data.size(); }
+    qsizetype remaining() const { return m_data.size() - m_pos; }
+    bool atEnd() const { return m_pos >= m_data.size(); }
+    QByteArrayView data() const { return m_data; }
+
+    void seek(qsizetype pos);
+    void skip(qsizetype n);
+    QByteArrayView bytes(qsizetype n);
+    ByteReader sub(qsizetype n);
+    bool canRead(qsizetype n) const { return n >= 0 && n <= remaining(); }
+
+    template <std::integral T> T read()
+    {
+        require(qsizetype(sizeof(T)));
+        T value = qFromLittleEndian<T>(m_data.data() + m_pos);
+        m_pos += sizeof(T);
+        return value;
+    }
+
+private:
+    void require(qsizetype n) const;
+
+    QByteArrayView m_data;
+    qsizetype m_pos = 0;
+    QString m_error;
+};
+
+// Overflow-checked offset arithmetic.
+template <std::integral T> bool addOverflows(T a, T b, T &out)
+{
+    return __builtin_add_overflow(a, b, &out);
+}
+template <std::integral T> bool mulOverflows(T a, T b, T &out)
+{
+    return __builtin_mul_overflow(a, b, &out);
+}

@@ -1,0 +1,39 @@
+#include "app/commands.h"
+
+namespace {
+
+class HelpCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("--help"); }
+    QString arguments() const override { return {}; }
+    QString description() const override { return QStringLiteral("Show this help and exit."); }
+    int execute(const QStringList &, CommandIo &io) override
+    {
+        io.out << UsageText();
+        return ExitOk;
+    }
+};
+
+class VersionCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("--version"); }
+    QString arguments() const override { return {}; }
+    QString description() const override { return QStringLiteral("Show the version and exit."); }
+    int execute(const QStringList &, CommandIo &io) override
+    {
+        io.out << VersionText();
+        return ExitOk;
+    }
+};
+
+} // namespace
+
+CommandList MakeCommands()
+{
+    CommandList list;
+    list.push_back(std::make_unique<HelpCommand>());
+    list.push_back(std::make_unique<VersionCommand>());
+    return list;
+}

@@ -1,0 +1,99 @@
+#include "sis/extractnames.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString kInvalidChars = QStringLiteral("/*?:\"<>|");
+
+int firstInvalid(const QString &text, bool allowDriveColon, bool allowAsterisk)
+{
+    for (const QChar c : kInvalidChars) {
+        if (c == u'*' && allowAsterisk)
+            continue;
+        qsizetype from = 0;
+        // The drive colon of a target is allowed at position 2 only; look behind it.
+        if (c == u':' && allowDriveColon && text.size() >= 2 && text.at(1) == u':')
+            from = 2;
+        const qsizetype at = text.indexOf(c, from);
+        if (at >= 0)
+            return int(at + 1);
+    }
+    return 0;
+}
+
+QString prefixNulName(const QString &name)
+{
+    if (!name.toLower().contains(QStringLiteral("nul.")))
+        return name;
+    const qsizetype slash = name.lastIndexOf(u'\\');
+    const QString folder = name.left(slash + 1);
+    const QString file = name.mid(slash + 1);
+    const qsizetype dot = file.lastIndexOf(u'.');
+    const QString stem = dot >= 0 ? file.left(dot) : file;
+    return stem == QStringLiteral("nul") ? folder + u'_' + file : name;
+}
+
+} // namespace
+
+QString SanitisePath(const QString &name)
+{
+    QString result = name;
+    if (result.startsWith(u'!'))
+        result.remove(0, 1);
+    if (result.startsWith(QStringLiteral(":\\")))
+        result.remove(0, 2);
+    else if (result.mid(1, 2) == QStringLiteral(":\\")) {
+        result[1] = u'_';
+        result.remove(2, 1);
+    }
+    return prefixNulName(result);
+}
+
+int FirstInvalidChar(const QString &text)
+{
+    return firstInvalid(text, false, false);
+}
+
+int FirstInvalidChar(const QString &target, quint32 operation)
+{
+    return firstInvalid(target, true, operation == 8);
+}
+
+QString CleanFileName(const QString &text)
+{
+    QString result = text;
+    result.replace(u' ', u'_');
+    for (int at = FirstInvalidChar(result); at > 0; at = FirstInvalidChar(result))
+        result.remove(at - 1, 1);
+    return result;
+}
+
+QString HostRelativePath(const QString &sanitised)
+{
+    QString text = sanitised;
+    text.replace(u'\\', u'/');
+    text.replace(QChar(0), u'_');
+    QStringList kept;
+    for (const QString &part : text.split(u'/', Qt::SkipEmptyParts)) {
+        if (part != QStringLiteral(".") && part != QStringLiteral(".."))
+            kept << part;
+    }
+    return kept.join(u'/');
+}
+
+QString SafeComponent(const QString &name)
+{
+    QString result = CleanFileName(name);
+    result.replace(u'\\', u'_');
+    result.replace(QChar(0), u'_');
+    bool onlyDots = true;
+    for (const QChar c : result)
+        onlyDots = onlyDots && c == u'.';
+    return onlyDots ? u'_' + result : result;
+}
+
+QString WithTrailingSlash(const QString &folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}

@@ -1,0 +1,114 @@
+#include "app/batchargs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+QString absoluteFrom(const QString &path, const QString &currentFolder)
+{
+    const QString clean = QDir::fromNativeSeparators(path);
+    return QDir::isAbsolutePath(clean) ? QDir::cleanPath(clean) : QDir::cleanPath(currentFolder + QLatin1Char('/') + clean);
+}
+
+QString withSlash(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+bool isPackageName(const QString &name)
+{
+    const QString lower = name.toLower();
+    return lower.endsWith(QLatin1String(".sis")) || lower.endsWith(QLatin1String(".sisx"))
+        || lower.endsWith(QLatin1String(".n-gage"));
+}
+
+} // namespace
+
+bool IsBatchMode(const QStringList &arguments)
+{
+    return arguments.size() > 1 && arguments.at(1).toLower() == QLatin1String("-x");
+}
+
+bool HasWildcard(const QString &fileName)
+{
+    return fileName.contains(QLatin1Char('*')) || fileName.contains(QLatin1Char('?'));
+}
+
+BatchArguments ParseBatchArguments(const QStringList &arguments, const QString &currentFolder)
+{
+    BatchArguments result;
+    result.destination = withSlash(QDir::cleanPath(currentFolder));
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        const QString argument = arguments.at(i);
+        const QString lower = argument.toLower();
+        if (lower == QLatin1String("-d")) {
+            if (i + 1 >= arguments.size()) {
+                result.error = QStringLiteral("-d needs a destination folder");
+                return result;
+            }
+            result.destination = withSlash(absoluteFrom(arguments.at(i + 1), currentFolder));
+            break;
+        }
+        if (result.names.isEmpty()) {
+            if (lower == QLatin1String("-xcsis")) {
+                result.embeddedAsPackages = true;
+                continue;
+            }
+            if (lower == QLatin1String("-xcsd")) {
+                result.subfolders = true;
+                continue;
+            }
+            if (lower == QLatin1String("-nopkg")) {
+                result.writePkg = false;
+                continue;
+            }
+        }
+        const QString path = absoluteFrom(argument, currentFolder);
+        const QFileInfo info(path);
+        if (!HasWildcard(info.fileName()) && info.isDir())
+            result.names.append(withSlash(path));
+        else if (HasWildcard(info.fileName()) || info.isFile())
+            result.names.append(path);
+        else
+            result.problems.append(QStringLiteral("%1: no such file or folder").arg(argument));
+    }
+    if (result.names.isEmpty() && result.problems.isEmpty())
+        result.error = QStringLiteral("no package, folder or mask given");
+    return result;
+}
+
+QStringList FindPackageFiles(const QString &folder, const QString &mask, bool recurse)
+{
+    const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask),
+                                     QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    const QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir()) {
+            if (recurse)
+                found += FindPackageFiles(withSlash(entry.filePath()), mask, recurse);
+        } else if (pattern.match(entry.fileName()).hasMatch() && isPackageName(entry.fileName())) {
+            found.append(entry.filePath());
+        }
+    }
+    return found;
+}
+
+QStringList ExpandBatchName(const QString &name)
+{
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const QString folder = name.left(slash + 1);
+    QString fileName = name.mid(slash + 1);
+    if (fileName.isEmpty())
+        fileName = QStringLiteral("*");
+    if (!HasWildcard(fileName) && QFileInfo(name).isFile())
+        return {name};
+    if (!fileName.contains(QLatin1Char('.')))
+        fileName += QStringLiteral(".*");
+    return FindPackageFiles(folder, fileName, false);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The command line of batch extraction: quillbox -x [-xcsis] [-xcsd] [-nopkg] NAME... [-d FOLDER].
+// Options are recognised only before the first package name; "-d" ends the arguments. Names keep
+// their case (the file system is case-sensitive) and relative names are taken from the current
+// folder.
+
+#include <QString>
+#include <QStringList>
+
+struct BatchArguments
+{
+    bool embeddedAsPackages = false; // -xcsis
+    bool subfolders = false;         // -xcsd
+    bool writePkg = true;            // cleared by -nopkg
+    QString destination;             // absolute, ends with "/"
+    QStringList names;               // absolute packages, folders (ending with "/") or masks
+    QStringList problems;            // names that were refused, with the reason
+    QString error;                   // set when the call itself is wrong
+};
+
+bool IsBatchMode(const QStringList &arguments);
+
+// arguments: the whole command line, program name first.
+BatchArguments ParseBatchArguments(const QStringList &arguments, const QString &currentFolder);
+
+bool HasWildcard(const QString &fileName);
+
+// The packages of a folder whose names match a wildcard mask (without regard to case) and whose
+// extension is .sis, .sisx or .n-gage; sub-folders are searched when recurse is set. Sorted by name.
+QStringList FindPackageFiles(const QString &folder, const QString &mask, bool recurse);
+
+// Expands one accepted name into package files, as described for batch extraction: a folder means
+// every package in it, a name without extension is a mask for any extension.
+QStringList ExpandBatchName(const QString &name);

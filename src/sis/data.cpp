@@ -1,0 +1,131 @@
+#include "sis/data.h"
+
+#include "base/error.h"
+#include "base/stream.h"
+#include "sis/dataprogress.h"
+
+#include <algorithm>
+
+using namespace datafield;
+
+TSISData::TSISData()
+{
+    m_units.push_back(std::make_unique<TSISDataUnit>());
+}
+
+TSISDataUnit &TSISData::InsertUnit(int index, std::unique_ptr<TSISDataUnit> unit)
+{
+    if (!unit)
+        unit = std::make_unique<TSISDataUnit>();
+    index = std::clamp(index, 0, UnitCount());
+    return **m_units.insert(m_units.begin() + index, std::move(unit));
+}
+
+std::unique_ptr<TSISDataUnit> TSISData::TakeUnit(int index)
+{
+    if (index < 0 || index >= UnitCount())
+        return {};
+    auto unit = std::move(m_units[size_t(index)]);
+    m_units.erase(m_units.begin() + index);
+    return unit;
+}
+
+void TSISData::DeleteUnit(int index)
+{
+    TakeUnit(index);
+}
+
+quint64 TSISData::arrayContentLength(const std::vector<int> *only) const
+{
+    quint64 length = 4;
+    if (!only) {
+        for (const auto &unit : m_units)
+            length += unit->ItemSize();
+        return length;
+    }
+    for (int index : *only)
+        length += m_units.at(size_t(index))->ItemSize();
+    return length;
+}
+
+quint64 TSISData::ContentLength() const
+{
+    const quint64 array = arrayContentLength(nullptr);
+    return 4 + LengthWidth(array) + Padded(array);
+}
+
+quint64 TSISData::TotalSize() const
+{
+    return 4 + LengthWidth(ContentLength()) + ContentLength();
+}
+
+quint64 TSISData::StoredBytes() const
+{
+    quint64 total = 0;
+    for (const auto &unit : m_units)
+        total += unit->StoredBytes();
+    return total;
+}
+
+void TSISData::ReadDataField(QIODevice &stream, qint64 end)
+{
+    m_units.clear();
+    const quint64 length = ReadLength(stream, end);
+    if (length > quint64(end - stream.pos()))
+        throwError(DamageMessage());
+    const qint64 fieldEnd = stream.pos() + qint64(length);
+    if (ReadWord(stream, fieldEnd) != 2)
+        throwError(DamageMessage());
+    const quint64 arrayLength = ReadLength(stream, fieldEnd);
+    if (arrayLength < 4 || arrayLength > quint64(fieldEnd - stream.pos()))
+        throwError(DamageMessage());
+    const qint64 arrayEnd = stream.pos() + qint64(arrayLength);
+    if (ReadWord(stream, arrayEnd) != 31)
+        throwError(DamageMessage());
+    while (stream.pos() < arrayEnd) {
+        const quint64 itemLength = ReadLength(stream, arrayEnd);
+        if (itemLength > quint64(arrayEnd - stream.pos()))
+            throwError(DamageMessage());
+        auto unit = std::make_unique<TSISDataUnit>();
+        unit->ReadFrom(stream, stream.pos() + qint64(itemLength));
+        m_units.push_back(std::move(unit));
+    }
+}
+
+void TSISData::WriteDataField(
+    QIODevice *source, QIODevice &destination, bool updatePositions, TDataProgress *progress)
+{
+    if (!source)
+        return;
+    std::vector<int> all(m_units.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = int(i);
+    if (progress)
+        progress->Started(QStringLiteral("Writing data"), qint64(StoredBytes()));
+    le::write<quint32>(destination, 30);
+    WriteLength(destination, ContentLength());
+    le::write<quint32>(destination, 2);
+    WriteLength(destination, arrayContentLength(nullptr));
+    le::write<quint32>(destination, 31);
+    qint64 done = 0;
+    for (const auto &unit : m_units) {
+        unit->WriteTo(*source, destination, updatePositions);
+        done += qint64(unit->StoredBytes());
+        if (progress)
+            progress->Progressed(done);
+    }
+    if (progress)
+        progress->Finished();
+}
+
+void TSISData::WriteUnits(QIODevice &source, QIODevice &destination, const std::vector<int> &units)
+{
+    const quint64 array = arrayContentLength(&units);
+    le::write<quint32>(destination, 30);
+    WriteLength(destination, 4 + LengthWidth(array) + Padded(array));
+    le::write<quint32>(destination, 2);
+    WriteLength(destination, array);
+    le::write<quint32>(destination, 31);
+    for (int index : units)
+        m_units.at(size_t(index))->WriteTo(source, destination, false);
+}

@@ -1,0 +1,76 @@
+#include "sis/dataunit.h"
+
+#include "base/error.h"
+#include "base/stream.h"
+
+using namespace datafield;
+
+int TSISDataUnit::Add()
+{
+    m_files.push_back(std::make_unique<TSISFileData>());
+    return Count() - 1;
+}
+
+void TSISDataUnit::Delete(int index)
+{
+    if (index >= 0 && index < Count())
+        m_files.erase(m_files.begin() + index);
+}
+
+quint64 TSISDataUnit::ArrayContentLength() const
+{
+    quint64 length = 4;
+    for (const auto &file : m_files)
+        length += file->ItemSize();
+    return length;
+}
+
+quint64 TSISDataUnit::ContentLength() const
+{
+    const quint64 array = ArrayContentLength();
+    return 4 + LengthWidth(array) + Padded(array);
+}
+
+quint64 TSISDataUnit::ItemSize() const
+{
+    return LengthWidth(ContentLength()) + ContentLength();
+}
+
+quint64 TSISDataUnit::StoredBytes() const
+{
+    quint64 total = 0;
+    for (const auto &file : m_files)
+        total += file->StoredLength();
+    return total;
+}
+
+// The item length has been read; end is the end of the item.
+void TSISDataUnit::ReadFrom(QIODevice &stream, qint64 end)
+{
+    m_files.clear();
+    if (ReadWord(stream, end) != 2)
+        throwError(DamageMessage());
+    const quint64 length = ReadLength(stream, end);
+    if (length < 4 || length > quint64(end - stream.pos()))
+        throwError(DamageMessage());
+    const qint64 arrayEnd = stream.pos() + qint64(length);
+    if (ReadWord(stream, arrayEnd) != 32)
+        throwError(DamageMessage());
+    // Every item takes at least its length word, so the loop ends with the bytes.
+    while (stream.pos() < arrayEnd) {
+        auto file = std::make_unique<TSISFileData>();
+        file->ReadFrom(stream, arrayEnd);
+        m_files.push_back(std::move(file));
+    }
+    SkipTo(stream, end, end);
+}
+
+void TSISDataUnit::WriteTo(QIODevice &source, QIODevice &destination, bool updatePositions)
+{
+    WriteLength(destination, ContentLength());
+    le::write<quint32>(destination, 2);
+    WriteLength(destination, ArrayContentLength());
+    le::write<quint32>(destination, 32);
+    for (const auto &file : m_files)
+        file->WriteTo(source, destination, updatePositions);
+}

@@ -1,0 +1,123 @@
+#include "sis/filedata.h"
+
+#include "base/error.h"
+#include "base/stream.h"
+
+#include <algorithm>
+
+namespace datafield {
+
+const QString &DamageMessage()
+{
+    static const QString message = QStringLiteral("Incorrect stream position");
+    return message;
+}
+
+quint32 ReadWord(QIODevice &stream, qint64 end)
+{
+    if (end - stream.pos() < 4)
+        throwError(DamageMessage());
+    quint32 word = 0;
+    if (!le::tryRead(stream, word))
+        throwError(DamageMessage());
+    return word;
+}
+
+// The 4-byte form, or the 8-byte form announced by the top bit of the first word.
+quint64 ReadLength(QIODevice &stream, qint64 end, int *width)
+{
+    const quint32 low = ReadWord(stream, end);
+    if (!(low & 0x80000000u)) {
+        if (width)
+            *width = 4;
+        return low;
+    }
+    const quint32 high = ReadWord(stream, end);
+    if (width)
+        *width = 8;
+    return high ? (quint64(high) << 32 | low) : quint64(low & 0x7FFFFFFFu);
+}
+
+int LengthWidth(quint64 length)
+{
+    return length < 0x80000000ull ? 4 : 8;
+}
+
+void WriteLength(QIODevice &stream, quint64 length)
+{
+    if (LengthWidth(length) == 4)
+        le::write<quint32>(stream, quint32(length));
+    else
+        le::write<quint64>(stream, length);
+}
+
+quint64 Padded(quint64 n)
+{
+    return (n + 3) & ~quint64(3);
+}
+
+void SkipTo(QIODevice &stream, qint64 position, qint64 end)
+{
+    if (position < stream.pos() || position > end || !stream.seek(position))
+        throwError(DamageMessage());
+}
+
+} // namespace datafield
+
+using namespace datafield;
+
+void TSISFileData::SetStored(quint32 algorithm, quint64 storedLength, quint64 uncompressedSize,
+    qint64 position, QIODevice *privateSource)
+{
+    m_algorithm = algorithm;
+    m_length = storedLength + 12;
+    m_uncompressedSize = uncompressedSize;
+    m_dataPosition = position;
+    m_privateSource = privateSource;
+}
+
+quint64 TSISFileData::ContentLength() const
+{
+    return 4 + LengthWidth(m_length) + Padded(m_length);
+}
+
+quint64 TSISFileData::ItemSize() const
+{
+    return LengthWidth(ContentLength()) + ContentLength();
+}
+
+void TSISFileData::ReadFrom(QIODevice &stream, qint64 end)
+{
+    const quint64 itemLength = ReadLength(stream, end);
+    if (itemLength > quint64(end - stream.pos()))
+        throwError(DamageMessage());
+    const qint64 itemEnd = stream.pos() + qint64(itemLength);
+    if (itemLength >= 4 && ReadWord(stream, itemEnd) == 3) {
+        const quint64 length = ReadLength(stream, itemEnd);
+        if (length < 12 || length > quint64(itemEnd - stream.pos()))
+            throwError(DamageMessage());
+        m_length = length;
+        m_algorithm = ReadWord(stream, itemEnd);
+        m_uncompressedSize = quint64(ReadWord(stream, itemEnd)) | quint64(ReadWord(stream, itemEnd)) << 32;
+        m_dataPosition = stream.pos();
+        m_privateSource = nullptr;
+    }
+    SkipTo(stream, std::min<qint64>(end, itemEnd + qint64(Padded(itemLength) - itemLength)), end);
+}
+
+void TSISFileData::WriteTo(QIODevice &source, QIODevice &destination, bool updatePosition)
+{
+    QIODevice &from = m_privateSource ? *m_privateSource : source;
+    m_privateSource = nullptr;
+    WriteLength(destination, ContentLength());
+    le::write<quint32>(destination, 3);
+    WriteLength(destination, m_length);
+    le::write<quint32>(destination, m_algorithm);
+    le::write<quint64>(destination, m_uncompressedSize);
+    const qint64 written = destination.pos();
+    if (!from.seek(m_dataPosition) || !le::copyBytes(from, destination, qint64(StoredLength())))
+        throwError(kWriteErrorMessage);
+    le::writeZeros(destination, qint64(Padded(m_length) - m_length));
+    if (updatePosition)
+        m_dataPosition = written;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+// One file's bytes in a data unit: the header of its Compressed field and where the stored bytes
+// lie. The bytes themselves stay in the source stream; reading only records their position.
+// Damage raises QuillboxError "Incorrect stream position".
+
+#include <QIODevice>
+
+class TSISFileData
+{
+public:
+    quint64 Length() const { return m_length; } // stored bytes + 12
+    quint32 Algorithm() const { return m_algorithm; }
+    quint64 UncompressedSize() const { return m_uncompressedSize; }
+    qint64 DataPosition() const { return m_dataPosition; }
+    quint64 StoredLength() const { return m_length - 12; }
+    QIODevice *PrivateSource() const { return m_privateSource; }
+
+    void SetStored(quint32 algorithm, quint64 storedLength, quint64 uncompressedSize, qint64 position,
+        QIODevice *privateSource);
+
+    // Bytes of the item as written in a data unit: item length and the Compressed field.
+    quint64 ContentLength() const;
+    quint64 ItemSize() const;
+
+    // Reads the item at the stream's position; end bounds the enclosing field.
+    void ReadFrom(QIODevice &stream, qint64 end);
+    // Copies the stored bytes from the private source (when set) or from source.
+    void WriteTo(QIODevice &source, QIODevice &destination, bool updatePosition);
+
+private:
+    quint64 m_length = 12;
+    quint32 m_algorithm = 0;
+    quint64 m_uncompressedSize = 0;
+    qint64 m_dataPosition = 0;
+    QIODevice *m_privateSource = nullptr;
+};
+
+// Field helpers shared by the data readers and writers.
+namespace datafield {
+const QString &DamageMessage(); // "Incorrect stream position"
+quint64 ReadLength(QIODevice &stream, qint64 end, int *width = nullptr);
+void WriteLength(QIODevice &stream, quint64 length);
+int LengthWidth(quint64 length);
+quint64 Padded(quint64 n);
+quint32 ReadWord(QIODevice &stream, qint64 end);
+void SkipTo(QIODevice &stream, qint64 position, qint64 end);
+} // namespace datafield

@@ -52,6 +52,10 @@ QByteArray fileContent(const File &file, const Controller &owner)
         digest = QCryptographicHash::hash(data.bytes, QCryptographicHash::Sha1);
         length = data.compressed ? Zlib(data.bytes).size() : data.bytes.size();
         uncompressed = data.bytes.size();
+    } else if (file.operation != 8) {
+        digest = file.digest;
+        length = file.length;
+        uncompressed = file.uncompressedLength;
     }
     QByteArray content = String(file.target) + String(file.mime);
     if (file.capabilities)

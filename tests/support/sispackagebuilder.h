@@ -40,6 +40,10 @@ struct File
     quint32 options = 0;
     quint32 fileIndex = 0;
     quint32 capabilities = 0;
+    // Used instead of the controller's data when fileIndex is past it (large generated packages).
+    QByteArray digest = {};
+    quint64 length = 0;
+    quint64 uncompressedLength = 0;
 };
 
 struct FileData

@@ -1,0 +1,184 @@
+#include "pkg/parser.h"
+
+#include "base/error.h"
+#include "base/tables.h"
+#include "pkg/messages.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace {
+
+// Real scripts are a few kilobytes; anything near this size is not a script.
+constexpr qint64 kMaxScriptBytes = 32 * 1024 * 1024;
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+            ++i;
+            continue;
+        }
+        lines.append(text.mid(start, i - start));
+        i += (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) ? 2 : 1;
+        start = i;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QString dependencyLabel(const TDependency &dependency)
+{
+    const QString uid = QStringLiteral("0x")
+        + QString::number(dependency.Uid, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    return dependency.Kind == TDependency::TargetDevice ? QLatin1Char('[') + uid + QLatin1Char(']')
+                                                        : QLatin1Char('(') + uid + QLatin1Char(')');
+}
+
+} // namespace
+
+TPkgParser::TPkgParser() = default;
+TPkgParser::~TPkgParser() = default;
+
+quint32 TPkgParser::LanguageAt(int index) const
+{
+    if (index < 0 || index >= Languages.size())
+        throwError(FormatMessage(QStringLiteral("Language index is out of bounds (%d)"), { index }));
+    return Languages.at(index);
+}
+
+QStringList TPkgParser::DecodeScript(const QByteArray &bytes)
+{
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        text = QString::fromUtf8(bytes.mid(3));
+    } else if (bytes.startsWith("\xFF\xFE")) {
+        text = QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+    } else if (bytes.startsWith("\xFE\xFF")) {
+        text = QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
+    } else {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        text = utf8(bytes);
+        if (utf8.hasError())
+            text = QString::fromLatin1(bytes);
+    }
+    return splitLines(text);
+}
+
+void TPkgParser::ParseFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throwError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QString folder = QFileInfo(fileName).absolutePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    ParseStream(file, folder);
+}
+
+void TPkgParser::ParseStream(QIODevice &stream, const QString &baseFolder)
+{
+    reset();
+    BaseFolder = baseFolder;
+    const QByteArray bytes = stream.read(kMaxScriptBytes + 1);
+    if (bytes.size() > kMaxScriptBytes)
+        throwError(QStringLiteral("The PKG script is too large (more than %1 bytes)").arg(kMaxScriptBytes));
+    Script = DecodeScript(bytes);
+    m_lex.SetLines(Script);
+    parseScript();
+}
+
+void TPkgParser::reset()
+{
+    Script.clear();
+    BaseFolder.clear();
+    Languages.clear();
+    PackageUid = 0;
+    UniqueVendor.clear();
+    PackageNames.clear();
+    VendorNames.clear();
+    Version = { 1, 0, 0 };
+    InstallType = 0;
+    InstallFlags = 0;
+    Dependencies.clear();
+    Properties.clear();
+    Logo.reset();
+    Options.clear();
+    MainBlock = TPkgInstBlock();
+    m_depth = 0;
+}
+
+void TPkgParser::parseScript()
+{
+    for (;;) {
+        m_lex.SkipBlanksAndComments();
+        if (m_lex.AtEnd())
+            break;
+        parseStatement();
+    }
+    finalChecks();
+}
+
+void TPkgParser::parseStatement()
+{
+    switch (m_lex.Peek().unicode()) {
+    case '&':
+        return parseLanguages();
+    case '#':
+        return parseHeader();
+    case '[':
+    case '(':
+        return parseDependency();
+    case '%':
+        m_lex.Consume(1);
+        VendorNames += m_lex.StringList();
+        return;
+    case ':':
+        m_lex.Consume(1);
+        UniqueVendor = TrimBlanks(m_lex.QuotedString());
+        return;
+    case '+':
+        return parseProperties();
+    case '=':
+        return parseLogo();
+    case '!':
+        return parseOptions();
+    case '"':
+    case '{':
+    case '@':
+        return parseFileRun(MainBlock);
+    default:
+        break;
+    }
+    if (m_lex.StartsWithWord(QLatin1String("IF")))
+        return ParseIfBlock(MainBlock);
+    // An unknown statement is passed over one token at a time. Text that begins with a separator
+    // starting no statement ("," ")" "<" ">") has an empty token; it is the rest of a line such as
+    // a signing line after its first comma, so the rest of that line is passed over.
+    const QString token = m_lex.Token();
+    if (token.isEmpty())
+        m_lex.SkipLine();
+    else
+        m_lex.Consume(token.size());
+}
+
+void TPkgParser::finalChecks()
+{
+    if (Languages.isEmpty())
+        Languages.append(1);
+    if (PackageNames.isEmpty())
+        throwPkgError(PkgMessage::NoPackageName);
+    if (PackageNames.size() != Languages.size())
+        throwPkgError(PkgMessage::PackageNamesCount);
+    if (VendorNames.size() != Languages.size())
+        throwPkgError(PkgMessage::VendorNamesCount);
+    for (const TDependency &dependency : Dependencies)
+        if (dependency.Names.size() != Languages.size())
+            throwPkgError(PkgMessage::DependencyNamesCount, { dependencyLabel(dependency) });
+}

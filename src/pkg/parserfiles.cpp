@@ -1,0 +1,239 @@
+// File, logo and embedded-package statements.
+
+#include "base/checksum.h"
+#include "base/error.h"
+#include "pkg/messages.h"
+#include "pkg/parser.h"
+#include "pkg/paths.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace {
+
+constexpr quint32 kSisUid1 = 0x10201A7A;
+
+struct OptionWord
+{
+    QLatin1String longName;
+    QLatin1String shortName;
+    int operation; // 0 = none
+    quint32 bits; // 0 = none
+    bool replaces; // the bits replace all earlier ones
+};
+
+const OptionWord *findOptionWord(const QString &word)
+{
+    using namespace PkgInstallOption;
+    static const OptionWord words[] = {
+        { QLatin1String("FILE"), QLatin1String("FF"), PkgFileOp::Install, 0, false },
+        { QLatin1String("FILERUN"), QLatin1String("FR"), PkgFileOp::Run, 0, false },
+        { QLatin1String("FILEMIME"), QLatin1String("FM"), PkgFileOp::Run, RunByMime, true },
+        { QLatin1String("FILETEXT"), QLatin1String("FT"), PkgFileOp::Text, 0, false },
+        { QLatin1String("FILENULL"), QLatin1String("FN"), PkgFileOp::Null, 0, false },
+        { QLatin1String("RUNINSTALL"), QLatin1String("RI"), 0, RunInstall, false },
+        { QLatin1String("RUNREMOVE"), QLatin1String("RR"), 0, RunRemove, false },
+        { QLatin1String("RUNBOTH"), QLatin1String("RB"), 0, RunInstall | RunRemove, false },
+        { QLatin1String("RUNWAITEND"), QLatin1String("RW"), 0, RunWaitEnd, false },
+        { QLatin1String("RUNSENDEND"), QLatin1String("RS"), 0, RunSendEnd, false },
+        { QLatin1String("RUNBEFORESHUTDOWN"), QLatin1String("RBS"), 0, RunBeforeShutdown, false },
+        { QLatin1String("RUNAFTERINSTALL"), QLatin1String("RA"), 0, RunAfterInstall, false },
+        { QLatin1String("TEXTCONTINUE"), QLatin1String("TC"), 0, TextContinue, true },
+        { QLatin1String("TEXTSKIP"), QLatin1String("TS"), 0, TextSkip, true },
+        { QLatin1String("TEXTABORT"), QLatin1String("TA"), 0, TextAbort, true },
+        { QLatin1String("TEXTEXIT"), QLatin1String("TE"), 0, TextExit, true },
+        { QLatin1String("FORCEABORT"), QLatin1String("FA"), 0, ForceAbort, true },
+    };
+    for (const OptionWord &entry : words)
+        if (word == entry.longName || word == entry.shortName)
+            return &entry;
+    return nullptr;
+}
+
+// Only the part up to and including the last "." of a target is checked for a data-less entry
+// whose file name is made at install time.
+QString checkedTargetPart(const QString &target, const QStringList &sources, quint8 operation)
+{
+    if (sources.size() == 1 && sources.first().isEmpty() && operation != PkgFileOp::Null) {
+        const qsizetype dot = target.lastIndexOf(QLatin1Char('.'));
+        return dot < 0 ? QString() : target.left(dot + 1);
+    }
+    return target;
+}
+
+} // namespace
+
+QString TPkgParser::sourceHostPath(const QString &source) const
+{
+    if (source.isEmpty())
+        return {};
+    const QString path = ResolveSourcePath(BaseFolder, source);
+    if (!SourceFileExists(path))
+        throwPkgError(PkgMessage::FileNotFound, { source });
+    return path;
+}
+
+void TPkgParser::parseFileRun(TPkgInstBlock &block)
+{
+    for (;;) {
+        m_lex.SkipBlanksAndComments();
+        if (m_lex.StartsWith(QLatin1Char('"')) || m_lex.StartsWith(QLatin1Char('{')))
+            parseFile(block);
+        else if (m_lex.StartsWith(QLatin1Char('@')))
+            parseEmbeddedPackage(block);
+        else
+            return;
+    }
+}
+
+QStringList TPkgParser::readSources(int *braceLine)
+{
+    if (!m_lex.StartsWith(QLatin1Char('{')))
+        return { m_lex.QuotedString() };
+    *braceLine = m_lex.Line();
+    m_lex.Consume(1);
+    QStringList sources;
+    while (m_lex.StartsWith(QLatin1Char('"')))
+        sources.append(m_lex.QuotedString());
+    if (sources.isEmpty())
+        throwPkgError(PkgMessage::Expected, { QStringLiteral("\""), *braceLine });
+    if (sources.size() != LanguageCount())
+        throwPkgError(PkgMessage::LanguageFilesCount, { *braceLine });
+    m_lex.Expect(QLatin1Char('}'));
+    m_lex.Consume(1);
+    return sources;
+}
+
+void TPkgParser::readFileOptions(const QString &target, TPkgInstFile &file)
+{
+    using namespace PkgInstallOption;
+    while (m_lex.StartsWith(QLatin1Char(','))) {
+        m_lex.Consume(1);
+        const QString token = m_lex.Token();
+        const QString word = TrimBlanks(token).toUpper();
+        const OptionWord *option = findOptionWord(word);
+        if (!option)
+            throwPkgError(PkgMessage::UnknownInstallOption, { word, m_lex.Line() });
+        m_lex.Consume(token.size());
+        if (option->operation)
+            file.Operation = quint8(option->operation);
+        if (option->bits == RunByMime) {
+            m_lex.Expect(QLatin1Char(','));
+            m_lex.Consume(1);
+            file.MimeType = m_lex.QuotedString();
+            if (file.InstallOptions != 0)
+                throwPkgError(PkgMessage::Expected,
+                    { QStringLiteral("FILEMIME, mime-type[, run-options]"), m_lex.Line() });
+        }
+        if (option->bits)
+            file.InstallOptions = option->replaces ? option->bits : file.InstallOptions | option->bits;
+        if (file.Operation == PkgFileOp::Run && (file.InstallOptions & RunInstall))
+            file.InstallOptions |= RunEntry;
+        if ((file.InstallOptions & RunByMime) && !target.isEmpty())
+            file.InstallOptions |= RunInstall;
+    }
+    if (file.Operation != PkgFileOp::Text && (file.InstallOptions & TextBits))
+        file.Operation = PkgFileOp::Text;
+    if (file.Operation != PkgFileOp::Run && (file.InstallOptions & RunBits))
+        file.Operation = PkgFileOp::Run;
+}
+
+void TPkgParser::checkFileTarget(const QString &target, const QStringList &sources, quint8 operation)
+{
+    const bool bad = target.isEmpty() ? operation != PkgFileOp::Text
+                                      : !HasDrivePrefix(target)
+            || FirstInvalidTargetChar(checkedTargetPart(target, sources, operation), operation) != 0;
+    if (bad)
+        throwPkgError(PkgMessage::InvalidDestination, { target, m_lex.Line() });
+}
+
+void TPkgParser::parseFile(TPkgInstBlock &block)
+{
+    int braceLine = 0;
+    const QStringList sources = readSources(&braceLine);
+    QStringList hostPaths;
+    for (const QString &source : sources)
+        hostPaths.append(sourceHostPath(source));
+    m_lex.Expect(QLatin1Char('-'));
+    m_lex.Consume(1);
+    TPkgInstFile file;
+    file.TargetName = m_lex.QuotedString();
+    readFileOptions(file.TargetName, file);
+    checkFileTarget(file.TargetName, sources, file.Operation);
+    if (!(file.InstallOptions & PkgInstallOption::RunByMime))
+        file.MimeType.clear();
+    // A removal entry carries no data, so language variants of it would all be the same.
+    if (sources.size() == 1 || file.Operation == PkgFileOp::Null) {
+        file.SourceName = hostPaths.first();
+        block.Files.push_back(file);
+        return;
+    }
+    for (qsizetype i = 0; i < hostPaths.size(); ++i) {
+        TPkgElseIf *branch = nullptr;
+        if (i == 0) {
+            block.IfBlocks.push_back(std::make_unique<TPkgIfBlock>());
+            branch = block.IfBlocks.back().get();
+        } else {
+            TPkgIfBlock &ifBlock = *block.IfBlocks.back();
+            ifBlock.ElseIfs.push_back(std::make_unique<TPkgElseIf>());
+            branch = ifBlock.ElseIfs.back().get();
+        }
+        TCondExpression &condition = *branch->Condition;
+        condition.EOperator = CondOp::Equal;
+        condition.CreateOperand(TCondExpression::Left) = TCondExpression(CondOp::Variable, kLanguageVariable);
+        condition.CreateOperand(TCondExpression::Right)
+            = TCondExpression(CondOp::Number, qint32(LanguageAt(int(i))));
+        file.SourceName = hostPaths.at(i);
+        branch->Block.Files.push_back(file);
+    }
+}
+
+void TPkgParser::parseLogo()
+{
+    m_lex.Consume(1);
+    const QString source = m_lex.QuotedString();
+    const QString hostPath = sourceHostPath(source);
+    m_lex.Expect(QLatin1Char(','));
+    m_lex.Consume(1);
+    auto logo = std::make_unique<TPkgInstFile>();
+    logo->SourceName = hostPath;
+    logo->MimeType = m_lex.QuotedString();
+    if (m_lex.StartsWith(QLatin1Char(','))) {
+        m_lex.Consume(1);
+        logo->TargetName = m_lex.QuotedString();
+    }
+    const QString &target = logo->TargetName;
+    if (!target.isEmpty() && (FirstInvalidTargetChar(target, PkgFileOp::Run) != 0 || !HasDrivePrefix(target)))
+        throwPkgError(PkgMessage::InvalidDestination, { target, m_lex.Line() });
+    logo->Operation = target.isEmpty() ? 2 : 3;
+    logo->InstallOptions = 10;
+    Logo = std::move(logo);
+}
+
+void TPkgParser::parseEmbeddedPackage(TPkgInstBlock &block)
+{
+    m_lex.Consume(1);
+    const QString name = m_lex.QuotedString();
+    TEmbeddedPkg package;
+    package.FileName = sourceHostPath(name);
+    if (package.FileName.isEmpty())
+        throwPkgError(PkgMessage::FileNotFound, { name });
+    m_lex.Expect(QLatin1Char(','));
+    m_lex.Consume(1);
+    package.Uid = m_lex.UidInParentheses();
+
+    QFile file(package.FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throwError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()));
+    const QByteArray header = file.read(16);
+    const QString bareName = SourceFileName(name);
+    if (header.size() < 16 || qFromLittleEndian<quint32>(header.constData()) != kSisUid1)
+        throwPkgError(PkgMessage::PackageNotSupported, { bareName });
+    const quint32 uid2 = qFromLittleEndian<quint32>(header.constData() + 4);
+    const quint32 uid3 = qFromLittleEndian<quint32>(header.constData() + 8);
+    if (qFromLittleEndian<quint32>(header.constData() + 12) != UidChecksum(kSisUid1, uid2, uid3))
+        throwPkgError(PkgMessage::PackageCorrupted, { bareName });
+    if (package.Uid != uid3)
+        throwPkgError(PkgMessage::PackageUidDiffers, { qint64(package.Uid), bareName, qint64(uid3) });
+    block.EmbeddedPackages.push_back(package);
+}

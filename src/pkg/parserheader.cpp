@@ -1,0 +1,203 @@
+// The statements of the package header: languages, header, dependencies, properties, options.
+
+#include "base/error.h"
+#include "base/tables.h"
+#include "pkg/messages.h"
+#include "pkg/parser.h"
+
+namespace {
+
+bool startsStatement(const TPkgLexer &lex)
+{
+    static const QLatin1String words[] = {
+        QLatin1String(";"),
+        QLatin1String("&"),
+        QLatin1String("#"),
+        QLatin1String(":"),
+        QLatin1String("%"),
+        QLatin1String("["),
+        QLatin1String("("),
+        QLatin1String("="),
+        QLatin1String("\""),
+        QLatin1String("@"),
+        QLatin1String("+"),
+        QLatin1String("{"),
+        QLatin1String("!"),
+        QLatin1String("IF"),
+        QLatin1String("ELSEIF"),
+        QLatin1String("ELSE"),
+        QLatin1String("ENDIF"),
+    };
+    for (const QLatin1String &word : words)
+        if (lex.StartsWithWord(word))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void TPkgParser::parseLanguages()
+{
+    m_lex.Consume(1);
+    while (!m_lex.AtEnd() && !startsStatement(m_lex)) {
+        const QString token = m_lex.Token();
+        bool ok = false;
+        quint32 language = LanguageIdFromText(token, &ok);
+        if (!ok) {
+            qint32 number = 0;
+            if (!TPkgLexer::ToInteger(token, &number))
+                throwPkgError(PkgMessage::UnknownLanguage, { token, m_lex.Line() });
+            language = quint32(number);
+        }
+        m_lex.Consume(token.size());
+        if (m_lex.StartsWith(QLatin1Char('('))) {
+            m_lex.Consume(1);
+            const QString dialectText = m_lex.Token();
+            qint32 dialect = 0;
+            if (!TPkgLexer::ToInteger(dialectText, &dialect))
+                throwPkgError(PkgMessage::UnknownDialect, { m_lex.Line() });
+            m_lex.Consume(dialectText.size());
+            m_lex.Expect(QLatin1Char(')'));
+            m_lex.Consume(1);
+            language += quint16(dialect);
+        }
+        if (m_lex.StartsWith(QLatin1Char(',')))
+            m_lex.Consume(1);
+        Languages.append(language);
+    }
+}
+
+void TPkgParser::parseHeader()
+{
+    m_lex.Consume(1);
+    PackageNames += m_lex.StringList();
+    if (!m_lex.StartsWith(QLatin1Char(',')))
+        throwPkgError(PkgMessage::UidNotFound, { m_lex.Line() });
+    m_lex.Consume(1);
+    if (!m_lex.StartsWith(QLatin1Char('(')) || m_lex.Find(QLatin1Char(')')) < 0)
+        throwPkgError(PkgMessage::UidNotFound, { m_lex.Line() });
+    PackageUid = m_lex.UidInParentheses();
+    m_lex.Expect(QLatin1Char(','));
+    m_lex.Consume(1);
+    Version = m_lex.Version();
+    parseHeaderType();
+    parseHeaderOptions();
+}
+
+void TPkgParser::parseHeaderType()
+{
+    InstallType = 0;
+    if (!m_lex.StartsWithWord(QLatin1String("TYPE")))
+        return;
+    m_lex.Consume(4);
+    m_lex.Expect(QLatin1Char('='));
+    m_lex.Consume(1);
+    const QString token = m_lex.Token();
+    const QString word = TrimBlanks(token).toUpper();
+    static const QList<std::pair<QLatin1String, quint8>> types = {
+        { QLatin1String("SA"), 0 },
+        { QLatin1String("SISAPP"), 0 },
+        { QLatin1String("SP"), 1 },
+        { QLatin1String("SISPATCH"), 1 },
+        { QLatin1String("PU"), 2 },
+        { QLatin1String("PARTIALUPGRADE"), 2 },
+        { QLatin1String("PA"), 3 },
+        { QLatin1String("PIAPP"), 3 },
+        { QLatin1String("PP"), 4 },
+        { QLatin1String("PIPATCH"), 4 },
+    };
+    for (const auto &[name, code] : types) {
+        if (word == name) {
+            InstallType = code;
+            m_lex.Consume(token.size());
+            return;
+        }
+    }
+    throwPkgError(PkgMessage::UnknownInstallType, { word });
+}
+
+void TPkgParser::parseHeaderOptions()
+{
+    while (m_lex.StartsWith(QLatin1Char(','))) {
+        m_lex.Consume(1);
+        const QString token = m_lex.Token();
+        const QString word = TrimBlanks(token).toUpper();
+        if (word == QLatin1String("NR") || word == QLatin1String("NONREMOVABLE"))
+            InstallFlags |= 2;
+        else if (word == QLatin1String("RU") || word == QLatin1String("ROMUPGRADE"))
+            InstallFlags |= 4;
+        else if (word == QLatin1String("SH") || word == QLatin1String("SHUTDOWNAPPS"))
+            InstallFlags |= 1;
+        else if (word != QLatin1String("NC") && word != QLatin1String("NOCOMPRESS"))
+            throwPkgError(PkgMessage::UnknownHeaderOption, { word, m_lex.Line() });
+        m_lex.Consume(token.size());
+    }
+}
+
+void TPkgParser::parseDependency()
+{
+    TDependency dependency;
+    const bool device = m_lex.StartsWith(QLatin1Char('['));
+    const QChar close = device ? QLatin1Char(']') : QLatin1Char(')');
+    dependency.Kind = device ? TDependency::TargetDevice : TDependency::Package;
+    const qsizetype end = m_lex.Find(close);
+    if (end < 0)
+        throwPkgError(PkgMessage::Expected, { QString(close), m_lex.Line() });
+    const QString uidText = TrimBlanks(m_lex.Rest().mid(1, end - m_lex.Position() - 1));
+    m_lex.ConsumeTo(end + 1);
+    qint32 uid = 0;
+    if (!TPkgLexer::ToInteger(uidText, &uid))
+        throwPkgError(PkgMessage::InvalidDependencyUid, { m_lex.Line() });
+    dependency.Uid = quint32(uid);
+    m_lex.Expect(QLatin1Char(','));
+    m_lex.Consume(1);
+    dependency.Version = m_lex.Version();
+    dependency.Names = m_lex.StringList();
+    // Appended only now: a failing statement leaves no item behind.
+    Dependencies.push_back(std::move(dependency));
+}
+
+void TPkgParser::parseProperties()
+{
+    m_lex.Consume(1);
+    m_lex.Expect(QLatin1Char('('));
+    const qsizetype end = m_lex.Find(QLatin1Char(')'));
+    if (end < 0)
+        throwPkgError(PkgMessage::Expected, { QStringLiteral(")"), m_lex.Line() });
+    const QString list = TrimBlanks(m_lex.Rest().mid(1, end - m_lex.Position() - 1));
+    m_lex.ConsumeTo(end + 1);
+    qsizetype from = 0;
+    while (from <= list.size()) {
+        qsizetype comma = list.indexOf(QLatin1Char(','), from);
+        if (comma < 0)
+            comma = list.size();
+        const QString piece = TrimBlanks(QStringView(list).mid(from, comma - from));
+        if (piece.isEmpty())
+            return;
+        const qsizetype eq = piece.indexOf(QLatin1Char('='));
+        TPkgProperty property;
+        if (eq < 0 || !TPkgLexer::ToInteger(TrimBlanks(QStringView(piece).left(eq)), &property.Key)
+            || !TPkgLexer::ToInteger(TrimBlanks(QStringView(piece).mid(eq + 1)), &property.Value))
+            throwPkgError(PkgMessage::InvalidProperty, { piece });
+        Properties.push_back(property);
+        from = comma + 1;
+    }
+}
+
+void TPkgParser::parseOptions()
+{
+    m_lex.Consume(1);
+    m_lex.Expect(QLatin1Char('('));
+    m_lex.Consume(1);
+    for (;;) {
+        Options.push_back(TPkgOption { m_lex.StringList() });
+        if (!m_lex.StartsWith(QLatin1Char(',')))
+            break;
+        m_lex.Consume(1);
+    }
+    if (!m_lex.StartsWith(QLatin1Char(')'))) {
+        Options.clear();
+        m_lex.Expect(QLatin1Char(')'));
+    }
+    m_lex.Consume(1);
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+// The intermediate description a PKG script is read into: install blocks with their file entries,
+// embedded packages and conditional branches, and the header items (dependencies, properties,
+// options). Every object owns what it holds; the package builder turns the tree into a package.
+
+#include "pkg/condexpression.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct TPkgVersion
+{
+    qint32 Major = 0;
+    qint32 Minor = 0;
+    qint32 Build = 0;
+};
+
+using TPkgLanguages = QList<quint32>;
+
+struct TDependency
+{
+    enum Kinds : quint8 { TargetDevice = 0, Package = 1 };
+    quint8 Kind = Package;
+    quint32 Uid = 0;
+    TPkgVersion Version;
+    QStringList Names;
+};
+using TDependencies = std::vector<TDependency>;
+
+struct TPkgProperty
+{
+    qint32 Key = 0;
+    qint32 Value = 0;
+};
+using TPkgProperties = std::vector<TPkgProperty>;
+
+struct TPkgOption
+{
+    QStringList Names;
+};
+using TOptionsList = std::vector<TPkgOption>;
+
+namespace PkgFileOp {
+enum : quint8 { Install = 1, Run = 2, Text = 4, Null = 8 };
+}
+
+namespace PkgInstallOption {
+enum : quint32 {
+    RunInstall = 0x0002,
+    RunRemove = 0x0004,
+    RunByMime = 0x0008,
+    RunWaitEnd = 0x0010,
+    RunSendEnd = 0x0020,
+    RunBeforeShutdown = 0x0040,
+    RunAfterInstall = 0x0080,
+    TextContinue = 0x0200,
+    TextSkip = 0x0400,
+    TextAbort = 0x0800,
+    TextExit = 0x1000,
+    ForceAbort = 0x2000,
+    RunEntry = 0x8000,
+    TextBits = 0x3E00,
+    RunBits = 0x00F6,
+};
+}
+
+struct TPkgInstFile
+{
+    QString SourceName; // host path of the file to package, or empty
+    QString TargetName; // device path, or empty
+    quint32 InstallOptions = 0;
+    quint8 Operation = PkgFileOp::Install;
+    QString MimeType;
+};
+
+struct TEmbeddedPkg
+{
+    QString FileName; // host path of the package file
+    quint32 Uid = 0;
+};
+using TEmbeddedPackages = std::vector<TEmbeddedPkg>;
+
+class TPkgIfBlock;
+class TPkgElseIf;
+using TPkgIfArray = std::vector<std::unique_ptr<TPkgIfBlock>>;
+using TPkgElseIfArray = std::vector<std::unique_ptr<TPkgElseIf>>;
+
+class TPkgInstBlock
+{
+public:
+    TPkgInstBlock();
+    ~TPkgInstBlock();
+    TPkgInstBlock(TPkgInstBlock &&) noexcept;
+    TPkgInstBlock &operator=(TPkgInstBlock &&) noexcept;
+
+    std::vector<TPkgInstFile> Files;
+    TEmbeddedPackages EmbeddedPackages;
+    TPkgIfArray IfBlocks;
+};
+
+// A branch: ELSEIF, or ELSE (whose condition is NOT 0).
+class TPkgElseIf
+{
+public:
+    TPkgElseIf();
+    virtual ~TPkgElseIf();
+
+    bool IsElse() const;
+
+    std::unique_ptr<TCondExpression> Condition;
+    TPkgInstBlock Block;
+};
+
+// The IF branch with the ELSEIF and ELSE branches that follow it.
+class TPkgIfBlock : public TPkgElseIf
+{
+public:
+    TPkgElseIf &AddElse();
+
+    TPkgElseIfArray ElseIfs;
+};
+
+// A one-line readable form of a block for tests and diagnostics, for example
+// F[a.txt>!:\a.txt op=1 opt=0x0] IF(1 (15 4096) (16 1)){F[...]}ELSE{...}. Sources show only
+// their file name.
+QString DescribeBlock(const TPkgInstBlock &block);

@@ -1,0 +1,219 @@
+#pragma once
+
+// The SIS field codec: type codes, the length and padding rules, and the three base classes of
+// the package object model (standalone fields, array items and owning arrays of items).
+// Reading is lenient and never raises: a field whose length cannot fit in what is left of the
+// stream reads as malformed and keeps its defaults. Writing raises the write error of the formats.
+
+#include <QIODevice>
+#include <QtGlobal>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace FieldType {
+constexpr quint32 String = 1;
+constexpr quint32 Array = 2;
+constexpr quint32 Compressed = 3;
+constexpr quint32 Version = 4;
+constexpr quint32 VersionRange = 5;
+constexpr quint32 Date = 6;
+constexpr quint32 Time = 7;
+constexpr quint32 DateTime = 8;
+constexpr quint32 Uid = 9;
+constexpr quint32 Language = 11;
+constexpr quint32 Contents = 12;
+constexpr quint32 Controller = 13;
+constexpr quint32 Info = 14;
+constexpr quint32 SupportedLanguages = 15;
+constexpr quint32 SupportedOptions = 16;
+constexpr quint32 Prerequisites = 17;
+constexpr quint32 Dependency = 18;
+constexpr quint32 Properties = 19;
+constexpr quint32 Property = 20;
+constexpr quint32 CertificateChain = 22;
+constexpr quint32 Logo = 23;
+constexpr quint32 FileDescription = 24;
+constexpr quint32 Hash = 25;
+constexpr quint32 If = 26;
+constexpr quint32 ElseIf = 27;
+constexpr quint32 InstallBlock = 28;
+constexpr quint32 Expression = 29;
+constexpr quint32 Data = 30;
+constexpr quint32 DataUnit = 31;
+constexpr quint32 FileData = 32;
+constexpr quint32 SupportedOption = 33;
+constexpr quint32 ControllerChecksum = 34;
+constexpr quint32 DataChecksum = 35;
+constexpr quint32 Signature = 36;
+constexpr quint32 Blob = 37;
+constexpr quint32 SignatureAlgorithm = 38;
+constexpr quint32 SignatureCertificateChain = 39;
+constexpr quint32 DataIndex = 40;
+constexpr quint32 Capabilities = 41;
+} // namespace FieldType
+
+// Only bits 0-19 of a capability word are significant.
+constexpr quint32 kCapabilityMask = 0x000FFFFF;
+
+// Lengths of 2^31 and above take 8 bytes.
+int LengthFieldWidth(quint64 length);
+quint64 PaddedLength(quint64 n);
+// Type word (when written) + length field + padded content.
+quint64 TotalSize(quint64 contentLength, bool withType);
+
+// Reads a length at the offset and leaves the stream after it; a short read gives 0. width
+// receives the bytes consumed (4 or 8). See field.cpp for the 8-byte form.
+quint64 ReadFieldLength(QIODevice &stream, qint64 offset, int *width = nullptr);
+void WriteFieldLength(QIODevice &stream, quint64 length);
+
+// A lenient 32-bit read (0 at the end of the stream).
+quint32 ReadWord(QIODevice &stream);
+// True when length bytes are left after the stream's position.
+bool LengthFits(const QIODevice &stream, quint64 length);
+// Seeks to the position, or to the end when the stream is shorter.
+void SeekClamped(QIODevice &stream, qint64 position);
+// Skips PaddedLength(length) - length bytes.
+void SkipPadding(QIODevice &stream, quint64 length);
+void WritePadding(QIODevice &stream, quint64 length);
+
+// Nesting of composite fields is bounded while reading, so that a hostile file cannot exhaust the
+// stack with deeply nested expressions, blocks or controllers; deeper fields keep their defaults.
+constexpr int kMaxFieldDepth = 128;
+class TFieldDepthGuard
+{
+public:
+    TFieldDepthGuard();
+    ~TFieldDepthGuard();
+    TFieldDepthGuard(const TFieldDepthGuard &) = delete;
+    TFieldDepthGuard &operator=(const TFieldDepthGuard &) = delete;
+    bool TooDeep() const;
+};
+
+// A standalone field. ReadFrom reads the length at the offset, then (when it fits) the content,
+// and leaves the stream after the declared content and its padding.
+class TSISField
+{
+public:
+    explicit TSISField(quint32 type);
+    virtual ~TSISField();
+    TSISField(const TSISField &) = delete;
+    TSISField &operator=(const TSISField &) = delete;
+
+    quint32 Type() const { return m_type; }
+    quint64 Length() const { return m_length; }
+
+    virtual quint64 ContentLength() const;
+    virtual void ReadFrom(QIODevice &stream, qint64 offset);
+    virtual void WriteTo(QIODevice &stream);
+    quint64 TotalSize() const;
+
+protected:
+    virtual bool WritesType() const { return true; }
+    // Reads length content bytes at the stream's position; the length fits in the stream.
+    virtual void ReadContent(QIODevice &stream, quint64 length);
+    // Writes the content (without padding); the length field has been written.
+    virtual void WriteContent(QIODevice &stream);
+    void SetLength(quint64 length) { m_length = length; }
+
+private:
+    quint32 m_type;
+    quint64 m_length = 0;
+};
+
+class TSISCollection;
+
+// A field that can be an element of a TSISCollection (written without type word there) or stand
+// alone with WriteType set. Owner is the collection, or the object holding a standalone item.
+class TSISCollectionItem : public TSISField
+{
+public:
+    explicit TSISCollectionItem(quint32 type, TSISCollection *owner = nullptr);
+
+    bool WriteType() const { return m_writeType; }
+    void SetWriteType(bool writeType) { m_writeType = writeType; }
+    TSISCollection *Collection() const { return m_collection; }
+    // Called whenever the item is put into a collection (nullptr when taken out of one).
+    virtual void AttachTo(TSISCollection *collection);
+
+    // The object holding a standalone item (a logo for its file entry, for example).
+    TSISField *Holder() const { return m_holder; }
+    void SetHolder(TSISField *holder) { m_holder = holder; }
+
+protected:
+    bool WritesType() const override { return m_writeType; }
+
+private:
+    bool m_writeType = false;
+    TSISCollection *m_collection = nullptr;
+    TSISField *m_holder = nullptr;
+};
+
+// An ordered, owning list of items of one class, written as an Array field (type 2) whose
+// elements carry no type word. Owner is the field that holds the array.
+class TSISCollection
+{
+public:
+    using Factory = std::function<std::unique_ptr<TSISCollectionItem>(TSISCollection *)>;
+
+    TSISCollection(Factory factory, quint32 elementType, TSISField *owner = nullptr);
+    virtual ~TSISCollection();
+    TSISCollection(const TSISCollection &) = delete;
+    TSISCollection &operator=(const TSISCollection &) = delete;
+
+    quint32 ElementType() const { return m_elementType; }
+    TSISField *Owner() const { return m_owner; }
+    void SetOwner(TSISField *owner) { m_owner = owner; }
+    quint64 Length() const { return m_length; }
+
+    int Count() const { return int(m_items.size()); }
+    TSISCollectionItem &Items(int index) const;
+    int IndexOf(const TSISCollectionItem *item) const;
+    TSISCollectionItem &Add();
+    // Inserts an item made elsewhere (index clamped to 0..Count).
+    TSISCollectionItem &Insert(int index, std::unique_ptr<TSISCollectionItem> item);
+    std::unique_ptr<TSISCollectionItem> Take(int index);
+    void Delete(int index);
+    void Clear();
+    void Move(int from, int to);
+    // Moves an item into another collection of the same element type.
+    void MoveTo(int index, TSISCollection &other, int otherIndex);
+
+    virtual quint64 ContentLength() const;
+    quint64 TotalSize() const; // with type word 2
+    // The type word 2 has been consumed; reads the array at the stream's position.
+    virtual void ReadFrom(QIODevice &stream);
+    virtual void WriteTo(QIODevice &stream);
+
+private:
+    void checkIndex(int index) const;
+
+    Factory m_factory;
+    quint32 m_elementType;
+    TSISField *m_owner;
+    quint64 m_length = 0;
+    std::vector<std::unique_ptr<TSISCollectionItem>> m_items;
+};
+
+// Typed access to a collection whose items are all of class T.
+template <class T> class TSISCollectionOf : public TSISCollection
+{
+public:
+    explicit TSISCollectionOf(quint32 elementType, TSISField *owner = nullptr)
+        : TSISCollection([](TSISCollection *c) { return std::make_unique<T>(c); }, elementType, owner)
+    {
+    }
+    T &Item(int index) const { return static_cast<T &>(Items(index)); }
+    T &Add() { return static_cast<T &>(TSISCollection::Add()); }
+    T &Insert(int index, std::unique_ptr<T> item)
+    {
+        return static_cast<T &>(TSISCollection::Insert(index, std::move(item)));
+    }
+    std::unique_ptr<T> TakeItem(int index)
+    {
+        return std::unique_ptr<T>(static_cast<T *>(Take(index).release()));
+    }
+};
+
+// "List index out of bounds (%d)"
+[[noreturn]] void ThrowListIndexError(int index);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 
+class TSISController;
 class TSISFileDescription;
 class TDataProgress;
 
@@ -38,6 +39,11 @@ public:
         QIODevice *source, QIODevice &destination, bool updatePositions, TDataProgress *progress = nullptr);
     // The given units, in that order, written as the Data field of a package of their own.
     void WriteUnits(QIODevice &source, QIODevice &destination, const std::vector<int> &units);
+
+    // Extracts file data k of the controller to the destination (a file path, or a folder ending
+    // with "/" to which the entry's name is appended). Returns the stored bytes handled.
+    qint64 ExtractFile(
+        QIODevice &source, TSISController *controller, const QString &destination, quint32 fileIndex);
 
     TFileExtractionEvent OnFileExtraction;
 

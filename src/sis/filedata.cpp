@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/stream.h"
+#include "sis/field.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ quint32 ReadWord(QIODevice &stream, qint64 end)
     return word;
 }
 
-// The 4-byte form, or the 8-byte form announced by the top bit of the first word.
+// Strict form of the codec's length reader: the data is damaged when the length is cut short.
 quint64 ReadLength(QIODevice &stream, qint64 end, int *width)
 {
     const quint32 low = ReadWord(stream, end);
@@ -35,25 +36,22 @@ quint64 ReadLength(QIODevice &stream, qint64 end, int *width)
     const quint32 high = ReadWord(stream, end);
     if (width)
         *width = 8;
-    return high ? (quint64(high) << 32 | low) : quint64(low & 0x7FFFFFFFu);
+    return quint64(low & 0x7FFFFFFFu) | (quint64(high) << 31);
 }
 
 int LengthWidth(quint64 length)
 {
-    return length < 0x80000000ull ? 4 : 8;
+    return LengthFieldWidth(length);
 }
 
 void WriteLength(QIODevice &stream, quint64 length)
 {
-    if (LengthWidth(length) == 4)
-        le::write<quint32>(stream, quint32(length));
-    else
-        le::write<quint64>(stream, length);
+    WriteFieldLength(stream, length);
 }
 
 quint64 Padded(quint64 n)
 {
-    return (n + 3) & ~quint64(3);
+    return PaddedLength(n);
 }
 
 void SkipTo(QIODevice &stream, qint64 position, qint64 end)

@@ -1,0 +1,13 @@
+#pragma once
+
+// The default signing profile. No key, certificate or passphrase ships with the program: when the
+// key-pair store is missing, a self-signed RSA-2048 certificate and a key encrypted with a random
+// passphrase are made beside it (readable by the user only), and the store gets one profile that
+// names them relative to its folder. Failures raise QuillboxError with the system's message.
+
+#include <QString>
+
+inline const QString kDefaultProfileName = QStringLiteral("Quillbox self-signed certificate");
+
+// Writes the default store and its key pair when the store file does not exist; true when it did.
+bool EnsureDefaultStore(const QString &storePath);

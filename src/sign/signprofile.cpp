@@ -1,0 +1,36 @@
+#include "sign/signprofile.h"
+
+#include "base/error.h"
+#include "base/texts.h"
+#include "sign/x509file.h"
+
+#include <QFileInfo>
+
+TSigningMaterial LoadSigningMaterial(const TKeyPair &profile, const QString &storeFolder)
+{
+    const QString keyPath = ResolveStorePath(storeFolder, profile.KeyFile);
+    const QString certPath = ResolveStorePath(storeFolder, profile.CertFile);
+    if (!QFileInfo(keyPath).isFile())
+        throwError(MessageText(90, QStringLiteral("Private key file not found")));
+    if (!QFileInfo(certPath).isFile())
+        throwError(MessageText(88, QStringLiteral("File of certificate not found")));
+    QByteArray passphrase = UnmaskPassphrase(profile.Passphrase);
+    TSigningMaterial material;
+    ReadKeyFile(keyPath, material.key);
+    if (material.key.keyType == kKeyTypeUnknown)
+        ParsePkcs8(material.key);
+    if (material.key.encrypted && passphrase.isEmpty())
+        throwError(MessageText(
+            95, QStringLiteral("Error: private key is encrypted, but its password is not defined")));
+    try {
+        DecryptKey(material.key, passphrase);
+    } catch (...) {
+        WipeBytes(passphrase);
+        throw;
+    }
+    WipeBytes(passphrase);
+    material.certificate = LoadCertificateFile(certPath);
+    if (material.certificate.isEmpty())
+        throwError(MessageText(96, QStringLiteral("Certificate is invalid")));
+    return material;
+}

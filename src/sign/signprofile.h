@@ -1,0 +1,18 @@
+#pragma once
+
+// What signing with a profile of the key-pair store needs, checked in the order the signing
+// dialog reports problems: the files, the passphrase, the key, the certificate. Failures raise
+// QuillboxError with the numbered message texts of those checks.
+
+#include "sign/certstore.h"
+#include "sign/privatekey.h"
+
+#include <QByteArray>
+
+struct TSigningMaterial
+{
+    TPrivateKey key; // decrypted
+    QByteArray certificate; // DER certificates, the signer's first
+};
+
+TSigningMaterial LoadSigningMaterial(const TKeyPair &profile, const QString &storeFolder);

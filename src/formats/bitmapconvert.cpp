@@ -46,19 +46,21 @@ int UnitSize(int compression)
     }
 }
 
-void DecodeTwelveBit(QByteArrayView in, RleOutput &out)
+qsizetype DecodeTwelveBit(QByteArrayView in, RleOutput &out)
 {
-    for (qsizetype i = 0; i + 2 <= in.size() && !out.full(); i += 2) {
+    qsizetype i = 0;
+    for (; i + 2 <= in.size() && !out.full(); i += 2) {
         const quint16 word = qFromLittleEndian<quint16>(in.data() + i);
         const char unit[2] = { char(word & 0xFF), char((word >> 8) & 0x0F) };
         for (int n = word >> 12; n >= 0 && !out.full(); --n)
             out.put(unit, 2, 2);
     }
+    return i;
 }
 
 // The count-byte scheme: c < 0 copies -c units literally, otherwise one unit repeats c + 1 times.
 // Code 5 stores 3-byte units of 4-byte pixels, whose fourth byte stays 0xFF.
-void DecodeCounted(QByteArrayView in, int compression, RleOutput &out)
+qsizetype DecodeCounted(QByteArrayView in, int compression, RleOutput &out)
 {
     const qsizetype unit = UnitSize(compression);
     const qsizetype stride = compression == 5 ? 4 : unit;
@@ -68,17 +70,18 @@ void DecodeCounted(QByteArrayView in, int compression, RleOutput &out)
         if (count < 0) {
             for (int n = -count; n > 0; --n, i += unit) {
                 if (i + unit > in.size() || out.full())
-                    return;
+                    return i;
                 out.put(in.data() + i, unit, stride);
             }
         } else {
             if (i + unit > in.size())
-                break;
+                return i;
             for (int n = count; n >= 0 && !out.full(); --n)
                 out.put(in.data() + i, unit, stride);
             i += unit;
         }
     }
+    return i;
 }
 
 struct Rgb
@@ -263,14 +266,14 @@ int TRGB::QualityForDepth(int bitsPerPixel, bool coloured)
     }
 }
 
-QByteArray TRGB::DecodeRle(QByteArrayView input, int compression, qint64 outputSize)
+QByteArray TRGB::DecodeRle(QByteArrayView input, int compression, qint64 outputSize, qsizetype *consumed)
 {
     QByteArray out(outputSize, char(0xFF));
     RleOutput writer(out);
-    if (compression == 2)
-        DecodeTwelveBit(input, writer);
-    else
-        DecodeCounted(input, compression, writer);
+    const qsizetype used
+        = compression == 2 ? DecodeTwelveBit(input, writer) : DecodeCounted(input, compression, writer);
+    if (consumed)
+        *consumed = used;
     return out;
 }
 

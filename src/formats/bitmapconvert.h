@@ -32,8 +32,9 @@ public:
     static int QualityForDepth(int bitsPerPixel, bool coloured);
 
     // Run-length decoding of compression codes 1-6 into exactly `outputSize` bytes, 0xFF where
-    // the input ends early.
-    static QByteArray DecodeRle(QByteArrayView input, int compression, qint64 outputSize);
+    // the input ends early; `consumed` tells how many input bytes were used.
+    static QByteArray DecodeRle(
+        QByteArrayView input, int compression, qint64 outputSize, qsizetype *consumed = nullptr);
 
     // Stored rows (top first) to 24-bit BMP rows (bottom first, B, G, R, padded to 4 bytes).
     static QByteArray ToBmpRows(

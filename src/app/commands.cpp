@@ -1,5 +1,7 @@
 #include "app/commands.h"
 
+#include "app/exportimagescommand.h"
+
 namespace {
 
 class HelpCommand : public Command
@@ -35,5 +37,6 @@ CommandList MakeCommands()
     CommandList list;
     list.push_back(std::make_unique<HelpCommand>());
     list.push_back(std::make_unique<VersionCommand>());
+    list.push_back(std::make_unique<ExportImagesCommand>());
     return list;
 }

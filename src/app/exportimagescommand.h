@@ -1,0 +1,14 @@
+#pragma once
+
+// quillbox --export-images FILE DIR: every bitmap of an MBM as BMP, every data entry of a MIF.
+
+#include "app/command.h"
+
+class ExportImagesCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("--export-images"); }
+    QString arguments() const override { return QStringLiteral("FILE DIR"); }
+    QString description() const override;
+    int execute(const QStringList &args, CommandIo &io) override;
+};

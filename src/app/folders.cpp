@@ -1,0 +1,93 @@
+#include "app/folders.h"
+
+#include "base/tables.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+namespace {
+
+TAppFolders &folders()
+{
+    static TAppFolders value;
+    return value;
+}
+
+QString tempFolderName()
+{
+    QRandomGenerator generator = QRandomGenerator::securelySeeded();
+    const quint32 number = generator.bounded(0x7FFFFFFFu); // 0 ... 0x7FFFFFFE
+    return QStringLiteral("%1").arg(number, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+bool folderWritable(const QString &folder)
+{
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
+}
+
+} // namespace
+
+QString FolderPath(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    QString result = QDir::fromNativeSeparators(path);
+    if (!result.endsWith(QLatin1Char('/')))
+        result += QLatin1Char('/');
+    return result;
+}
+
+TAppFolders ComputeFolders(const QString &programFolder)
+{
+    TAppFolders f;
+    f.ProgramFolder = FolderPath(programFolder);
+    f.DataFolder = f.ProgramFolder;
+    if (!folderWritable(f.ProgramFolder)) {
+        const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        if (!userData.isEmpty())
+            f.DataFolder = FolderPath(userData);
+    }
+    const QString localData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    f.TempRoot = localData.isEmpty() ? JoinPath({ f.ProgramFolder, QStringLiteral("Temp") })
+                                     : JoinPath({ localData, QStringLiteral("Quillbox") });
+    f.TempFolder = JoinPath({ f.TempRoot, tempFolderName() });
+    f.LanguagesFolder = JoinPath({ f.ProgramFolder, QStringLiteral("Depot"), QStringLiteral("Languages") });
+    f.PluginsFolder = JoinPath({ f.ProgramFolder, QStringLiteral("Plugins") });
+    f.SettingsFile = f.DataFolder + QStringLiteral("vellum.ini");
+    f.ExecutableTranslator = f.PluginsFolder + QStringLiteral("petran");
+    f.KeyPairStore = JoinPath({ f.DataFolder, QStringLiteral("Depot") }) + QStringLiteral("certstore.dat");
+    f.SkinItemsDatabase
+        = JoinPath({ f.ProgramFolder, QStringLiteral("Depot") }) + QStringLiteral("skinitems.dat");
+    return f;
+}
+
+const TAppFolders &AppFolders()
+{
+    return folders();
+}
+
+void SetAppFolders(const TAppFolders &value)
+{
+    folders() = value;
+}
+
+bool CreateTempFolder(const QString &folder)
+{
+    QDir dir(folder);
+    if (dir.exists())
+        return true;
+    const QString parent = QFileInfo(QDir::cleanPath(folder)).path();
+    if (!QDir().mkpath(parent))
+        return false;
+    // Working copies of packages land here: nobody else needs to see them.
+    return QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void RemoveTempFolderWhenEmpty(const QString &folder)
+{
+    if (!folder.isEmpty())
+        QDir().rmdir(folder); // fails, as wanted, while files remain
+}

@@ -1,0 +1,95 @@
+#include "app/startup.h"
+
+#include "app/folders.h"
+#include "app/inifile.h"
+#include "app/languagefile.h"
+#include "app/options.h"
+#include "base/error.h"
+#include "base/tables.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QMap<quint32, QString> ReadLanguageNames(const QString &path)
+{
+    QMap<quint32, QString> names;
+    TIniFile file;
+    if (!file.Load(path))
+        return names;
+    QString key, value;
+    for (const QString &line : file.SectionLines(QStringLiteral("SISLanguages"))) {
+        bool ok = false;
+        if (SplitIniLine(line, &key, &value)) {
+            const quint32 number = key.toUInt(&ok);
+            if (ok && !names.contains(number))
+                names.insert(number, value);
+        }
+    }
+    return names;
+}
+
+void InitializeModule(const QString &programFolder)
+{
+    SetAppFolders(ComputeFolders(programFolder));
+    const TAppFolders &folders = AppFolders();
+    const QString namesFile = folders.LanguagesFolder + QStringLiteral("english.txt");
+    if (QFileInfo::exists(namesFile))
+        SetLanguageNames(ReadLanguageNames(namesFile));
+    PkgLanguageTable();
+
+    // The default key-pair store is written here when the file is missing. Its writer (a
+    // self-signed certificate and a passphrase-protected key made for this user) belongs to
+    // the signing code, which calls in at this point:
+    //     EnsureDefaultStore(folders.KeyPairStore);
+
+    CreateTempFolder(folders.TempFolder);
+}
+
+void LoadProgramSettings()
+{
+    const QString &path = AppFolders().SettingsFile;
+    WriteDefaultSettingsWhenMissing(path);
+    LoadSettings(path);
+}
+
+QString MissingLanguagesFolderMessage()
+{
+    const QString folder = AppFolders().LanguagesFolder;
+    if (QFileInfo(folder).isDir())
+        return {};
+    return QString::asprintf("%s directory not found. %s cannot work. Please, reinstall application.",
+        qUtf8Printable(QDir::toNativeSeparators(folder)), "Quillbox");
+}
+
+void LoadUILanguages()
+{
+    TLngCollection &collection = LanguageCollection();
+    collection.ScanLanguages(AppFolders().LanguagesFolder);
+    TUILanguage *fallback = collection.FindLanguage(kFallbackLanguageId);
+    if (!fallback)
+        return;
+    try {
+        LoadLanguage(*fallback);
+        MakeCurrent(*fallback);
+    } catch (const QuillboxError &) {
+        // A damaged English file leaves the built-in English texts, which say the same.
+    }
+}
+
+TUILanguage *ApplyUILanguage(quint16 id, const QList<QObject *> &roots)
+{
+    TUILanguage *language = LanguageOrFallback(id);
+    if (!language)
+        return nullptr;
+    SelectUILanguage(*language, roots);
+    Options().UILanguageID = language->Id;
+    return language;
+}
+
+void ShutDown()
+{
+    const TAppFolders &folders = AppFolders();
+    if (!folders.SettingsFile.isEmpty())
+        SaveSettings(folders.SettingsFile);
+    RemoveTempFolderWhenEmpty(folders.TempFolder);
+}

@@ -1,0 +1,139 @@
+#include "app/folders.h"
+#include "app/inifile.h"
+#include "app/options.h"
+#include "app/startup.h"
+#include "base/tables.h"
+#include "base/texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_home;
+    QString m_program;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        qputenv("HOME", m_home.path().toUtf8());
+        qunsetenv("XDG_DATA_HOME");
+        QStandardPaths::setTestModeEnabled(true);
+        // A program folder laid out as the build lays it.
+        m_program = m_home.path() + QStringLiteral("/program/");
+        const QString shipped
+            = QString::fromLocal8Bit(qgetenv("QUILLBOX_PROGRAM_DIR")) + QStringLiteral("/Depot/Languages/");
+        QVERIFY(QDir().mkpath(m_program + QStringLiteral("Depot/Languages")));
+        for (const QString &name : { QStringLiteral("english.scul"), QStringLiteral("english.txt") })
+            QVERIFY2(QFile::copy(shipped + name, m_program + QStringLiteral("Depot/Languages/") + name),
+                qPrintable(shipped + name));
+    }
+
+    void foldersOfTheProgram()
+    {
+        const TAppFolders f = ComputeFolders(m_program.chopped(1));
+        QCOMPARE(f.ProgramFolder, m_program);
+        QCOMPARE(f.LanguagesFolder, m_program + QStringLiteral("Depot/Languages/"));
+        QCOMPARE(f.PluginsFolder, m_program + QStringLiteral("Plugins/"));
+        QCOMPARE(f.SettingsFile, m_program + QStringLiteral("vellum.ini"));
+        QCOMPARE(f.KeyPairStore, m_program + QStringLiteral("Depot/certstore.dat"));
+        QCOMPARE(f.SkinItemsDatabase, m_program + QStringLiteral("Depot/skinitems.dat"));
+        QVERIFY(f.TempRoot.endsWith(QStringLiteral("/Quillbox/")));
+        QVERIFY(f.TempFolder.startsWith(f.TempRoot));
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{8}/$"))
+                    .match(f.TempFolder.mid(f.TempRoot.size()))
+                    .hasMatch());
+    }
+
+    void unwritableProgramFolderWritesToTheDataFolder()
+    {
+        // Root writes almost everywhere; a read-only mount stops it too.
+        QString folder;
+        for (const QString &candidate :
+            { QStringLiteral("/proc/sys"), QStringLiteral("/proc"), QStringLiteral("/") })
+            if (folder.isEmpty() && QFileInfo(candidate).isDir() && !QFileInfo(candidate).isWritable())
+                folder = FolderPath(candidate);
+        if (folder.isEmpty())
+            QSKIP("no folder here that this user cannot write");
+        const TAppFolders f = ComputeFolders(folder);
+        QCOMPARE(f.ProgramFolder, folder);
+        QVERIFY(!f.SettingsFile.startsWith(folder));
+        QVERIFY(f.SettingsFile.endsWith(QStringLiteral("/vellum.ini")));
+        QVERIFY(!f.KeyPairStore.startsWith(folder));
+        QCOMPARE(f.LanguagesFolder, folder + QStringLiteral("Depot/Languages/"));
+        QCOMPARE(f.SkinItemsDatabase, folder + QStringLiteral("Depot/skinitems.dat"));
+    }
+
+    void aRunFromStartToEnd()
+    {
+        InitializeModule(m_program);
+        const TAppFolders &f = AppFolders();
+        QCOMPARE(LanguageName(1), QStringLiteral("English"));
+        QCOMPARE(LanguageName(999), QStringLiteral("999"));
+        QVERIFY(QFileInfo(f.TempFolder).isDir());
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+            | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(f.TempFolder).permissions() & others, QFileDevice::Permissions());
+
+        QVERIFY(!QFileInfo::exists(f.SettingsFile));
+        LoadProgramSettings();
+        QVERIFY(QFileInfo::exists(f.SettingsFile));
+        QVERIFY(MissingLanguagesFolderMessage().isEmpty());
+
+        LoadUILanguages();
+        QCOMPARE(CurrentLanguageId(), quint16(2057));
+        QCOMPARE(
+            MessageText(2, {}), QStringLiteral("This is a stub sis package which contains no file data"));
+        Options().UILanguageID = 1036; // no such file: the fallback is applied and stored
+        QCOMPARE(ApplyUILanguage(Options().UILanguageID, {})->Id, quint16(2057));
+        QCOMPARE(Options().UILanguageID, quint16(2057));
+
+        ShutDown();
+        QVERIFY(!QFileInfo::exists(f.TempFolder));
+        QCOMPARE(settingsValue(f.SettingsFile, QStringLiteral("UILanguageID")), QStringLiteral("2057"));
+    }
+
+    void tempFolderWithFilesStays()
+    {
+        InitializeModule(m_program);
+        const QString temp = AppFolders().TempFolder;
+        QFile left(temp + QStringLiteral("left.tmp"));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.close();
+        ShutDown();
+        QVERIFY(QFileInfo(temp).isDir());
+        QFile::remove(temp + QStringLiteral("left.tmp"));
+        RemoveTempFolderWhenEmpty(temp);
+        QVERIFY(!QFileInfo::exists(temp));
+    }
+
+    void missingLanguagesFolder()
+    {
+        const QString bare = m_home.path() + QStringLiteral("/bare");
+        QDir().mkpath(bare);
+        InitializeModule(bare);
+        QCOMPARE(MissingLanguagesFolderMessage(),
+            bare
+                + QStringLiteral("/Depot/Languages/ directory not found. Quillbox cannot work. "
+                                 "Please, reinstall application."));
+        RemoveTempFolderWhenEmpty(AppFolders().TempFolder);
+    }
+
+private:
+    static QString settingsValue(const QString &path, const QString &key);
+};
+
+QString TestStartup::settingsValue(const QString &path, const QString &key)
+{
+    TIniFile ini;
+    ini.Load(path);
+    return ini.Value(QStringLiteral("Settings"), key, {});
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -271,6 +271,28 @@ private Q_SLOTS:
             QCOMPARE(loaded[0].ProfileName, QStringLiteral("Developer"));
     }
 
+    void mutatedStoresAreSafe()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("certstore.dat"));
+        twoProfiles().SaveStore(path);
+        const QByteArray good = readAll(path);
+        QRandomGenerator random(5);
+        for (int round = 0; round < 1000; ++round) {
+            QByteArray copy = good;
+            for (int i = 0, n = random.bounded(1, 4); i < n; ++i)
+                copy[random.bounded(int(copy.size()))] = char(random.bounded(256));
+            copy.truncate(random.bounded(int(copy.size())) + 1);
+            writeAll(path, copy);
+            TCertStore loaded;
+            try {
+                loaded.LoadStore(path);
+            } catch (const QuillboxError &) {
+            }
+            QVERIFY(loaded.count() <= 2);
+        }
+    }
+
     void wordsBeforeATypeAreSkipped()
     {
         QTemporaryDir dir;

@@ -360,6 +360,37 @@ private Q_SLOTS:
             QStringLiteral("Invalid key size for SHA1RSA"));
     }
 
+    // Damaged key files fail with a message, never with a crash.
+    void mutatedKeyFilesAreSafe()
+    {
+        const QByteArray files[] = {
+            fixtures::keyFile(m_rsa1024.get(), KeyForm::Pkcs8Md5Des, "pw"),
+            fixtures::keyFile(m_dsa.get(), KeyForm::Pkcs8Pbes2Aes, "pw"),
+            fixtures::keyFile(m_rsa1024.get(), KeyForm::TraditionalDes3, "pw"),
+            fixtures::keyFile(m_dsa.get(), KeyForm::Der, {}),
+        };
+        QRandomGenerator random(7);
+        for (int round = 0; round < 400; ++round) {
+            QByteArray copy = files[round % 4];
+            // Damage the decoded bytes too, not only the base64 text.
+            const bool pem = copy.startsWith("-----");
+            for (int i = 0, n = random.bounded(1, 4); i < n; ++i) {
+                const int at = random.bounded(int(copy.size()));
+                copy[at] = pem
+                    ? "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[random.bounded(64)]
+                    : char(random.bounded(256));
+            }
+            try {
+                const TPrivateKey key = loadKey(copy, "pw");
+                if (key.keyType == kKeyTypeRSA)
+                    LoadRsaKey(key.keyBytes);
+                else if (key.keyType == kKeyTypeDSA)
+                    LoadDsaKey(key.keyBytes);
+            } catch (const QuillboxError &) {
+            }
+        }
+    }
+
     // Real keys of the corpus load, and their members agree with OpenSSL's reading of the file.
     void corpusKeysAgreeWithOpenSsl()
     {

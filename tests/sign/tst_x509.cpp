@@ -264,6 +264,25 @@ private Q_SLOTS:
         }
     }
 
+    // Damaged copies of a real certificate: the walk stays inside the bytes (sanitizer builds show
+    // any read past them) and never raises.
+    void mutatedCertificatesAreSafe()
+    {
+        const QByteArray der = LoadCertificateFile(CorpusPath(QStringLiteral(
+            "certs/SymbianSource__oss.FCL.sf.app.organizer/alarmui__sis__nokia_rndcert_02.der")));
+        QRandomGenerator random(20261222);
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray copy = der;
+            for (int i = 0, n = random.bounded(1, 6); i < n; ++i)
+                copy[random.bounded(int(copy.size()))] = char(random.bounded(256));
+            copy.truncate(random.bounded(int(copy.size())) + 1);
+            const TX509Certificate cert = ParseFirstCertificate(copy);
+            QVERIFY(cert.certificate.subjectPublicKeyInfo.rawKey.size() <= copy.size());
+            FormatValidityPeriod(cert.certificate.validity);
+            JoinNameValues(cert.certificate.subject);
+        }
+    }
+
     void timeTexts_data()
     {
         QTest::addColumn<QString>("text");

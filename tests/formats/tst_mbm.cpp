@@ -3,11 +3,13 @@
 
 #include "base/error.h"
 #include "formats/bmpsource.h"
+#include "formats/imageexport.h"
 #include "formats/mbm.h"
 #include "support/formatsbmp.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -421,6 +423,53 @@ private Q_SLOTS:
         qToLittleEndian<quint32>(1000000, bytes.data() + bytes.size() - 8); // count
         Fixture f(bytes);
         QCOMPARE(f.entries.Count(), 1);
+    }
+
+    void exportImagesWritesNumberedBmps()
+    {
+        QTemporaryDir dir;
+        const QString mbm = dir.filePath(QStringLiteral("two.mbm"));
+        QFile file(mbm);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(FileStore({ Bitmap(2, 1, 4, 1, 0, QByteArray::fromHex("90000000")),
+            Bitmap(1, 1, 8, 0, 0, QByteArray::fromHex("80000000")) }));
+        file.close();
+        const QString folder = dir.filePath(QStringLiteral("a/b/"));
+        const QStringList written = ExportImages(mbm, folder);
+        QCOMPARE(written,
+            QStringList({ folder + QStringLiteral("Image01.bmp"), folder + QStringLiteral("Image02.bmp") }));
+        QCOMPARE(QImage(written[0]).pixel(1, 0), qRgb(0, 0, 0xFF));
+        QCOMPARE(QImage(written[1]).pixel(0, 0), qRgb(0x80, 0x80, 0x80));
+    }
+
+    void exportImagesNamesWhatWentWrong_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message"); // after the file name
+        QTest::newRow("not an image file")
+            << QByteArray("hello world") << QStringLiteral(" is neither an MBM nor a MIF file");
+        QByteArray bad = FileStore({ Bitmap(2, 1, 8, 0, 0, QByteArray::fromHex("01020000")) });
+        bad[24] = 0x10; // header length
+        QTest::newRow("corrupt MBM") << bad << QStringLiteral(": Wrong MBM file");
+    }
+    void exportImagesNamesWhatWentWrong()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("input"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        try {
+            ExportImages(path, dir.filePath(QStringLiteral("out")));
+            QFAIL("the export must fail");
+        } catch (const QuillboxError &error) {
+            QCOMPARE(error.message(), path + message);
+        }
+        QVERIFY_THROWS_EXCEPTION(
+            QuillboxError, ExportImages(dir.filePath(QStringLiteral("missing")), dir.path()));
     }
 };
 

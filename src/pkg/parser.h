@@ -75,10 +75,10 @@ private:
 
     bool readOperator(quint32 *code, QString *text);
     qint32 readInteger();
-    void parseConditionPrimitive(TCondExpression &node, const QString &word);
+    void parseConditionPrimitive(TCondExpression &node, const QString &word, int wordLine);
     void parseVersionCondition(TCondExpression &node);
     void parseAppPropCondition(TCondExpression &node);
-    void parseOptionCondition(TCondExpression &node, const QString &word);
+    void parseOptionCondition(TCondExpression &node, const QString &word, int wordLine);
     void readIfBranches(TPkgIfBlock &ifBlock);
 
     TPkgLexer m_lex;

@@ -118,8 +118,10 @@ void TPkgParser::ParseCondition(TCondExpression &node)
         if (token.isEmpty())
             throwPkgError(
                 PkgMessage::Expected, { PkgMessageText(PkgMessage::ConditionalStatement), m_lex.Line() });
+        // A word that is not understood is reported on its own line, not on the line after it.
+        const int tokenLine = m_lex.Line();
         m_lex.Consume(token.size());
-        parseConditionPrimitive(node, token.toLower());
+        parseConditionPrimitive(node, token.toLower(), tokenLine);
     }
     const QString tail = m_lex.Token().toLower();
     if (tail != QLatin1String("and") && tail != QLatin1String("or"))
@@ -131,7 +133,7 @@ void TPkgParser::ParseCondition(TCondExpression &node)
     ParseCondition(node.CreateOperand(TCondExpression::Right));
 }
 
-void TPkgParser::parseConditionPrimitive(TCondExpression &node, const QString &word)
+void TPkgParser::parseConditionPrimitive(TCondExpression &node, const QString &word, int wordLine)
 {
     quint32 variable = 0;
     // Variable names come first, so a variable spelt like a keyword hides the keyword.
@@ -158,11 +160,11 @@ void TPkgParser::parseConditionPrimitive(TCondExpression &node, const QString &w
     } else if (word == QLatin1String("appprop")) {
         parseAppPropCondition(node);
     } else if (word.startsWith(QLatin1String("option"))) {
-        parseOptionCondition(node, word);
+        parseOptionCondition(node, word, wordLine);
     } else if (word.startsWith(QLatin1String("version"))) {
         parseVersionCondition(node);
     } else {
-        throwPkgError(PkgMessage::UnknownPrimitive, { word, m_lex.Line() });
+        throwPkgError(PkgMessage::UnknownPrimitive, { word, wordLine });
     }
 }
 
@@ -198,12 +200,12 @@ void TPkgParser::parseAppPropCondition(TCondExpression &node)
     }
 }
 
-void TPkgParser::parseOptionCondition(TCondExpression &node, const QString &word)
+void TPkgParser::parseOptionCondition(TCondExpression &node, const QString &word, int wordLine)
 {
     const QString numberText = word.mid(6);
     qint32 number = 0;
     if (!TPkgLexer::ToInteger(numberText, &number))
-        throwPkgError(PkgMessage::InvalidOptionNumber, { numberText, m_lex.Line() });
+        throwPkgError(PkgMessage::InvalidOptionNumber, { numberText, wordLine });
     quint32 op = 0;
     QString opText;
     if (isOperatorChar(m_lex.Peek()) && !m_lex.AtEnd()) {

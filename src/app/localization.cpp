@@ -56,19 +56,19 @@ void applyCaption(QObject *object, const QString &caption)
         setIfPresent(object, "windowTitle", caption);
 }
 
-void applyTo(QObject *object)
+void applyTo(QObject *object, const TUILocalization &localization)
 {
     const QString name = object->objectName();
     if (!name.isEmpty()) {
-        const QString caption = ExpandHashCodes(NamedCaption(name));
+        const QString caption = ExpandHashCodes(localization.NamedCaption(name));
         if (!caption.isEmpty())
             applyCaption(object, caption);
-        const QString hint = ExpandHashCodes(NamedHint(name));
+        const QString hint = ExpandHashCodes(localization.NamedHint(name));
         if (!hint.isEmpty())
             setIfPresent(object, "toolTip", hint);
     }
     for (QObject *child : object->children())
-        applyTo(child);
+        applyTo(child, localization);
 }
 
 } // namespace
@@ -255,7 +255,7 @@ QString ExpandHashCodes(const QString &text)
 void ApplyToControls(QObject *root)
 {
     if (root)
-        applyTo(root);
+        applyTo(root, current());
 }
 
 void RefreshMessages()
@@ -284,7 +284,13 @@ TUILanguage *SelectUILanguage(TUILanguage &language, const QList<QObject *> &roo
     if (!language.Loaded)
         LoadLanguage(language);
     MakeCurrent(language);
-    for (QObject *root : roots)
+    // A language without a caption would leave the previous language's text on the control;
+    // the fallback language's captions go first so that such controls show English.
+    const TUILanguage *fallback = LanguageCollection().FindLanguage(kFallbackLanguageId);
+    for (QObject *root : roots) {
+        if (fallback && fallback != &language && fallback->Loaded && root)
+            applyTo(root, fallback->Localization);
         ApplyToControls(root);
+    }
     return &language;
 }

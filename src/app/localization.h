@@ -103,7 +103,8 @@ void RefreshMessages();
 TUILanguage *LanguageOrFallback(quint16 id);
 
 // Start-up and language switching: loads the language when needed, makes it current, applies it
-// to the roots and to the messages and returns it. Raises when the file is damaged.
+// to the roots (over the fallback language's captions) and to the messages and returns it.
+// Raises when the file is damaged.
 TUILanguage *SelectUILanguage(TUILanguage &language, const QList<QObject *> &roots);
 
 inline constexpr quint16 kFallbackLanguageId = 2057;

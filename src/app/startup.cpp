@@ -86,10 +86,13 @@ TUILanguage *ApplyUILanguage(quint16 id, const QList<QObject *> &roots)
     return language;
 }
 
+void SaveProgramSettings()
+{
+    if (!AppFolders().SettingsFile.isEmpty())
+        SaveSettings(AppFolders().SettingsFile);
+}
+
 void ShutDown()
 {
-    const TAppFolders &folders = AppFolders();
-    if (!folders.SettingsFile.isEmpty())
-        SaveSettings(folders.SettingsFile);
-    RemoveTempFolderWhenEmpty(folders.TempFolder);
+    RemoveTempFolderWhenEmpty(AppFolders().TempFolder);
 }

@@ -31,5 +31,8 @@ void LoadUILanguages();
 // Raises when the language file is damaged; the texts in effect then stay.
 TUILanguage *ApplyUILanguage(quint16 id, const QList<QObject *> &roots);
 
-// End of a run: writes the settings back and removes the temporary folder when it is empty.
+// Writes the settings back (when the main window goes).
+void SaveProgramSettings();
+
+// End of a run: removes the temporary folder when it is empty.
 void ShutDown();

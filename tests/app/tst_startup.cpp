@@ -93,6 +93,7 @@ private Q_SLOTS:
         QCOMPARE(ApplyUILanguage(Options().UILanguageID, {})->Id, quint16(2057));
         QCOMPARE(Options().UILanguageID, quint16(2057));
 
+        SaveProgramSettings();
         ShutDown();
         QVERIFY(!QFileInfo::exists(f.TempFolder));
         QCOMPARE(settingsValue(f.SettingsFile, QStringLiteral("UILanguageID")), QStringLiteral("2057"));

@@ -61,9 +61,21 @@ private Q_SLOTS:
         QCOMPARE(LanguageCode(326), QStringLiteral("MA"));
         QCOMPARE(LanguageCode(0), QString()); // a comment row
         QCOMPARE(LanguageCode(86), QString());
-        SetLanguageNames({{1, QStringLiteral("English")}});
+        SetLanguageNames({ { 1, QStringLiteral("English") } });
         QCOMPARE(LanguageName(1), QStringLiteral("English"));
         QCOMPARE(LanguageName(2), QStringLiteral("2"));
+    }
+
+    void variables()
+    {
+        QCOMPARE(VariableName(4096), QStringLiteral("Language"));
+        QCOMPARE(VariableName(12), QString()); // a gap in the numbers
+        quint32 number = 0;
+        QVERIFY(VariableNumber(QStringLiteral("remoteinstall"), &number));
+        QCOMPARE(number, 4097u);
+        QVERIFY(VariableNumber(QStringLiteral("Manufacturer"), &number));
+        QCOMPARE(number, 0u);
+        QVERIFY(!VariableNumber(QStringLiteral("Nothing"), &number));
     }
 
     void capabilitiesText_data()
@@ -86,9 +98,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("parts");
         QTest::addColumn<QString>("joined");
-        QTest::newRow("plain") << QStringList{"/opt/q", "Depot", "Languages"} << QStringLiteral("/opt/q/Depot/Languages/");
-        QTest::newRow("separators kept once") << QStringList{"/opt/q/", "/Depot/"} << QStringLiteral("/opt/q/Depot/");
-        QTest::newRow("empty parts skipped") << QStringList{"/a", "", "b"} << QStringLiteral("/a/b/");
+        QTest::newRow("plain") << QStringList { "/opt/q", "Depot", "Languages" }
+                               << QStringLiteral("/opt/q/Depot/Languages/");
+        QTest::newRow("separators kept once")
+            << QStringList { "/opt/q/", "/Depot/" } << QStringLiteral("/opt/q/Depot/");
+        QTest::newRow("empty parts skipped") << QStringList { "/a", "", "b" } << QStringLiteral("/a/b/");
     }
 
     void joinPath()
@@ -97,9 +111,9 @@ private Q_SLOTS:
         QFETCH(QString, joined);
         QString result;
         if (parts.size() == 2)
-            result = JoinPath({parts[0], parts[1]});
+            result = JoinPath({ parts[0], parts[1] });
         else
-            result = JoinPath({parts[0], parts[1], parts[2]});
+            result = JoinPath({ parts[0], parts[1], parts[2] });
         QCOMPARE(result, joined);
     }
 

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void refusesBrokenFiles();
     void setUid3RewritesOnlyTheUidBytes();
     void realFiles();
+    void damagedFilesFailCleanly();
 };
 
 void TestRsc::listsResources_data()
@@ -209,6 +210,19 @@ void TestRsc::realFiles()
     }
     QVERIFY(loaded > 100);
     QCOMPARE(refused, 9);
+}
+
+void TestRsc::damagedFilesFailCleanly()
+{
+    const QByteArray good = makeResourceFile({ 3, 1, 4, 1, 5, 9, 2, 6, 5 });
+    QRandomGenerator random(99);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes = good.left(int(random.bounded(good.size() + 1)));
+        for (int n = int(random.bounded(3)); n > 0 && !bytes.isEmpty(); --n)
+            bytes[int(random.bounded(bytes.size()))] = char(random.bounded(256));
+        const QString error = loadError(bytes);
+        QVERIFY(error.isEmpty() || error == kResourceFileMessage || error == kReadErrorMessage);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestRsc)

@@ -94,6 +94,7 @@ private Q_SLOTS:
     void realSkins();
     void realSkinCounts_data();
     void realSkinCounts();
+    void damagedSkinsFailCleanly();
 };
 
 void TestSkin::palette_data()
@@ -571,6 +572,35 @@ void TestSkin::realSkinCounts()
         e.LegacyImages().Count(), e.LegacyFrames().Count(), e.LegacyAnimations().Count(),
         e.LayAHImages().Count(), e.LayAHFrames().Count() };
     QCOMPARE(actual, counts);
+}
+
+void TestSkin::damagedSkinsFailCleanly()
+{
+    // Random damage to a skin either loads, and then edits keep it consistent, or gives the
+    // format's message; never anything else.
+    const QByteArray good = fullSkin();
+    QRandomGenerator random(1234);
+    int loaded = 0;
+    for (int round = 0; round < 1500; ++round) {
+        QByteArray bytes = good;
+        for (int n = 1 + int(random.bounded(3)); n > 0; --n)
+            bytes[int(random.bounded(bytes.size()))] = char(random.bounded(256));
+        try {
+            Loaded skin(bytes);
+            TSkinElements &e = skin.elements();
+            e.AddImage(kLocal, 0, 1);
+            if (e.Animations().Count() > 0)
+                e.DeleteElement(e.Animations().Item(0));
+            if (e.AppIcons().Count() > 0)
+                e.DeleteElement(e.AppIcons().Item(0));
+            verifyPositions(e);
+            ++loaded;
+        } catch (const QuillboxError &error) {
+            QVERIFY2(error.message() == kSkinFormatMessage || error.message() == kSkinCorruptedMessage,
+                qPrintable(error.message()));
+        }
+    }
+    QVERIFY(loaded > 0);
 }
 
 QTEST_GUILESS_MAIN(TestSkin)

@@ -116,6 +116,7 @@ private Q_SLOTS:
     void damagedFiles_data();
     void damagedFiles();
     void shippedDatabase();
+    void randomDamageFailsCleanly();
 };
 
 void TestSkinItems::seededGroups()
@@ -235,6 +236,23 @@ void TestSkinItems::shippedDatabase()
         textColours
             |= db.ColorGroup(i)->ColorGroupMinorID == 0x3300 && db.ColorGroup(i)->MajorID == 0x10005A26;
     QVERIFY(textColours);
+}
+
+void TestSkinItems::randomDamageFailsCleanly()
+{
+    const QByteArray items
+        = group(0x10005A26, record(1, QStringLiteral("A"), QStringLiteral("B"), tagged(7, "xy")))
+        + group(0x101F84B6, record(0x10005901, QStringLiteral("Cale"), QStringLiteral("Calendar")));
+    const QByteArray good = database(
+        items, colourGroup(0x10005A26, 0x3300, record(0, QStringLiteral("C"), QStringLiteral("D"), {}, 1)));
+    QRandomGenerator random(7);
+    for (int round = 0; round < 2000; ++round) {
+        QByteArray bytes = good;
+        for (int n = 1 + int(random.bounded(3)); n > 0; --n)
+            bytes[int(random.bounded(bytes.size()))] = char(random.bounded(256));
+        const QString error = loadError(bytes);
+        QVERIFY(error.isEmpty() || error == kSkinItemsDatabaseMessage);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSkinItems)

@@ -15,6 +15,27 @@ namespace {
 const QString kSection = QStringLiteral("Settings");
 const QString kAppFolder = QStringLiteral("%appfolder%");
 
+// The boolean keys of section "Settings" and whether a run writes them back.
+struct BoolOption
+{
+    const char *key;
+    bool TOptions::*member;
+    bool writtenBack;
+};
+
+constexpr BoolOption kBoolOptions[] = {
+    { "ExtractComponentsToSubdirs", &TOptions::ExtractComponentsToSubdirs, true },
+    { "UncompressExecutables", &TOptions::UncompressExecutables, true },
+    { "AllowDuplicateFiles", &TOptions::AllowDuplicateFiles, true },
+    { "EditModeByDefault", &TOptions::EditModeByDefault, true },
+    { "AlertOfStubs", &TOptions::AlertOfStubs, false },
+    { "ConfirmationOnDelete", &TOptions::ConfirmationOnDelete, false },
+    { "ShowMajorMinorIDs", &TOptions::ShowMajorMinorIDs, false },
+    { "ShowComponentColors", &TOptions::ShowComponentColors, false },
+    { "MifAdvancedTasks", &TOptions::MifAdvancedTasks, false },
+    { "ImageFileNameAsSkinItemName", &TOptions::ImageFileNameAsSkinItemName, true },
+};
+
 bool readBool(const TIniFile &ini, const QString &key, bool fallback)
 {
     const std::optional<QString> text = ini.Value(kSection, key);
@@ -114,27 +135,15 @@ void LoadSettings(const QString &path)
 {
     TIniFile ini;
     ini.Load(path); // an unreadable file reads as empty: every default
-    TOptions defaults;
-    defaults.UILanguageID = SystemLanguageId();
     TOptions &o = Options();
-    o = defaults;
-    const QString programFolder = AppFolders().ProgramFolder;
-    o.UILanguageID = ParseLanguageId(ini.Value(kSection, QStringLiteral("UILanguageID"), {}), o.UILanguageID);
-    o.UnpackedPath
-        = resolveUnpackedPath(ini.Value(kSection, QStringLiteral("UnpackedPath"), {}), programFolder);
+    o = TOptions();
+    o.UILanguageID
+        = ParseLanguageId(ini.Value(kSection, QStringLiteral("UILanguageID"), {}), SystemLanguageId());
+    o.UnpackedPath = resolveUnpackedPath(
+        ini.Value(kSection, QStringLiteral("UnpackedPath"), {}), AppFolders().ProgramFolder);
     o.ExtractionDirFormat = ini.Value(kSection, QStringLiteral("ExtractionDirFormat"), o.ExtractionDirFormat);
-    o.ExtractComponentsToSubdirs
-        = readBool(ini, QStringLiteral("ExtractComponentsToSubdirs"), o.ExtractComponentsToSubdirs);
-    o.UncompressExecutables = readBool(ini, QStringLiteral("UncompressExecutables"), o.UncompressExecutables);
-    o.AllowDuplicateFiles = readBool(ini, QStringLiteral("AllowDuplicateFiles"), o.AllowDuplicateFiles);
-    o.EditModeByDefault = readBool(ini, QStringLiteral("EditModeByDefault"), o.EditModeByDefault);
-    o.AlertOfStubs = readBool(ini, QStringLiteral("AlertOfStubs"), o.AlertOfStubs);
-    o.ConfirmationOnDelete = readBool(ini, QStringLiteral("ConfirmationOnDelete"), o.ConfirmationOnDelete);
-    o.ShowMajorMinorIDs = readBool(ini, QStringLiteral("ShowMajorMinorIDs"), o.ShowMajorMinorIDs);
-    o.ShowComponentColors = readBool(ini, QStringLiteral("ShowComponentColors"), o.ShowComponentColors);
-    o.MifAdvancedTasks = readBool(ini, QStringLiteral("MifAdvancedTasks"), o.MifAdvancedTasks);
-    o.ImageFileNameAsSkinItemName
-        = readBool(ini, QStringLiteral("ImageFileNameAsSkinItemName"), o.ImageFileNameAsSkinItemName);
+    for (const BoolOption &option : kBoolOptions)
+        o.*option.member = readBool(ini, QLatin1String(option.key), o.*option.member);
 }
 
 void SaveSettings(const QString &path)
@@ -148,12 +157,8 @@ void SaveSettings(const QString &path)
     ini.SetValue(
         kSection, QStringLiteral("UnpackedPath"), FoldAppFolder(o.UnpackedPath, AppFolders().ProgramFolder));
     ini.SetValue(kSection, QStringLiteral("ExtractionDirFormat"), o.ExtractionDirFormat);
-    ini.SetValue(
-        kSection, QStringLiteral("ExtractComponentsToSubdirs"), boolText(o.ExtractComponentsToSubdirs));
-    ini.SetValue(kSection, QStringLiteral("UncompressExecutables"), boolText(o.UncompressExecutables));
-    ini.SetValue(kSection, QStringLiteral("AllowDuplicateFiles"), boolText(o.AllowDuplicateFiles));
-    ini.SetValue(kSection, QStringLiteral("EditModeByDefault"), boolText(o.EditModeByDefault));
-    ini.SetValue(
-        kSection, QStringLiteral("ImageFileNameAsSkinItemName"), boolText(o.ImageFileNameAsSkinItemName));
+    for (const BoolOption &option : kBoolOptions)
+        if (option.writtenBack)
+            ini.SetValue(kSection, QLatin1String(option.key), boolText(o.*option.member));
     ini.Save(path);
 }

@@ -1,5 +1,6 @@
 #include "app/folders.h"
 #include "app/inifile.h"
+#include "app/languageid.h"
 #include "app/options.h"
 
 #include <QDir>
@@ -154,6 +155,30 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(int, id);
         QCOMPARE(int(ParseLanguageId(value, 1)), id);
+    }
+
+    void systemLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("id");
+        QTest::newRow("English, United Kingdom") << "en_GB" << 2057;
+        QTest::newRow("English, United States") << "en_US" << 1033;
+        QTest::newRow("French") << "fr_FR" << 1036;
+        QTest::newRow("German, Austria") << "de_AT" << 3079;
+        QTest::newRow("Spanish, Spain") << "es_ES" << 3082;
+        QTest::newRow("Portuguese, Brazil") << "pt_BR" << 1046;
+        QTest::newRow("Chinese, Taiwan") << "zh_TW" << 1028;
+        QTest::newRow("Chinese, China") << "zh_CN" << 2052;
+        QTest::newRow("Norwegian Nynorsk") << "nn_NO" << 2068;
+        QTest::newRow("C locale") << "C" << 2057;
+        QTest::newRow("a language the table lacks") << "yo_NG" << 2057;
+    }
+
+    void systemLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, id);
+        QCOMPARE(int(WindowsLanguageId(QLocale(locale))), id);
     }
 
     void savedLanguageIdIsDecimal()

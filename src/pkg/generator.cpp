@@ -1,0 +1,428 @@
+#include "pkg/generator.h"
+
+#include "base/tables.h"
+#include "sis/condition.h"
+#include "sis/controller.h"
+#include "sis/extract.h"
+#include "sis/extractnames.h"
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kComment = QStringLiteral("; ");
+const QString kSeparator = QStringLiteral(", ");
+const char *const kSymbols[] = {"=", "<>", ">", "<", ">=", "<="};
+const char *const kLetterOperators[] = {"ET", "NE", "GT", "LT", "GE", "LE"};
+
+QString uidText(quint32 uid)
+{
+    return QString::asprintf("0x%.8X", uid);
+}
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString quotedList(const TSISStringArray &strings, const QString &separator)
+{
+    QStringList parts;
+    for (int i = 0; i < strings.Count(); ++i)
+        parts.append(quoted(strings.Strings(i)));
+    return parts.join(separator);
+}
+
+QString numberText(qint32 value)
+{
+    if (value >= 0 && value <= 9)
+        return QString::number(value);
+    return uidText(quint32(value));
+}
+
+QString typeText(const TSISInfo &info)
+{
+    QString text = InstallTypeCode(info.InstallType);
+    if (info.InstallFlags & InstallFlag::RomUpgrade)
+        text += QStringLiteral(", RU");
+    if (info.InstallFlags & InstallFlag::NonRemovable)
+        text += QStringLiteral(", NR");
+    return text;
+}
+
+QString versionText(const TSISVersion &version)
+{
+    return QString::asprintf("%d, %d, %d", version.Major, version.Minor, version.Build);
+}
+
+bool isGreater(const TSISVersion &a, const TSISVersion &b)
+{
+    if (a.Major != b.Major)
+        return a.Major > b.Major;
+    if (a.Minor != b.Minor)
+        return a.Minor > b.Minor;
+    return a.Build > b.Build;
+}
+
+QString dependencyVersionText(const TSISVersionRange &range)
+{
+    if (range.From.Major < 0)
+        return QStringLiteral("*, *, *");
+    QString text = versionText(range.From);
+    if (isGreater(range.To, range.From))
+        text += QStringLiteral(" ~ ") + versionText(range.To);
+    return text;
+}
+
+QString optionsText(const TSISSupportedOptions &options)
+{
+    QString text;
+    const int count = options.Options.Count();
+    for (int i = 0; i < count; ++i) {
+        const TSISStringArray &names = options.Options.Item(i).Names;
+        text += QLatin1Char('{') + quotedList(names, QStringLiteral(",")) + QLatin1Char('}');
+        if (i + 1 < count)
+            text += QLatin1Char(',');
+        if (names.Count() >= 2)
+            text += kCrLf;
+    }
+    return QStringLiteral("!(%1)").arg(text);
+}
+
+// The middle part of a version or file-existence test.
+QString existsText(const QString &value)
+{
+    static const QString versionKey = QStringLiteral("sys\\install\\pkgversion\\?");
+    const qsizetype at = value.indexOf(versionKey);
+    if (at < 0)
+        return QStringLiteral("(EXISTS(\"%1\"))").arg(value);
+    QString rest = value.mid(at + versionKey.size());
+    for (int i = 0; i < 6; ++i) {
+        const qsizetype found = rest.indexOf(QLatin1String(kLetterOperators[i]), 0, Qt::CaseInsensitive);
+        if (found >= 0) {
+            rest.replace(found, 2, QLatin1String(kSymbols[i]));
+            break;
+        }
+    }
+    return QStringLiteral("Version(%1)").arg(rest);
+}
+
+QString conditionT(const TSISExpression *x);
+
+QString rightText(const TSISExpression &x)
+{
+    const TSISExpression *right = x.RightOperand.get();
+    if (!right)
+        return {};
+    if (right->Operator == ExprOperator::Number) {
+        const TSISExpression *left = x.LeftOperand.get();
+        if (left && left->Operator == ExprOperator::Variable && left->IntegerValue > 10)
+            return QString::number(right->IntegerValue);
+        return numberText(right->IntegerValue);
+    }
+    return conditionT(right);
+}
+
+QString conditionT(const TSISExpression *x)
+{
+    if (!x)
+        return {};
+    QString left = conditionT(x->LeftOperand.get());
+    QString right = rightText(*x);
+    QString middle;
+    switch (x->Operator) {
+    case ExprOperator::Equal:
+    case ExprOperator::NotEqual:
+    case ExprOperator::Greater:
+    case ExprOperator::Less:
+    case ExprOperator::GreaterOrEqual:
+    case ExprOperator::LessOrEqual:
+        middle = QLatin1String(kSymbols[x->Operator - 1]);
+        break;
+    case ExprOperator::And:
+        middle = QStringLiteral(" AND ");
+        break;
+    case ExprOperator::Or:
+        middle = QStringLiteral(" OR ");
+        break;
+    case ExprOperator::Not:
+        middle = QStringLiteral("(NOT %1)").arg(left);
+        left.clear();
+        break;
+    case ExprOperator::Exists:
+        middle = existsText(x->StringValue.Text);
+        break;
+    case ExprOperator::AppProperties:
+        middle = QStringLiteral("(APPPROP(%1, %2))").arg(left, conditionT(x->RightOperand.get()));
+        left.clear();
+        right.clear();
+        break;
+    case ExprOperator::Package:
+        middle = QStringLiteral("(PACKAGE(%1))").arg(left);
+        left.clear();
+        break;
+    case ExprOperator::String:
+        middle = x->StringValue.Text;
+        break;
+    case ExprOperator::Option:
+        middle = QStringLiteral("(Option%1)").arg(x->IntegerValue);
+        break;
+    case ExprOperator::Variable:
+        middle = VariableName(quint32(x->IntegerValue));
+        break;
+    case ExprOperator::Number:
+        middle = numberText(x->IntegerValue);
+        break;
+    default:
+        break;
+    }
+    QString text = left + middle + right;
+    if (!left.isEmpty() && !middle.isEmpty() && !right.isEmpty())
+        text = QLatin1Char('(') + text + QLatin1Char(')');
+    if (text == QLatin1String("(NOT 0)"))
+        text = QStringLiteral("ELSE");
+    return text;
+}
+
+QString withIndexSuffix(const QString &name, quint32 dataIndex, quint32 fileIndex)
+{
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype split = dot > slash ? dot : name.size();
+    return name.left(split) + QString::asprintf("(%u-%u)", dataIndex, fileIndex) + name.mid(split);
+}
+
+} // namespace
+
+QString ConditionText(const TSISExpression &expression)
+{
+    QString text = conditionT(&expression);
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')')))
+        text = text.mid(1, text.size() - 2);
+    return text;
+}
+
+QString FileOptionsText(const TSISFileDescription &entry)
+{
+    const quint32 bits = entry.Options;
+    switch (entry.Operation) {
+    case FileOperation::Run: {
+        QStringList run;
+        if ((bits & 2) && (bits & 4))
+            run << QStringLiteral("RB");
+        else if (bits & 2)
+            run << QStringLiteral("RI");
+        else if (bits & 4)
+            run << QStringLiteral("RR");
+        if (bits & 0x40)
+            run << QStringLiteral("RBS");
+        if (bits & 0x10)
+            run << QStringLiteral("RW");
+        if (bits & 0x20)
+            run << QStringLiteral("RS");
+        QString text = (bits & 8) ? QStringLiteral("FM, \"%1\"").arg(entry.MimeType.Text) : QStringLiteral("FR");
+        if (!run.isEmpty())
+            text += kSeparator + run.join(kSeparator);
+        return text;
+    }
+    case FileOperation::Text: {
+        QString word = QStringLiteral("TC");
+        switch (bits) {
+        case 0x400: word = QStringLiteral("TS"); break;
+        case 0x800: word = QStringLiteral("TA"); break;
+        case 0x1000: word = QStringLiteral("TE"); break;
+        case 0x2000: word = QStringLiteral("FA"); break;
+        default: break;
+        }
+        return QStringLiteral("FT, ") + word;
+    }
+    case FileOperation::Null:
+        return QStringLiteral("FN");
+    default:
+        return {};
+    }
+}
+
+QString PkgSourceName(const TSISFileDescription &entry)
+{
+    return ExtractionHostName(const_cast<TSISFileDescription &>(entry));
+}
+
+QString JoinPkgLines(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + kCrLf;
+    return text;
+}
+
+QString GeneratePkgText(TSISController &controller, TPkgGeneratorSettings settings)
+{
+    QStringList lines;
+    TPkgGenerator(settings).GeneratePkg(controller, lines);
+    return JoinPkgLines(lines);
+}
+
+TPkgGenerator::TPkgGenerator(TPkgGeneratorSettings settings)
+    : m_settings(settings)
+{
+}
+
+void TPkgGenerator::GeneratePkg(TSISController &c, QStringList &lines)
+{
+    const TSISInfo &info = c.Info;
+    if (c.SupportedLanguages.Count() > 0) {
+        QStringList codes;
+        for (quint32 number : c.SupportedLanguages.Codes()) {
+            const QString code = LanguageCode(number & 0xFFFF);
+            codes << (code.isEmpty() ? QString::number(number) : code);
+        }
+        lines << kComment + QStringLiteral("Languages") << QLatin1Char('&') + codes.join(kSeparator) + kCrLf;
+    }
+
+    lines << kComment + QStringLiteral("Package header");
+    lines << QStringLiteral("#{%1}, (%2), %3, %4, %5, TYPE=%6")
+                     .arg(quotedList(info.Names, kSeparator), uidText(info.UID()))
+                     .arg(info.Version.Major)
+                     .arg(info.Version.Minor)
+                     .arg(info.Version.Build)
+                     .arg(typeText(info))
+            + kCrLf;
+
+    const auto &devices = c.Prerequisites.TargetDevices;
+    const auto &dependencies = c.Prerequisites.Dependencies;
+    if (devices.Count() + dependencies.Count() > 0) {
+        QString item = kComment + QStringLiteral("Dependencies") + kCrLf;
+        for (int i = 0; i < devices.Count(); ++i) {
+            const TSISDependency &d = devices.Item(i);
+            item += QStringLiteral("[%1], %2, {%3}")
+                        .arg(uidText(d.UID), versionText(d.VersionRange.From), quotedList(d.Names, kSeparator))
+                + kCrLf;
+        }
+        for (int i = 0; i < dependencies.Count(); ++i) {
+            const TSISDependency &d = dependencies.Item(i);
+            item += QStringLiteral("(%1), %2, {%3}")
+                        .arg(uidText(d.UID), dependencyVersionText(d.VersionRange), quotedList(d.Names, kSeparator))
+                + kCrLf;
+        }
+        lines << item;
+    }
+
+    lines << kComment + QStringLiteral("Vendor names");
+    lines << QStringLiteral("%{") + quotedList(info.VendorNames, kSeparator) + QLatin1Char('}');
+    lines << QLatin1Char(':') + quoted(info.VendorUniqueName.Text);
+    lines << QString();
+
+    if (c.Logo) {
+        const TSISFileDescription &logo = c.Logo->FileDescription();
+        lines << kComment + QStringLiteral("Logo");
+        lines << QStringLiteral("=\"%1\", \"%2\", \"%3\"")
+                         .arg(m_settings.StubPackage ? QString() : PkgSourceName(logo), logo.MimeType.Text,
+                              logo.Target.Text)
+                + kCrLf;
+    }
+
+    const TSISPropertiesArray &properties = c.Properties.Array;
+    if (properties.Count() > 0) {
+        QStringList pairs;
+        for (int i = 0; i < properties.Count(); ++i)
+            pairs << QString::asprintf("%d=%d", properties.Items(i).Key, properties.Items(i).Value);
+        lines << kComment + QStringLiteral("PKG properties");
+        lines << QStringLiteral("+(") + pairs.join(kSeparator) + QLatin1Char(')') + kCrLf;
+    }
+
+    const qsizetype before = lines.size();
+    BlockLines(c.InstallBlock, lines);
+    if (lines.size() > before)
+        lines << kCrLf;
+}
+
+QString TPkgGenerator::sourceName(TSISFileDescription &entry, TSISController &controller)
+{
+    if (entry.Operation == FileOperation::Null || m_settings.StubPackage)
+        return {};
+    for (const auto &used : m_usedNames)
+        if (used.second->FileIndex == entry.FileIndex && used.second->Operation != FileOperation::Null)
+            return used.first;
+    QString name = PkgSourceName(entry);
+    for (const auto &used : m_usedNames) {
+        if (used.first.compare(name, Qt::CaseInsensitive) == 0) {
+            name = withIndexSuffix(name, controller.AbsoluteDataIndex(), entry.FileIndex);
+            break;
+        }
+    }
+    if (!name.isEmpty())
+        m_usedNames.append({name, &entry});
+    return name;
+}
+
+void TPkgGenerator::BlockLines(TSISInstallBlock &block, QStringList &lines)
+{
+    TSISController *controller = block.OwningController();
+    const bool ownBlock = block.Branch() == nullptr;
+    if (ownBlock) {
+        m_usedNames.clear();
+        m_indent = 0;
+    }
+    const QString indent(m_indent, QLatin1Char(' '));
+
+    for (int i = 0; i < block.Controllers.Count(); ++i) {
+        TSISController &embedded = block.Controllers.Controller(i);
+        lines << indent
+                + QStringLiteral("@\"%1\", (%2)")
+                      .arg(SafeComponent(embedded.PackageName()) + QStringLiteral(".sis"),
+                           uidText(embedded.Info.UID()));
+    }
+    if (block.Controllers.Count() > 0 && m_indent == 0)
+        lines << QString();
+
+    QString prefix;
+    if (m_settings.ExtractToSubfolders && controller && controller->ParentController())
+        prefix = SafeComponent(controller->PackageName()) + QLatin1Char('/');
+
+    for (int i = 0; i < block.Files.Count(); ++i) {
+        TSISFileDescription &entry = block.Files.Item(i);
+        QString source = controller ? sourceName(entry, *controller) : QString();
+        if (!source.isEmpty())
+            source.prepend(prefix);
+        QString item = indent + QStringLiteral("\"%1\"-\"%2\"").arg(source, entry.Target.Text);
+        const QString options = FileOptionsText(entry);
+        if (!options.isEmpty())
+            item += kSeparator + options;
+        lines << item;
+    }
+
+    if (ownBlock && controller && controller->SupportedOptions.Options.Count() > 0)
+        lines << optionsText(controller->SupportedOptions) + kCrLf;
+
+    for (int i = 0; i < block.Ifs.Count(); ++i)
+        IfLines(block.Ifs.If(i), ownBlock, lines);
+}
+
+void TPkgGenerator::IfLines(TSISIf &branch, bool inOwnBlock, QStringList &lines)
+{
+    const QString indent(m_indent, QLatin1Char(' '));
+    auto nestedBlock = [this](TSISInstallBlock &block) {
+        QStringList nested;
+        m_indent += 3;
+        BlockLines(block, nested);
+        m_indent -= 3;
+        return nested;
+    };
+
+    const QString condition = ConditionText(branch.Expression);
+    const QStringList body = nestedBlock(branch.InstallBlock);
+    if (!condition.isEmpty())
+        lines << indent + QStringLiteral("IF ") + condition << body;
+
+    for (int i = 0; i < branch.ElseIfs.Count(); ++i) {
+        TSISElseIf &elseIf = branch.ElseIfs.Item(i);
+        const QString text = ConditionText(elseIf.Expression);
+        const QString keyword = text.startsWith(QLatin1String("ELSE")) ? QString() : QStringLiteral("ELSEIF ");
+        const QStringList elseBody = nestedBlock(elseIf.InstallBlock);
+        lines << indent + keyword + text << elseBody;
+    }
+
+    lines << indent + QStringLiteral("ENDIF");
+    if (inOwnBlock)
+        lines << QString();
+}

@@ -1,0 +1,262 @@
+#include "pkg/generator.h"
+#include "sis/condition.h"
+#include "sis/controller.h"
+
+#include <QtTest>
+
+namespace {
+
+std::unique_ptr<TSISExpression> node(quint32 op, qint32 value = 0, const QString &text = {})
+{
+    auto x = std::make_unique<TSISExpression>(op, value);
+    if (!text.isEmpty())
+        x->StringValue.Set(text);
+    return x;
+}
+
+std::unique_ptr<TSISExpression> binary(quint32 op, std::unique_ptr<TSISExpression> left,
+                                       std::unique_ptr<TSISExpression> right)
+{
+    auto x = node(op);
+    x->LeftOperand = std::move(left);
+    x->RightOperand = std::move(right);
+    return x;
+}
+
+void copyInto(TSISExpression &target, std::unique_ptr<TSISExpression> source)
+{
+    target.Operator = source->Operator;
+    target.IntegerValue = source->IntegerValue;
+    target.StringValue = source->StringValue;
+    target.LeftOperand = std::move(source->LeftOperand);
+    target.RightOperand = std::move(source->RightOperand);
+}
+
+TSISFileDescription &addFile(TSISInstallBlock &block, const QString &target, quint32 index, quint32 operation = 1,
+                             quint32 options = 0)
+{
+    TSISFileDescription &entry = block.Files.Add();
+    entry.Target.Set(target);
+    entry.FileIndex = index;
+    entry.Operation = operation;
+    entry.Options = options;
+    return entry;
+}
+
+std::unique_ptr<TSISController> newController()
+{
+    auto c = std::make_unique<TSISController>();
+    c->InitDefaults();
+    c->Info.SetUID(0xE0001234);
+    c->Info.Names.SetStrings(0, QStringLiteral("Game"));
+    c->Info.VendorNames.SetStrings(0, QStringLiteral("Vendor"));
+    c->Info.VendorUniqueName.Set(QStringLiteral("Unique"));
+    c->Info.Version = TSISVersion{12, 1, 2, 3};
+    return c;
+}
+
+QStringList scriptLines(TSISController &c, TPkgGeneratorSettings settings = {})
+{
+    return GeneratePkgText(c, settings).split(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+class TestGenerator : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void conditionText_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("machine uid in hex") << 0 << "MachineUid=0x101F7961";
+        QTest::newRow("small number in decimal") << 1 << "Manufacturer=2";
+        QTest::newRow("language number in decimal") << 2 << "Language=12";
+        QTest::newRow("else") << 3 << "ELSE";
+        QTest::newRow("and keeps inner parentheses") << 4 << "(Manufacturer=2) AND (Option1)";
+        QTest::newRow("not package") << 5 << "NOT (PACKAGE(0x10001234))";
+        QTest::newRow("exists") << 6 << "EXISTS(\"c:\\sys\\x.txt\")";
+        QTest::newRow("version condition") << 7 << "Version(0x10001234,>=,1,2,3)";
+        QTest::newRow("application property") << 8 << "(APPPROP(0x10001234, 5))>2";
+        QTest::newRow("unknown variable is empty") << 9 << "=3";
+    }
+
+    void conditionText()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, text);
+        std::unique_ptr<TSISExpression> x;
+        switch (which) {
+        case 0: x = binary(1, node(15, 5), node(16, 0x101F7961)); break;
+        case 1: x = binary(1, node(15, 0), node(16, 2)); break;
+        case 2: x = binary(1, node(15, 0x1000), node(16, 12)); break;
+        case 3: x = node(9); x->LeftOperand = node(16, 0); break;
+        case 4: x = binary(7, binary(1, node(15, 0), node(16, 2)), node(14, 1)); break;
+        case 5:
+            x = node(9);
+            x->LeftOperand = node(12);
+            x->LeftOperand->LeftOperand = node(16, 0x10001234);
+            break;
+        case 6: x = node(10, 0, QStringLiteral("c:\\sys\\x.txt")); break;
+        case 7: x = node(10, 0, QStringLiteral("c:\\sys\\install\\pkgversion\\?0x10001234,GE,1,2,3")); break;
+        case 8: x = binary(3, binary(11, node(16, 0x10001234), node(16, 5)), node(16, 2)); break;
+        case 9: x = binary(1, node(15, 999), node(16, 3)); break;
+        }
+        QCOMPARE(ConditionText(*x), text);
+    }
+
+    void fileOptions_data()
+    {
+        QTest::addColumn<quint32>("operation");
+        QTest::addColumn<quint32>("options");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("install") << 1u << 0u << "";
+        QTest::newRow("run on install before shutdown") << 2u << 0x42u << "FR, RI, RBS";
+        QTest::newRow("only before shutdown") << 2u << 0x40u << "FR, RBS";
+        QTest::newRow("both, wait, send end") << 2u << 0x36u << "FR, RB, RW, RS";
+        QTest::newRow("run by mime") << 2u << 10u << "FM, \"text/plain\", RI";
+        QTest::newRow("run after install bit not written") << 2u << 0x80u << "FR";
+        QTest::newRow("text abort") << 4u << 0x800u << "FT, TA";
+        QTest::newRow("text, no bits") << 4u << 0u << "FT, TC";
+        QTest::newRow("text, force abort") << 4u << 0x2000u << "FT, FA";
+        QTest::newRow("null") << 8u << 0u << "FN";
+    }
+
+    void fileOptions()
+    {
+        QFETCH(quint32, operation);
+        QFETCH(quint32, options);
+        QFETCH(QString, text);
+        TSISFileDescription entry;
+        entry.Operation = operation;
+        entry.Options = options;
+        entry.MimeType.Set(QStringLiteral("text/plain"));
+        QCOMPARE(FileOptionsText(entry), text);
+    }
+
+    void headerLanguagesAndVendor()
+    {
+        auto c = newController();
+        c->SupportedLanguages.Add(2);
+        c->Info.Names.Add(QStringLiteral("Jeu"));
+        c->Info.VendorNames.Add(QStringLiteral("Vendeur"));
+        c->Info.InstallFlags = 6;
+        const QStringList lines = scriptLines(*c);
+        const QStringList expected = {
+            "; Languages",
+            "&EN, FR",
+            "",
+            "; Package header",
+            "#{\"Game\", \"Jeu\"}, (0xE0001234), 1, 2, 3, TYPE=SA, RU, NR",
+            "",
+            "; Vendor names",
+            "%{\"Vendor\", \"Vendeur\"}",
+            ":\"Unique\"",
+            "",
+            "",
+        };
+        QCOMPARE(lines, expected);
+    }
+
+    void dependencies()
+    {
+        auto c = newController();
+        TSISDependency &device = c->Prerequisites.TargetDevices.Add();
+        device.UID = 0x101F7961;
+        device.Names.Add(QStringLiteral("S60"));
+        TSISDependency &ranged = c->Prerequisites.Dependencies.Add();
+        ranged.UID = 0x10001234;
+        ranged.VersionRange.From = TSISVersion{12, 1, 0, 0};
+        ranged.VersionRange.To = TSISVersion{12, 2, 0, 0};
+        ranged.Names.Add(QStringLiteral("Lib"));
+        TSISDependency &any = c->Prerequisites.Dependencies.Add();
+        any.UID = 0x10005678;
+        any.VersionRange.From = TSISVersion{12, -1, -1, -1};
+        const QString text = GeneratePkgText(*c);
+        QVERIFY(text.contains("; Dependencies\r\n"
+                              "[0x101F7961], 0, 0, 0, {\"S60\"}\r\n"
+                              "(0x10001234), 1, 0, 0 ~ 2, 0, 0, {\"Lib\"}\r\n"
+                              "(0x10005678), *, *, *, {}\r\n"
+                              "\r\n"));
+    }
+
+    void filesAndUsedNames()
+    {
+        auto c = newController();
+        TSISInstallBlock &block = c->InstallBlock;
+        addFile(block, "!:\\sys\\bin\\game.exe", 0, 2, 0x2);
+        addFile(block, "!:\\data\\a.txt", 1);
+        addFile(block, "!:\\data\\a.txt", 2);          // a different file under the same name
+        addFile(block, "!:\\other\\copy.txt", 1);      // the same data as the second entry
+        addFile(block, "!:\\private\\log.txt", 0, 8); // created on the device
+        const QString text = GeneratePkgText(*c);
+        QVERIFY2(text.contains("\"sys/bin/game.exe\"-\"!:\\sys\\bin\\game.exe\", FR, RI\r\n"
+                               "\"data/a.txt\"-\"!:\\data\\a.txt\"\r\n"
+                               "\"data/a(0-2).txt\"-\"!:\\data\\a.txt\"\r\n"
+                               "\"data/a.txt\"-\"!:\\other\\copy.txt\"\r\n"
+                               "\"\"-\"!:\\private\\log.txt\", FN\r\n"
+                               "\r\n"),
+                 qPrintable(text));
+
+        const QString stub = GeneratePkgText(*c, TPkgGeneratorSettings{true, true});
+        QVERIFY(stub.contains("\"\"-\"!:\\sys\\bin\\game.exe\", FR, RI\r\n"));
+        QVERIFY(!stub.contains("\"data/"));
+    }
+
+    void languageBlocksAndElse()
+    {
+        auto c = newController();
+        TSISIf &branch = c->InstallBlock.Ifs.Add();
+        copyInto(branch.Expression, binary(1, node(15, 0x1000), node(16, 1)));
+        addFile(branch.InstallBlock, "!:\\data\\help.rsc", 0);
+        TSISElseIf &second = branch.ElseIfs.Add();
+        copyInto(second.Expression, binary(1, node(15, 0x1000), node(16, 2)));
+        addFile(second.InstallBlock, "!:\\data\\help.rsc", 1);
+        TSISElseIf &other = branch.ElseIfs.Add();
+        other.Expression.MakeElse();
+        addFile(other.InstallBlock, "!:\\data\\readme.txt", 2);
+
+        const QString text = GeneratePkgText(*c);
+        QVERIFY2(text.contains("IF Language=1\r\n"
+                               "   \"data/help.r01\"-\"!:\\data\\help.rsc\"\r\n"
+                               "ELSEIF Language=2\r\n"
+                               "   \"data/help.r02\"-\"!:\\data\\help.rsc\"\r\n"
+                               "ELSE\r\n"
+                               "   \"data/readme.txt\"-\"!:\\data\\readme.txt\"\r\n"
+                               "ENDIF\r\n"
+                               "\r\n"),
+                 qPrintable(text));
+    }
+
+    void optionsLayout()
+    {
+        auto c = newController();
+        TSISSupportedOption &one = c->SupportedOptions.Options.Add();
+        one.Names.Add(QStringLiteral("A"));
+        TSISSupportedOption &two = c->SupportedOptions.Options.Add();
+        two.Names.Add(QStringLiteral("B"));
+        QVERIFY(GeneratePkgText(*c).contains("!({\"A\"},{\"B\"})\r\n"));
+        one.Names.Add(QStringLiteral("A2"));
+        two.Names.Add(QStringLiteral("B2"));
+        QVERIFY(GeneratePkgText(*c).contains("!({\"A\",\"A2\"},\r\n{\"B\",\"B2\"}\r\n)\r\n"));
+    }
+
+    void embeddedComponentSources()
+    {
+        auto c = newController();
+        TSISController &inner = c->InstallBlock.Controllers.Add();
+        inner.InitDefaults();
+        inner.Info.SetUID(0xE0005678);
+        inner.Info.Names.SetStrings(0, QStringLiteral("Add On"));
+        inner.DataIndex = 1;
+        addFile(inner.InstallBlock, "!:\\data\\x.dat", 0);
+
+        QVERIFY(GeneratePkgText(*c).contains("@\"Add_On.sis\", (0xE0005678)\r\n\r\n"));
+        QVERIFY(GeneratePkgText(inner).contains("\"Add_On/data/x.dat\"-\"!:\\data\\x.dat\""));
+        QVERIFY(GeneratePkgText(inner, TPkgGeneratorSettings{false, false}).contains("\"data/x.dat\"-"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGenerator)
+#include "tst_generator.moc"

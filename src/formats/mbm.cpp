@@ -64,11 +64,13 @@ void TMBMEntries::LoadFromStream(QIODevice *stream)
     m_isRom = false;
     m_uid3 = 0;
     m_trailer = 0;
+    m_incomplete = false;
     if (!stream)
         return;
     const qint64 size = stream->size();
     if (size <= 19)
         return;
+    m_incomplete = true;
     imagestream::Seek(*stream, 0);
     const quint32 uid1 = ReadWord(*stream);
     if (uid1 == kRomUid) {
@@ -91,6 +93,14 @@ void TMBMEntries::LoadFromStream(QIODevice *stream)
         offsets.push_back(ReadWord(*stream));
     for (qint64 offset : offsets)
         m_entries.push_back(ReadEntry(offset));
+    m_incomplete = false;
+}
+
+// After a failed load the list holds only what was read so far; writing it back would lose the rest.
+void TMBMEntries::RequireEditable() const
+{
+    if (m_incomplete)
+        Wrong();
 }
 
 TMBMEntry TMBMEntries::ReadEntry(qint64 offset) const
@@ -271,6 +281,7 @@ void TMBMEntries::StoreEntry(int index, qint64 oldSpan, const QByteArray &pixels
 
 void TMBMEntries::ReplaceFromBmp(int index, QIODevice &bmpStream, int quality)
 {
+    RequireEditable();
     TMBMEntry &e = At(index);
     const TBmpSource source = ReadBmpSource(bmpStream);
     const qint64 oldSpan = e.Span();
@@ -301,6 +312,7 @@ const TMBMEntry &TMBMEntries::AddFromBmp(const QString &bmpFileName, int quality
 
 const TMBMEntry &TMBMEntries::AddFromBmp(QIODevice &bmpStream, int quality)
 {
+    RequireEditable();
     QIODevice &stream = Stream();
     // Read the source first, so that a bad BMP leaves the file untouched.
     const TBmpSource source = ReadBmpSource(bmpStream);
@@ -342,6 +354,7 @@ const TMBMEntry &TMBMEntries::AddFromBmp(QIODevice &bmpStream, int quality)
 
 void TMBMEntries::DeleteEntry(int index)
 {
+    RequireEditable();
     const TMBMEntry e = Entry(index);
     QIODevice &stream = Stream();
     const qint64 end = e.Offset + e.Span();
@@ -357,6 +370,7 @@ void TMBMEntries::DeleteEntry(int index)
 
 void TMBMEntries::SetBitsPerPixel(int index, int bitsPerPixel)
 {
+    RequireEditable();
     TMBMEntry &e = At(index);
     if (e.BitsPerPixel == bitsPerPixel)
         return;
@@ -370,6 +384,7 @@ void TMBMEntries::SetBitsPerPixel(int index, int bitsPerPixel)
 
 void TMBMEntries::SetColoured(int index, bool on)
 {
+    RequireEditable();
     TMBMEntry &e = At(index);
     if (e.IsColoured() == on)
         return;

@@ -3,7 +3,8 @@
 // TMBMEntries: the bitmaps of a multi-bitmap file (file store or ROM image), edited in place in
 // the caller's read/write stream, which it does not own; the entry list mirrors the file.
 // Failures raise "Wrong MBM file", the BMP source messages of bmpsource.h and the read and write
-// errors; a failed edit leaves the stream as far as it got.
+// errors; a failed edit leaves the stream as far as it got, and after a failed load (whose list
+// keeps the bitmaps read so far) edits are refused.
 
 #include <QByteArray>
 #include <QIODevice>
@@ -70,6 +71,7 @@ public:
 
 private:
     TMBMEntry ReadEntry(qint64 offset) const;
+    void RequireEditable() const;
     TMBMEntry &At(int index);
     QIODevice &Stream() const;
     QByteArray PixelData(const TMBMEntry &entry) const;
@@ -85,5 +87,6 @@ private:
     bool m_isRom = false;
     quint32 m_uid3 = 0;
     qint64 m_trailer = 0; // the trailer (file store) or the count word (ROM, always 4)
+    bool m_incomplete = false; // the last load failed
     std::vector<TMBMEntry> m_entries;
 };

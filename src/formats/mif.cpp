@@ -120,15 +120,16 @@ void TMifEntries::LoadFromStream(QIODevice *stream, QIODevice *indexDll)
     m_unreadable = false;
     if (!stream || stream->size() == 0)
         return;
+    m_unreadable = true;
     try {
-        Load(*stream, indexDll);
+        m_unreadable = !Load(*stream, indexDll);
     } catch (...) {
         m_entries.clear();
         throw;
     }
 }
 
-void TMifEntries::Load(QIODevice &stream, QIODevice *indexDll)
+bool TMifEntries::Load(QIODevice &stream, QIODevice *indexDll)
 {
     const qint64 size = stream.size();
     imagestream::Seek(stream, 0);
@@ -163,7 +164,7 @@ void TMifEntries::Load(QIODevice &stream, QIODevice *indexDll)
             imagestream::Seek(stream, m_offset);
         ReadIndex(dll ? *dll : stream, dll, iconCount);
     }
-    ReadRecords(stream, iconCount, haveIndex);
+    return ReadRecords(stream, iconCount, haveIndex);
 }
 
 // Reads the index records into the list. A version 3 index from a DLL may end early.
@@ -202,8 +203,8 @@ void TMifEntries::ReadIndex(QIODevice &source, QIODevice *dll, qint64 iconCount)
 }
 
 // Reads each icon's record header. Version 3 files without an index list their records one after
-// another; a record that is not one ends the list as if the file had none.
-void TMifEntries::ReadRecords(QIODevice &stream, qint64 iconCount, bool haveIndex)
+// another. A record that is not one empties the list as if the file had none; false then.
+bool TMifEntries::ReadRecords(QIODevice &stream, qint64 iconCount, bool haveIndex)
 {
     const qint64 size = stream.size();
     imagestream::Seek(stream, m_offset);
@@ -228,9 +229,8 @@ void TMifEntries::ReadRecords(QIODevice &stream, qint64 iconCount, bool haveInde
         if (m_version == 3)
             e.RecordLength = qint64(e.DataOffset) + e.DataLength;
         if (magic != kRecordMagic || e.RecordLength - e.DataLength != e.DataOffset) {
-            m_unreadable = !m_entries.empty();
             m_entries.clear();
-            return;
+            return false;
         }
         if (e.DataOffset < 0 || e.DataLength < 0 || e.Offset + e.RecordLength > size)
             throwError(kTooSmallMessage);
@@ -243,6 +243,7 @@ void TMifEntries::ReadRecords(QIODevice &stream, qint64 iconCount, bool haveInde
         if (!haveIndex)
             imagestream::Seek(stream, e.Offset + e.RecordLength);
     }
+    return true;
 }
 
 void TMifEntries::WriteWord(qint64 position, qint64 value)

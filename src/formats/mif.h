@@ -73,9 +73,9 @@ public:
     bool ConvertToVersion2();
 
 private:
-    void Load(QIODevice &stream, QIODevice *indexDll);
+    bool Load(QIODevice &stream, QIODevice *indexDll);
     void ReadIndex(QIODevice &source, QIODevice *dll, qint64 iconCount);
-    void ReadRecords(QIODevice &stream, qint64 iconCount, bool haveIndex);
+    bool ReadRecords(QIODevice &stream, qint64 iconCount, bool haveIndex);
     TMifEntry &At(int index);
     QIODevice &Stream() const;
     void RequireEditable() const;
@@ -94,8 +94,8 @@ private:
     qint64 m_offset = 16; // the index (versions 1 and 2) or the first icon record (version 3)
     qint64 m_indexLength = 0;
     std::optional<quint32> m_extraWord;
-    // Set when a load gave up on a broken icon record: the list no longer mirrors the file, so
-    // editing it would overwrite the icons that could not be read.
+    // Set when a load failed or gave up on a broken icon record: the list does not mirror the
+    // file, so editing it would overwrite what could not be read.
     bool m_unreadable = false;
     std::vector<TMifEntry> m_entries;
 };

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -423,6 +424,76 @@ private Q_SLOTS:
         qToLittleEndian<quint32>(1000000, bytes.data() + bytes.size() - 8); // count
         Fixture f(bytes);
         QCOMPARE(f.entries.Count(), 1);
+    }
+
+    // Damaged copies of a file with every compression must fail with a message, never crash, hang
+    // or export a bitmap of the wrong size (the sanitizer build checks the memory accesses).
+    void damagedFilesFailCleanly_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        const QList<QByteArray> bitmaps = {
+            Bitmap(5, 2, 8, 1, 1, QByteArray::fromHex("7f05fd010203")),
+            Bitmap(3, 2, 12, 1, 2, QByteArray::fromHex("3412cd0b")),
+            Bitmap(3, 2, 16, 1, 3, QByteArray::fromHex("0334120178")),
+            Bitmap(3, 1, 24, 1, 4, QByteArray::fromHex("02010203")),
+            Bitmap(2, 2, 32, 1, 5, QByteArray::fromHex("03102030")),
+            Bitmap(2, 2, 32, 2, 6, QByteArray::fromHex("fe1020304050607080")),
+            Bitmap(9, 1, 4, 1, 0, QByteArray::fromHex("9012345678000000")),
+        };
+        QTest::newRow("file store") << FileStore(bitmaps);
+        QTest::newRow("ROM image") << RomImage(bitmaps.mid(0, 4));
+    }
+    void damagedFilesFailCleanly()
+    {
+        QFETCH(QByteArray, original);
+        static const quint32 kValues[] = { 0, 1, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFF, 40, 68, 3, 255 };
+        QRandomGenerator random(20261222);
+        const QByteArray bmp = MakeBmp24(2, 2, { 0, 0xFFFFFF, 0x123456, 0x654321 });
+        for (int round = 0; round < 400; ++round) {
+            QByteArray bytes = original;
+            for (int n = 1 + random.bounded(3); n > 0; --n) {
+                if (random.bounded(2))
+                    bytes[random.bounded(bytes.size())] = char(random.bounded(256));
+                else
+                    qToLittleEndian(
+                        kValues[random.bounded(9)], bytes.data() + 4 * random.bounded(bytes.size() / 4));
+            }
+            if (random.bounded(8) == 0)
+                bytes.truncate(random.bounded(bytes.size()));
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadWrite);
+            TMBMEntries entries;
+            try {
+                entries.LoadFromStream(&buffer);
+                for (int i = 0; i < entries.Count(); ++i)
+                    QCOMPARE(entries.BmpBytes(i).size(), entries.Entry(i).ExportedSize());
+                if (entries.Count() > 0) {
+                    entries.SetBitsPerPixel(0, 4);
+                    entries.DeleteEntry(entries.Count() - 1);
+                }
+                AddBmp(entries, bmp, 6);
+                entries.LoadFromStream(&buffer);
+            } catch (const QuillboxError &) {
+            }
+        }
+    }
+
+    void editsAfterAFailedLoadAreRefused()
+    {
+        QByteArray bytes = FileStore({ Bitmap(2, 1, 8, 0, 0, QByteArray::fromHex("01020000")) });
+        bytes[4] = 0x43; // UID2
+        const QByteArray original = bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        TMBMEntries entries;
+        QVERIFY_THROWS_EXCEPTION(QuillboxError, entries.LoadFromStream(&buffer));
+        try {
+            AddBmp(entries, MakeBmp24(1, 1, { 0 }), 8);
+            QFAIL("adding to a file that did not load must be refused");
+        } catch (const QuillboxError &error) {
+            QCOMPARE(error.message(), kWrongMbm);
+        }
+        QCOMPARE(bytes, original);
     }
 
     void exportImagesWritesNumberedBmps()

@@ -7,6 +7,7 @@
 #include "support/formatsmif.h"
 
 #include <QBuffer>
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -416,6 +417,77 @@ private Q_SLOTS:
             QCOMPARE(error.message(), QStringLiteral("Wrong MIF file"));
         }
         QCOMPARE(f.bytes, original);
+    }
+
+    void editsAfterAFailedLoadAreRefused()
+    {
+        QByteArray bytes = MakeMif(2, { { MifRecord(kSvg) } });
+        qToLittleEndian<qint32>(9, bytes.data() + 4); // version
+        const QByteArray original = bytes;
+        Fixture f(MakeMif(2, {}));
+        f.bytes = bytes;
+        QVERIFY_THROWS_EXCEPTION(QuillboxError, f.reload());
+        QVERIFY_THROWS_EXCEPTION(QuillboxError, f.add(kNvg));
+        QVERIFY_THROWS_EXCEPTION(QuillboxError, f.entries.AddBitmapLink(1, 2));
+        QCOMPARE(f.bytes, original);
+    }
+
+    // Damaged copies must fail with a message, never crash or hang (the sanitizer build checks
+    // the memory accesses), and whatever loads must extract within the file.
+    void damagedFilesFailCleanly_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<QByteArray>("dll");
+        const QByteArray v3
+            = MakeMifV3({ MifRecord(kSvg), MifRecord(kPng, 0), MifRecord(kNvg, 0, 2) }, 0x20000001u);
+        QTest::newRow("version 1") << MakeMif(1, { { MifRecord(kSvg) }, { MifRecord(kPng, 0) } })
+                                   << QByteArray();
+        QTest::newRow("version 2") << MakeMif(
+            2, { { MifRecord(kSvg) }, { {}, 1, 2 }, { MifRecord(kNvg, 0, 2) } })
+                                   << QByteArray();
+        QTest::newRow("version 3") << v3 << QByteArray();
+        QTest::newRow("version 3 with DLL") << v3 << MakeIndexDll({ { 20, 59 }, { 79, 44 }, { 123, 41 } });
+    }
+    void damagedFilesFailCleanly()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(QByteArray, dll);
+        static const qint32 kValues[] = { 0, 1, -1, 0x7FFFFFFF, qint32(0x80000000), 16, 32, -16, 4096 };
+        QRandomGenerator random(20261222);
+        for (int round = 0; round < 2000; ++round) {
+            QByteArray bytes = original;
+            QByteArray dllBytes = dll;
+            QByteArray &target = dll.isEmpty() || random.bounded(2) ? bytes : dllBytes;
+            for (int n = 1 + random.bounded(3); n > 0; --n) {
+                if (random.bounded(2))
+                    target[random.bounded(target.size())] = char(random.bounded(256));
+                else
+                    qToLittleEndian(
+                        kValues[random.bounded(9)], target.data() + 4 * random.bounded(target.size() / 4));
+            }
+            if (random.bounded(8) == 0)
+                bytes.truncate(random.bounded(bytes.size()));
+            try {
+                Fixture f(bytes, dllBytes);
+                for (int i = 0; i < f.entries.Count(); ++i) {
+                    const TMifEntry &e = f.entries.Entry(i);
+                    if (!e.IsLink && e.DataLength > 0)
+                        QVERIFY(e.Offset + e.DataOffset + e.DataLength <= f.bytes.size());
+                    try {
+                        f.extract(i);
+                    } catch (const QuillboxError &) {
+                    }
+                }
+                f.add(kLongSvg);
+                if (f.entries.Count() > 1) {
+                    f.replace(0, kSvg);
+                    f.entries.DeleteEntry(1);
+                }
+                f.entries.ConvertToVersion2();
+                f.reload();
+            } catch (const QuillboxError &) {
+            }
+        }
     }
 
     void zeroLengthStreamsLoadEmpty()

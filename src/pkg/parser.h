@@ -70,7 +70,7 @@ private:
     void parseEmbeddedPackage(TPkgInstBlock &block);
     QStringList readSources(int *braceLine);
     void readFileOptions(const QString &target, TPkgInstFile &file);
-    void checkFileTarget(const QString &target, const QStringList &sources, quint8 operation);
+    void checkFileTarget(const QString &target, const QStringList &sources, quint8 operation, int line);
     QString sourceHostPath(const QString &source) const;
 
     bool readOperator(quint32 *code, QString *text);

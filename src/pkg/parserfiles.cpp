@@ -138,13 +138,14 @@ void TPkgParser::readFileOptions(const QString &target, TPkgInstFile &file)
         file.Operation = PkgFileOp::Run;
 }
 
-void TPkgParser::checkFileTarget(const QString &target, const QStringList &sources, quint8 operation)
+void TPkgParser::checkFileTarget(
+    const QString &target, const QStringList &sources, quint8 operation, int line)
 {
     const bool bad = target.isEmpty() ? operation != PkgFileOp::Text
                                       : !HasDrivePrefix(target)
             || FirstInvalidTargetChar(checkedTargetPart(target, sources, operation), operation) != 0;
     if (bad)
-        throwPkgError(PkgMessage::InvalidDestination, { target, m_lex.Line() });
+        throwPkgError(PkgMessage::InvalidDestination, { target, line });
 }
 
 void TPkgParser::parseFile(TPkgInstBlock &block)
@@ -157,9 +158,12 @@ void TPkgParser::parseFile(TPkgInstBlock &block)
     m_lex.Expect(QLatin1Char('-'));
     m_lex.Consume(1);
     TPkgInstFile file;
+    // The target is checked after its options, which may end on a later line; the message names
+    // the line the target is written on.
+    const int targetLine = m_lex.Line();
     file.TargetName = m_lex.QuotedString();
     readFileOptions(file.TargetName, file);
-    checkFileTarget(file.TargetName, sources, file.Operation);
+    checkFileTarget(file.TargetName, sources, file.Operation, targetLine);
     if (!(file.InstallOptions & PkgInstallOption::RunByMime))
         file.MimeType.clear();
     // A removal entry carries no data, so language variants of it would all be the same.
@@ -198,13 +202,15 @@ void TPkgParser::parseLogo()
     auto logo = std::make_unique<TPkgInstFile>();
     logo->SourceName = hostPath;
     logo->MimeType = m_lex.QuotedString();
+    int targetLine = m_lex.Line();
     if (m_lex.StartsWith(QLatin1Char(','))) {
         m_lex.Consume(1);
+        targetLine = m_lex.Line();
         logo->TargetName = m_lex.QuotedString();
     }
     const QString &target = logo->TargetName;
     if (!target.isEmpty() && (FirstInvalidTargetChar(target, PkgFileOp::Run) != 0 || !HasDrivePrefix(target)))
-        throwPkgError(PkgMessage::InvalidDestination, { target, m_lex.Line() });
+        throwPkgError(PkgMessage::InvalidDestination, { target, targetLine });
     logo->Operation = target.isEmpty() ? 2 : 3;
     logo->InstallOptions = 10;
     Logo = std::move(logo);

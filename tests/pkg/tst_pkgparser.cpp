@@ -102,6 +102,9 @@ private Q_SLOTS:
             << S("Invalid destination path \"!:\\sys\\bin\\*.tmp\" at line 5");
         QTest::newRow("target without drive") << h() + S("\"a.txt\"-\"\\sys\\a.txt\"\n")
                                               << S("Invalid destination path \"\\sys\\a.txt\" at line 5");
+        QTest::newRow("target named on its own line")
+            << h() + S("\"a.txt\"-\"!:\\<sid>\\a.txt\", FR, RB\n\"b.txt\"-\"!:\\b.txt\"\n")
+            << S("Invalid destination path \"!:\\<sid>\\a.txt\" at line 5");
         QTest::newRow("second colon") << h() + S("\"a.txt\"-\"c:\\a:b.txt\"\n")
                                       << S("Invalid destination path \"c:\\a:b.txt\" at line 5");
         QTest::newRow("run option before FM")

@@ -1,0 +1,283 @@
+// Real PKG scripts. Every script of the complete projects either parses, or is rejected with the
+// message (and line) listed here; the files a parsed script refers to are the files the SDK
+// compiler packed. The loose scripts (whose sources are mostly missing) must never crash or hang.
+
+#include "base/error.h"
+#include "pkg/parser.h"
+#include "testpaths.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QtTest>
+
+namespace {
+
+struct Rejection
+{
+    const char *script; // below pkg-projects/
+    const char *message;
+};
+
+// "script" marks scripts that are wrong as written; "dialect" marks SDK syntax that this reader
+// does not accept (its dialect is narrower than the SDK compiler's).
+const Rejection kRejections[] = {
+    // script: "<" and ">" in a target (a placeholder never filled in)
+    { "SymbianRevive__symbian-build/sistools/makesis/test/symbian/testrun.pkg",
+        "Invalid destination path \"!:\\private\\<process SID>\\tbit.gif\" at line 23" },
+    // dialect: version ranges "~"
+    { "SymbianRevive__symbian-build/sistools/makesis/test/test14.pkg", "Error: expected { at line 13" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/DEF58262a.pkg",
+        "Error: expected { at line 27" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "testdependencies_depend3.pkg",
+        "Error: expected { at line 27" },
+    // dialect: package() compared with a number
+    { "SymbianRevive__symbian-build/sistools/makesis/test/test9.pkg", "Error: expected ) at line 14" },
+    // script: the source lies in the SDK's own tree, outside the project
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/trevocation/pkgInteg/armv5/"
+      "ocsp_03.pkg",
+        "File not found: \\epoc32\\release\\armv5\\udeb\\tswiusergrantable_all.exe" },
+    // dialect: install options MF and VERIFY
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/DEF054596.pkg",
+        "Unknown install option \"MF\" at line 29" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "verifyonrestore.pkg",
+        "Unknown install option \"VERIFY\" at line 31" },
+    // dialect: the pre-9 install types SC, SO, SY, SU
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/config.pkg",
+        "Unknown installation type: SC" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/testconfig.pkg",
+        "Unknown installation type: SC" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/tobesigned/"
+      "logo.pkg",
+        "Unknown installation type: SC" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/testoption.pkg",
+        "Unknown installation type: SO" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/testsys.pkg",
+        "Unknown installation type: SY" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/testupgrade.pkg",
+        "Unknown installation type: SU" },
+    // dialect: the condition functions supported_language and appcap
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "devicelang_negativeid.pkg",
+        "Unknown condition primitive \"supported_language\" at line 30" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "devlangsup_defaultlang.pkg",
+        "Unknown condition primitive \"supported_language\" at line 30" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "devlangsup_noheader.pkg",
+        "Unknown condition primitive \"supported_language\" at line 26" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "devlangsup_upgrade_pu.pkg",
+        "Unknown condition primitive \"supported_language\" at line 30" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "devlangsup_upgrade_sa.pkg",
+        "Unknown condition primitive \"supported_language\" at line 30" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "devlangsup_upgrade_sp.pkg",
+        "Unknown condition primitive \"supported_language\" at line 30" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "devlangsupport.pkg",
+        "Unknown condition primitive \"supported_language\" at line 30" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "devlangsupportwithoptions.pkg",
+        "Unknown condition primitive \"supported_language\" at line 32" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "equivalent_language.pkg",
+        "Unknown condition primitive \"supported_language\" at line 34" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "equivalent_language_nooption.pkg",
+        "Unknown condition primitive \"supported_language\" at line 34" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "equivalent_language_pu.pkg",
+        "Unknown condition primitive \"supported_language\" at line 34" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "equivalent_language_pu_nooption.pkg",
+        "Unknown condition primitive \"supported_language\" at line 34" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "equivalent_language_sa.pkg",
+        "Unknown condition primitive \"supported_language\" at line 35" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "equivalent_language_sa_nooption.pkg",
+        "Unknown condition primitive \"supported_language\" at line 35" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "equivalent_language_sp_nooption.pkg",
+        "Unknown condition primitive \"supported_language\" at line 34" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "nodevlangsup_upgrade_sa.pkg",
+        "Unknown condition primitive \"supported_language\" at line 27" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "tbackup_devlang_embedded.pkg",
+        "Unknown condition primitive \"supported_language\" at line 37" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "tbackup_devlang_upgradepu.pkg",
+        "Unknown condition primitive \"supported_language\" at line 30" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "tbackup_devlang_upgradesp.pkg",
+        "Unknown condition primitive \"supported_language\" at line 30" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/testcap2.pkg",
+        "Unknown condition primitive \"appcap\" at line 30" },
+    // dialect: an option compared with another option
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "testexpressions_operators.pkg",
+        "Invalid integer value option2 at line 44" },
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
+      "testexpressions_operators2.pkg",
+        "Invalid integer value option2 at line 29" },
+    // dialect: the character code <169> inside a name
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/testif2.pkg",
+        "Error: expected } at line 22" },
+    // script: zeros.pkg is not in the project
+    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/zerosnc.pkg",
+        "File not found: zeros.pkg" },
+    // script: no localised vendor names (the second one is in the pre-9 syntax)
+    { "SymbianSource__oss.FCL.sf.os.networkingsrv/networksecurity/ipsec/ipsec_itest/data/linux-trans.pkg",
+        "Amount of localizable vendor names does not match the amount of supported languages" },
+    { "mstorsjo__gnupoc-package/tools/makesis-2.0.0/test/test.pkg",
+        "Amount of localizable vendor names does not match the amount of supported languages" },
+    // script: the resource file was never added to the project
+    { "nsbasic-archive__NS-Basic-for-Symbian-OS/NSBStub/NSBStub1.pkg",
+        "File not found: resources\\NSBStub.rsc" },
+};
+
+QStringList scriptsBelow(const QString &folder)
+{
+    QStringList scripts;
+    QDirIterator it(folder, { QStringLiteral("*.pkg"), QStringLiteral("*.PKG") }, QDir::Files,
+        QDirIterator::Subdirectories);
+    while (it.hasNext())
+        scripts.append(it.next());
+    scripts.sort();
+    return scripts;
+}
+
+QString parseScript(const QString &path, TPkgParser &parser)
+{
+    try {
+        parser.ParseFile(path);
+    } catch (const QuillboxError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+void addHash(const QString &path, QSet<QByteArray> &hashes)
+{
+    QFile file(path);
+    if (!path.isEmpty() && file.open(QIODevice::ReadOnly) && file.size() > 0)
+        hashes.insert(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+}
+
+void collectHashes(const TPkgInstBlock &block, QSet<QByteArray> &hashes)
+{
+    for (const TPkgInstFile &file : block.Files)
+        if (file.Operation != PkgFileOp::Null)
+            addHash(file.SourceName, hashes);
+    for (const auto &ifBlock : block.IfBlocks) {
+        collectHashes(ifBlock->Block, hashes);
+        for (const auto &branch : ifBlock->ElseIfs)
+            collectHashes(branch->Block, hashes);
+    }
+}
+
+// The distinct file blobs the SDK compiler packed for each script it built.
+QHash<QString, QSet<QByteArray>> expectedBlobs()
+{
+    QHash<QString, QSet<QByteArray>> blobs;
+    QFile file(CorpusPath(QStringLiteral("pkg-projects/EXPECTED_BUILD_HASHES.tsv")));
+    if (!file.open(QIODevice::ReadOnly))
+        return blobs;
+    file.readLine();
+    while (!file.atEnd()) {
+        const QList<QByteArray> columns = file.readLine().trimmed().split('\t');
+        QSet<QByteArray> &set = blobs[CorpusPath(QString::fromUtf8(columns.at(0)))];
+        if (columns.size() > 1)
+            for (const QByteArray &hash : columns.at(1).split(','))
+                if (!hash.isEmpty())
+                    set.insert(hash);
+    }
+    return blobs;
+}
+
+} // namespace
+
+class TestPkgCorpus : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void completeProjects()
+    {
+        const QString root = CorpusPath(QStringLiteral("pkg-projects"));
+        QMap<QString, QString> rejections;
+        for (const Rejection &rejection : kRejections)
+            rejections.insert(root + QLatin1Char('/') + QString::fromUtf8(rejection.script),
+                QString::fromUtf8(rejection.message));
+        const QHash<QString, QSet<QByteArray>> blobs = expectedBlobs();
+        const QStringList scripts = scriptsBelow(root);
+        if (scripts.isEmpty())
+            QSKIP("the corpus is not present");
+        int accepted = 0;
+        int sameFiles = 0;
+        for (const QString &script : scripts) {
+            TPkgParser parser;
+            const QString message = parseScript(script, parser);
+            QCOMPARE(qMakePair(script, message), qMakePair(script, rejections.value(script)));
+            if (!message.isEmpty())
+                continue;
+            ++accepted;
+            // Preinstalled packages (PA, PP) carry no file data, so there is nothing to compare.
+            if (!blobs.contains(script) || parser.InstallType == 3 || parser.InstallType == 4)
+                continue;
+            QSet<QByteArray> hashes;
+            collectHashes(parser.MainBlock, hashes);
+            if (parser.Logo)
+                addHash(parser.Logo->SourceName, hashes);
+            QCOMPARE(qMakePair(script, hashes), qMakePair(script, blobs.value(script)));
+            ++sameFiles;
+        }
+        qInfo("%lld scripts: %d parsed (%d with the SDK compiler's files), %lld rejected as listed",
+            qsizetype(scripts.size()), accepted, sameFiles, qsizetype(rejections.size()));
+        QCOMPARE(accepted + rejections.size(), scripts.size());
+        QVERIFY(sameFiles >= 350);
+    }
+
+    void looseScriptsNeverCrash()
+    {
+        const QStringList scripts = scriptsBelow(CorpusPath(QStringLiteral("pkg")));
+        if (scripts.isEmpty())
+            QSKIP("the corpus is not present");
+        QMap<QString, int> outcomes;
+        QElapsedTimer slowest;
+        qint64 longest = 0;
+        for (const QString &script : scripts) {
+            slowest.start();
+            TPkgParser parser;
+            QString message = parseScript(script, parser);
+            longest = std::max(longest, slowest.elapsed());
+            // Group the messages by their fixed text.
+            message.replace(QRegularExpression(QStringLiteral("\"[^\"]*\"")), QStringLiteral("\"...\""));
+            message.replace(
+                QRegularExpression(QStringLiteral("^(File not found|Unknown installation type): .*")),
+                QStringLiteral("\\1: ..."));
+            message.replace(QRegularExpression(QStringLiteral("^Version number .* at line")),
+                QStringLiteral("Version number ... at line"));
+            message.replace(QRegularExpression(QStringLiteral("(integer value|PKG property:) \\S+")),
+                QStringLiteral("\\1 ..."));
+            message.replace(QRegularExpression(QStringLiteral("line \\d+")), QStringLiteral("line N"));
+            ++outcomes[message.isEmpty() ? QStringLiteral("parsed") : message];
+        }
+        for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
+            qInfo("%6d  %s", it.value(), qPrintable(it.key()));
+        QVERIFY2(longest < 2000, "a script took more than two seconds");
+        QVERIFY(outcomes.value(QStringLiteral("parsed")) > 400);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPkgCorpus)
+#include "tst_pkgcorpus.moc"

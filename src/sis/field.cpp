@@ -8,6 +8,7 @@
 namespace {
 constexpr quint64 kLongLength = quint64(1) << 31;
 thread_local int t_fieldDepth = 0;
+thread_local quint64 t_readBudget = 0;
 } // namespace
 
 int LengthFieldWidth(quint64 length)
@@ -87,9 +88,10 @@ void WritePadding(QIODevice &stream, quint64 length)
     le::writeZeros(stream, qint64(PaddedLength(length) - length));
 }
 
-TFieldDepthGuard::TFieldDepthGuard()
+TFieldDepthGuard::TFieldDepthGuard(const QIODevice &stream)
 {
-    ++t_fieldDepth;
+    if (t_fieldDepth++ == 0)
+        t_readBudget = quint64(le::bytesLeft(stream)) * kReadBudgetPerInputByte + kReadBudgetAllowance;
 }
 
 TFieldDepthGuard::~TFieldDepthGuard()
@@ -100,6 +102,16 @@ TFieldDepthGuard::~TFieldDepthGuard()
 bool TFieldDepthGuard::TooDeep() const
 {
     return t_fieldDepth > kMaxFieldDepth;
+}
+
+bool ChargeReadBudget(quint64 bytes)
+{
+    if (t_fieldDepth == 0)
+        return true;
+    if (bytes > t_readBudget)
+        return false;
+    t_readBudget -= bytes;
+    return true;
 }
 
 void ThrowListIndexError(int index)
@@ -131,7 +143,7 @@ void TSISField::ReadFrom(QIODevice &stream, qint64 offset)
         return;
     }
     {
-        TFieldDepthGuard guard;
+        TFieldDepthGuard guard(stream);
         if (!guard.TooDeep() && m_length > 0)
             ReadContent(stream, m_length);
     }
@@ -181,10 +193,11 @@ void TSISCollectionItem::AttachTo(TSISCollection *collection)
 
 // --- TSISCollection
 
-TSISCollection::TSISCollection(Factory factory, quint32 elementType, TSISField *owner)
+TSISCollection::TSISCollection(Factory factory, quint32 elementType, TSISField *owner, quint64 itemCost)
     : m_factory(std::move(factory))
     , m_elementType(elementType)
     , m_owner(owner)
+    , m_itemCost(itemCost)
 {
 }
 
@@ -287,12 +300,12 @@ void TSISCollection::ReadFrom(QIODevice &stream)
         return;
     }
     const qint64 end = start + qint64(m_length);
-    TFieldDepthGuard guard;
+    TFieldDepthGuard guard(stream);
     // An element type other than the expected one leaves the list empty; the array is skipped.
     if (!guard.TooDeep() && m_length >= 4 && ReadWord(stream) == m_elementType) {
         quint64 remaining = m_length - 4;
         // Each element consumes at least its length field, so the loop ends within the array.
-        while (remaining > 0 && stream.pos() < end) {
+        while (remaining > 0 && stream.pos() < end && ChargeReadBudget(m_itemCost)) {
             TSISCollectionItem &item = Add();
             item.ReadFrom(stream, stream.pos());
             const quint64 step = item.Length() + quint64(width);

@@ -79,16 +79,27 @@ void WritePadding(QIODevice &stream, quint64 length);
 
 // Nesting of composite fields is bounded while reading, so that a hostile file cannot exhaust the
 // stack with deeply nested expressions, blocks or controllers; deeper fields keep their defaults.
-constexpr int kMaxFieldDepth = 128;
+// Real packages nest a few dozen levels at most (a long OR chain of language conditions).
+constexpr int kMaxFieldDepth = 512;
+// The objects made while reading one outermost field may take at most this many bytes of memory
+// per byte of input (plus a fixed allowance). A hostile array of empty elements costs 4 bytes of
+// input each but a whole object each; real packages stay well below a tenth of this.
+constexpr quint64 kReadBudgetPerInputByte = 16;
+constexpr quint64 kReadBudgetAllowance = 1024 * 1024;
+
+// Marks one level of nesting; the outermost guard of a read sets the budget from the bytes left.
 class TFieldDepthGuard
 {
 public:
-    TFieldDepthGuard();
+    explicit TFieldDepthGuard(const QIODevice &stream);
     ~TFieldDepthGuard();
     TFieldDepthGuard(const TFieldDepthGuard &) = delete;
     TFieldDepthGuard &operator=(const TFieldDepthGuard &) = delete;
     bool TooDeep() const;
 };
+// Takes bytes from the budget of the current read; false (nothing taken) when it is spent.
+// Outside any read it always succeeds.
+bool ChargeReadBudget(quint64 bytes);
 
 // A standalone field. ReadFrom reads the length at the offset, then (when it fits) the content,
 // and leaves the stream after the declared content and its padding.
@@ -156,7 +167,7 @@ class TSISCollection
 public:
     using Factory = std::function<std::unique_ptr<TSISCollectionItem>(TSISCollection *)>;
 
-    TSISCollection(Factory factory, quint32 elementType, TSISField *owner = nullptr);
+    TSISCollection(Factory factory, quint32 elementType, TSISField *owner = nullptr, quint64 itemCost = 256);
     virtual ~TSISCollection();
     TSISCollection(const TSISCollection &) = delete;
     TSISCollection &operator=(const TSISCollection &) = delete;
@@ -192,6 +203,7 @@ private:
     quint32 m_elementType;
     TSISField *m_owner;
     quint64 m_length = 0;
+    quint64 m_itemCost;
     std::vector<std::unique_ptr<TSISCollectionItem>> m_items;
 };
 
@@ -200,7 +212,8 @@ template <class T> class TSISCollectionOf : public TSISCollection
 {
 public:
     explicit TSISCollectionOf(quint32 elementType, TSISField *owner = nullptr)
-        : TSISCollection([](TSISCollection *c) { return std::make_unique<T>(c); }, elementType, owner)
+        : TSISCollection(
+            [](TSISCollection *c) { return std::make_unique<T>(c); }, elementType, owner, sizeof(T))
     {
     }
     T &Item(int index) const { return static_cast<T &>(Items(index)); }

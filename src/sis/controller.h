@@ -1,0 +1,120 @@
+#pragma once
+
+// The controller (type 13): the descriptive half of a package and of every embedded package. It
+// owns its Info, options, languages, prerequisites, properties, logo, install block tree,
+// signature chains and data index. Reading never raises (missing parts keep their defaults);
+// writing raises the write error; index errors raise "List index out of bounds (%d)".
+
+#include "sis/info.h"
+#include "sis/installblock.h"
+#include "sis/languages.h"
+#include "sis/logo.h"
+#include "sis/options.h"
+#include "sis/prerequisites.h"
+#include "sis/properties.h"
+#include "sis/signature.h"
+
+#include <QList>
+#include <functional>
+#include <memory>
+
+class TSISPackageContents;
+
+// What the controller model asks of the data side of its package; the package contents
+// implements it and hands it to its top-level controller.
+class TSISContentsLink
+{
+public:
+    virtual ~TSISContentsLink() = default;
+    // Appends an empty FileData to the controller's data unit and returns its index.
+    virtual quint32 AddFileData(TSISController &controller) = 0;
+    virtual bool SetFileContentsFromFile(TSISFileDescription &entry, const QString &fileName) = 0;
+    // Called before an entry of the package changes its operation.
+    virtual void OnOperationChanged(TSISFileDescription &entry, quint32 newOperation) = 0;
+};
+
+// Called with (AbsoluteDataIndex, name) whenever a controller's display name changes; may change it.
+using TNameChangedHook = std::function<void(quint32 dataIndex, QString &name)>;
+
+class TSISController : public TSISCollectionItem
+{
+public:
+    explicit TSISController(TSISCollection *owner = nullptr);
+    ~TSISController() override;
+
+    TSISInfo Info;
+    TSISSupportedOptions SupportedOptions;
+    TSISSupportedLanguages SupportedLanguages;
+    TSISPrerequisites Prerequisites;
+    TSISProperties Properties;
+    std::unique_ptr<TSISLogo> Logo;
+    TSISInstallBlock InstallBlock;
+    TSISSignatureCertificateChainArray Signatures;
+    quint32 DataIndexLength = 4;
+    quint32 DataIndex = 0;
+
+    bool IgnoreChanges = false;
+    TNameChangedHook OnNameChanged;
+
+    // The defaults of a new package: random UID in 0xE0000000..0xEFFFFFFE, vendor "Unknown", one
+    // empty name and vendor name, version 0.0.0, created now (UTC), English, nothing else.
+    void InitDefaults();
+
+    // A controller outside any array writes its type word; one put into an array does not.
+    void AttachTo(TSISCollection *collection) override;
+    void SetOwningContents(TSISPackageContents *contents, TSISContentsLink *link = nullptr);
+    TSISPackageContents *OwningContents() const;
+    TSISContentsLink *ContentsLink() const;
+
+    // 0 outside a controller array, else DataIndex + that of the embedding controller.
+    quint32 AbsoluteDataIndex() const;
+    TSISController *ParentController() const;
+    TSISController *FindByDataIndex(quint32 index);
+    bool HasEmbeddedPackages() const;
+    quint32 CombinedCapabilities() const;
+    // The controllers embedded directly in this one's block tree, in depth-first order.
+    QList<TSISController *> EmbeddedControllers() const;
+
+    // First non-empty name, else "Package(%d)"; passed through OnNameChanged when it changed.
+    QString PackageName();
+    const QString &CachedName() const { return m_displayName; }
+
+    void InvalidateSignatures(bool recurse);
+    void DeleteSignaturesFrom(int index);
+    // The controller as written, without type word, length field and the DataIndex field.
+    QByteArray SignedBytes();
+
+    // Creates the logo (only when there is none yet; false otherwise) and loads its bytes.
+    bool SetLogo(const QString &fileName, const QString &target, const QString &mimeType);
+
+    quint64 ContentLength() const override;
+
+protected:
+    void ReadContent(QIODevice &stream, quint64 length) override;
+    void WriteContent(QIODevice &stream) override;
+
+private:
+    void readChains(QIODevice &stream, quint32 &word);
+    void clearSignaturesDown(bool recurse);
+
+    TSISPackageContents *m_contents = nullptr;
+    TSISContentsLink *m_link = nullptr;
+    QString m_displayName;
+};
+
+// A display name already given, with the install type of its controller.
+struct TControllerName
+{
+    QString Name;
+    quint8 InstallType = 0;
+};
+
+// Display names of the controllers under top whose AbsoluteDataIndex is below index: top first,
+// then depth-first through install blocks, stopping in each controller array at the first
+// controller whose index is not below.
+QList<TControllerName> ControllerNamesBefore(TSISController &top, quint32 index);
+// The name made unique against the names taken: "%s(%s)" with the install type code when the
+// controller carrying it has another install type, then "%s(%d)" from 2 up to 99.
+QString UniqueControllerName(const QString &name, quint8 installType, const QList<TControllerName> &taken);
+// The name hook of a package whose top-level controller is top.
+void MakeNameUnique(TSISController &top, quint32 dataIndex, QString &name);

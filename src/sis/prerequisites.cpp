@@ -1,0 +1,64 @@
+#include "sis/prerequisites.h"
+
+#include "base/stream.h"
+
+TSISDependency::TSISDependency(TSISCollection *owner)
+    : TSISCollectionItem(FieldType::Dependency, owner)
+{
+}
+
+quint64 TSISDependency::ContentLength() const
+{
+    return 12 + VersionRange.TotalSize() + Names.TotalSize();
+}
+
+void TSISDependency::ReadContent(QIODevice &stream, quint64 length)
+{
+    Q_UNUSED(length);
+    if (ReadWord(stream) == FieldType::Uid) {
+        const quint64 uidLength = ReadFieldLength(stream, stream.pos());
+        const qint64 start = stream.pos();
+        UID = ReadWord(stream);
+        SeekClamped(stream, start + qint64(PaddedLength(std::max<quint64>(uidLength, 4))));
+    }
+    if (ReadWord(stream) == FieldType::VersionRange)
+        VersionRange.ReadFrom(stream, stream.pos());
+    if (ReadWord(stream) == FieldType::Array)
+        Names.ReadFrom(stream, stream.pos());
+}
+
+void TSISDependency::WriteContent(QIODevice &stream)
+{
+    le::write<quint32>(stream, FieldType::Uid);
+    le::write<quint32>(stream, 4);
+    le::write<quint32>(stream, UID);
+    VersionRange.WriteTo(stream);
+    Names.WriteTo(stream);
+}
+
+TSISPrerequisites::TSISPrerequisites()
+    : TSISField(FieldType::Prerequisites)
+    , TargetDevices(FieldType::Dependency, this)
+    , Dependencies(FieldType::Dependency, this)
+{
+}
+
+quint64 TSISPrerequisites::ContentLength() const
+{
+    return TargetDevices.TotalSize() + Dependencies.TotalSize();
+}
+
+void TSISPrerequisites::ReadContent(QIODevice &stream, quint64 length)
+{
+    Q_UNUSED(length);
+    if (ReadWord(stream) == FieldType::Array)
+        TargetDevices.ReadFrom(stream);
+    if (ReadWord(stream) == FieldType::Array)
+        Dependencies.ReadFrom(stream);
+}
+
+void TSISPrerequisites::WriteContent(QIODevice &stream)
+{
+    TargetDevices.WriteTo(stream);
+    Dependencies.WriteTo(stream);
+}

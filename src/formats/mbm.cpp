@@ -68,9 +68,10 @@ void TMBMEntries::LoadFromStream(QIODevice *stream)
     if (!stream)
         return;
     const qint64 size = stream->size();
+    // Too short to be an MBM: it lists as empty, but only an empty stream becomes a new file.
+    m_incomplete = size > 0;
     if (size <= 19)
         return;
-    m_incomplete = true;
     imagestream::Seek(*stream, 0);
     const quint32 uid1 = ReadWord(*stream);
     if (uid1 == kRomUid) {

@@ -358,6 +358,8 @@ private Q_SLOTS:
         QCOMPARE(LoadError(QByteArray(19, 'x')), QString());
         Fixture f(QByteArray(19, 'x'));
         QCOMPARE(f.entries.Count(), 0);
+        QVERIFY_THROWS_EXCEPTION(QuillboxError, AddBmp(f.entries, MakeBmp24(1, 1, { 0 }), 8));
+        QCOMPARE(f.bytes, QByteArray(19, 'x'));
     }
 
     void hostileHeadersAreRefused_data()

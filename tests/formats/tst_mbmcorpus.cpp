@@ -109,7 +109,13 @@ private Q_SLOTS:
         QCOMPARE(entries.BmpBytes(0), exported.first());
         entries.DeleteEntry(entries.Count() - 1);
         QVERIFY(bytes == original);
-        // Deleting the first bitmap moves every later one; they must still export the same.
+        // Replacing and then deleting the first bitmap moves every later one; they must still
+        // export the same.
+        bmp.seek(0);
+        entries.ReplaceFromBmp(0, bmp, 8);
+        entries.LoadFromStream(&buffer);
+        for (int i = 1; i < entries.Count(); ++i)
+            QVERIFY(entries.BmpBytes(i) == exported[i]);
         entries.DeleteEntry(0);
         entries.LoadFromStream(&buffer);
         QCOMPARE(entries.Count(), exported.size() - 1);

@@ -1,0 +1,212 @@
+#include "sis/contents.h"
+
+#include "base/error.h"
+#include "base/stream.h"
+#include "sis/compressed.h"
+#include "sis/contentstree.h"
+#include "sis/datastreams.h"
+
+#include <QBuffer>
+#include <QFileDevice>
+
+namespace {
+
+void truncateStream(QIODevice *stream)
+{
+    if (!stream)
+        return;
+    if (auto *file = qobject_cast<QFileDevice *>(stream)) {
+        file->resize(0);
+    } else if (auto *buffer = qobject_cast<QBuffer *>(stream)) {
+        buffer->buffer().clear();
+    }
+    stream->seek(0);
+}
+
+// Positions and private sources of all file data, restored when a rebuild fails part-way.
+struct DataSnapshot
+{
+    struct Entry
+    {
+        TSISFileData *file;
+        TSISFileData saved;
+    };
+    std::vector<Entry> entries;
+
+    explicit DataSnapshot(TSISData &data)
+    {
+        for (int u = 0; u < data.UnitCount(); ++u)
+            for (int f = 0; f < data.Unit(u).Count(); ++f)
+                entries.push_back({ &data.Unit(u).FileData(f), data.Unit(u).FileData(f) });
+    }
+    void restore()
+    {
+        for (Entry &entry : entries)
+            *entry.file = entry.saved;
+    }
+};
+
+} // namespace
+
+TSISPackageContents::TSISPackageContents()
+    : TSISField(FieldType::Contents)
+{
+    auto controller = std::make_unique<TSISController>();
+    controller->InitDefaults();
+    adoptController(std::move(controller));
+}
+
+void TSISPackageContents::adoptController(std::unique_ptr<TSISController> controller)
+{
+    m_controller = std::move(controller);
+    m_controller->AttachTo(nullptr);
+    m_controller->SetHolder(this);
+    m_controller->SetOwningContents(this, this);
+    InstallNameHook();
+}
+
+TSISPackageContents::~TSISPackageContents() = default;
+
+void TSISPackageContents::SetWorkStreams(QIODevice *a, QIODevice *b)
+{
+    m_workA = a;
+    m_workB = b;
+}
+
+void TSISPackageContents::ReadFrom(QIODevice &stream, qint64 offset)
+{
+    if (!stream.seek(offset))
+        throwError(kReadErrorMessage);
+    const quint64 length = ReadFieldLength(stream, offset);
+    // A field longer than the file is damaged; its parts are bounded by what is there.
+    if (!LengthFits(stream, length))
+        throwError(kReadErrorMessage);
+    SetLength(length);
+    const qint64 end = stream.pos() + qint64(length);
+    quint32 word = ReadWord(stream);
+    for (TChecksumField *checksum : { &ControllerChecksum, &DataChecksum }) {
+        const quint32 type
+            = checksum == &ControllerChecksum ? FieldType::ControllerChecksum : FieldType::DataChecksum;
+        if (word != type)
+            continue;
+        checksum->present = true;
+        checksum->length = ReadFieldLength(stream, stream.pos());
+        checksum->value = le::read<quint16>(stream);
+        SkipPadding(stream, 2);
+        word = ReadWord(stream);
+    }
+    if (word == FieldType::Compressed) {
+        readCompressedController(stream, end);
+        word = ReadWord(stream);
+    }
+    m_data.ClearUnits();
+    if (word == FieldType::Data)
+        m_data.ReadDataField(stream, end);
+    InstallNameHook();
+}
+
+void TSISPackageContents::readCompressedController(QIODevice &stream, qint64 end)
+{
+    const qint64 start = stream.pos();
+    int width = 4;
+    const quint64 length = ReadFieldLength(stream, start, &width);
+    if (length > quint64(end - stream.pos()))
+        throwError(kReadErrorMessage);
+    stream.seek(start);
+    TSISCompressedHeader header;
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    ReadCompressedField(stream, header, &buffer);
+    ControllerCompression = { header.Length, header.Algorithm, header.UncompressedSize };
+    if (ReadWord(buffer) == FieldType::Controller) {
+        if (!LengthFits(buffer, ReadFieldLength(buffer, buffer.pos())))
+            throwError(kReadErrorMessage);
+        buffer.seek(4);
+        auto controller = std::make_unique<TSISController>();
+        controller->ReadFrom(buffer, buffer.pos());
+        adoptController(std::move(controller));
+    }
+    SeekClamped(stream, start + width + qint64(PaddedLength(length)));
+}
+
+void TSISPackageContents::ReadStubController(QIODevice &stream)
+{
+    // The codec would read a controller cut short as an empty one; a stub is nothing else.
+    const qint64 start = stream.pos();
+    if (!LengthFits(stream, ReadFieldLength(stream, start)))
+        throwError(kReadErrorMessage);
+    stream.seek(start);
+    auto controller = std::make_unique<TSISController>();
+    controller->ReadFrom(stream, stream.pos());
+    adoptController(std::move(controller));
+    m_data.ClearUnits();
+}
+
+QByteArray TSISPackageContents::controllerBytes()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    m_controller->WriteTo(buffer);
+    return buffer.data();
+}
+
+void TSISPackageContents::WriteTo(QIODevice &stream)
+{
+    const QByteArray plain = controllerBytes();
+    const bool deflate = ControllerCompression.algorithm == kCompressionDeflate;
+    const QByteArray stored = deflate ? DeflateInMemory(plain) : plain;
+    ControllerCompression.uncompressedSize = quint64(plain.size());
+    ControllerCompression.length = quint64(stored.size()) + 12;
+
+    // The Data field's size is known from the tree, so the Contents length is written once.
+    const quint64 dataSize = m_source ? m_data.TotalSize() : 0;
+    SetLength(::TotalSize(ControllerCompression.length, true) + dataSize);
+    le::write<quint32>(stream, FieldType::Contents);
+    WriteFieldLength(stream, Length());
+    WriteCompressedField(stream, deflate ? kCompressionDeflate : kCompressionStored,
+        ControllerCompression.uncompressedSize, stored);
+    m_data.WriteDataField(m_source, stream, false, Progress);
+}
+
+void TSISPackageContents::WriteStub(QIODevice &stream)
+{
+    le::writeBytes(stream, controllerBytes());
+}
+
+void TSISPackageContents::RebuildData()
+{
+    if (!m_source || !m_workA || !m_workB)
+        return;
+    QIODevice *target = m_source == m_workA ? m_workB : m_workA;
+    DataSnapshot snapshot(m_data);
+    try {
+        truncateStream(target);
+        m_data.WriteDataField(m_source, *target, true, Progress);
+    } catch (...) {
+        snapshot.restore();
+        truncateStream(target);
+        throw;
+    }
+    QIODevice *old = m_source;
+    m_source = target;
+    truncateStream(old);
+}
+
+void TSISPackageContents::SetNameHook(TNameChangedHook hook)
+{
+    m_nameHook = std::move(hook);
+    InstallNameHook();
+}
+
+void TSISPackageContents::InstallNameHook()
+{
+    if (!m_controller)
+        return;
+    TNameChangedHook hook = m_nameHook;
+    if (!hook) {
+        TSISController *top = m_controller.get();
+        hook = [top](quint32 dataIndex, QString &name) { MakeNameUnique(*top, dataIndex, name); };
+    }
+    for (TSISController *controller : tree::SubtreeControllers(*m_controller))
+        controller->OnNameChanged = hook;
+}

@@ -1,0 +1,88 @@
+#include "base/checksum.h"
+#include "base/error.h"
+#include "base/stream.h"
+#include "sis/compressed.h"
+#include "sis/contents.h"
+#include "sis/contentstree.h"
+#include "sis/controller.h"
+#include "sis/packageheader.h"
+
+#include <QBuffer>
+
+namespace {
+
+// Writing a controller as a package changes its DataIndex and WriteType for the duration only.
+class ControllerAsTopLevel
+{
+public:
+    explicit ControllerAsTopLevel(TSISController &controller)
+        : m_controller(controller)
+        , m_writeType(controller.WriteType())
+        , m_dataIndex(controller.DataIndex)
+    {
+        controller.SetWriteType(true);
+        controller.DataIndex = 0;
+    }
+    ~ControllerAsTopLevel()
+    {
+        m_controller.DataIndex = m_dataIndex;
+        m_controller.SetWriteType(m_writeType);
+    }
+
+private:
+    TSISController &m_controller;
+    bool m_writeType;
+    quint32 m_dataIndex;
+};
+
+bool isEnclosedBy(TSISController &controller, TSISController &outer)
+{
+    for (TSISController *up = controller.ParentController(); up; up = up->ParentController()) {
+        if (up == &outer)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TSISPackageContents::WriteAsPackage(TSISController &controller, QIODevice &stream)
+{
+    const quint32 first = controller.AbsoluteDataIndex();
+    std::vector<int> units;
+    for (int p = int(first); p < m_data.UnitCount(); ++p) {
+        TSISController *owner = m_controller->FindByDataIndex(quint32(p));
+        if (owner && (owner == &controller || (!units.empty() && isEnclosedBy(*owner, controller))))
+            units.push_back(p);
+    }
+
+    ControllerAsTopLevel asTopLevel(controller);
+    const quint32 uid = controller.Info.UID();
+    le::write<quint32>(stream, kSISUid1);
+    le::write<quint32>(stream, 0);
+    le::write<quint32>(stream, uid);
+    le::write<quint32>(stream, UidChecksum(kSISUid1, 0, uid));
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    controller.WriteTo(buffer);
+    const QByteArray stored = DeflateInMemory(buffer.data());
+    const quint64 compressedLength = quint64(stored.size()) + 12;
+
+    quint64 array = 4;
+    for (int p : units)
+        array += m_data.Unit(p).ItemSize();
+    const quint64 dataContent = ::TotalSize(array, true);
+    le::write<quint32>(stream, FieldType::Contents);
+    WriteFieldLength(stream, ::TotalSize(compressedLength, true) + ::TotalSize(dataContent, true));
+    le::write<quint32>(stream, FieldType::Compressed);
+    WriteFieldLength(stream, compressedLength);
+    le::write<quint32>(stream, 1);
+    le::write<quint64>(stream, quint64(buffer.data().size()));
+    le::writeBytes(stream, stored);
+    WritePadding(stream, compressedLength);
+
+    QBuffer empty;
+    empty.open(QIODevice::ReadOnly);
+    m_data.WriteUnits(m_source ? *m_source : empty, stream, units);
+}

@@ -1,0 +1,88 @@
+#include "sis/extract.h"
+
+#include "sis/contentstree.h"
+#include "sis/controller.h"
+#include "sis/extractnames.h"
+
+namespace {
+
+constexpr quint32 kOperationText = 4;
+constexpr quint32 kOperationNull = 8;
+
+// The extension of a device name, with its dot: from the last dot when no separator follows it.
+qsizetype extensionStart(const QString &name)
+{
+    const qsizetype last
+        = std::max({ name.lastIndexOf(u'.'), name.lastIndexOf(u'\\'), name.lastIndexOf(u':') });
+    return last >= 0 && name.at(last) == u'.' ? last : -1;
+}
+
+QString languageName(const QString &target, int language)
+{
+    const qsizetype dot = extensionStart(target);
+    const QString extension = dot >= 0 ? target.mid(dot) : QString();
+    const QString lower = extension.toLower();
+    QString suffix;
+    if (lower != QStringLiteral(".rsc") && lower != QStringLiteral(".hlp"))
+        suffix = QString::asprintf("_%.2d", language) + extension;
+    else
+        suffix = u'.' + extension.mid(1).chopped(2) + QString::asprintf("%.2d", language);
+    return (dot >= 0 ? target.left(dot) : target) + suffix;
+}
+
+} // namespace
+
+QString ExtractionName(TSISFileDescription &entry)
+{
+    const quint32 operation = entry.Operation;
+    if (operation == kOperationNull)
+        return {};
+    const QString &target = entry.Target.Text;
+    if (!target.isEmpty()) {
+        const int language = tree::BlockLanguage(entry);
+        return language >= 0 ? languageName(target, language) : target;
+    }
+    TSISController *controller = OwningController(entry);
+    const quint32 dataIndex = controller ? controller->AbsoluteDataIndex() : 0;
+    const quint32 fileIndex = entry.FileIndex;
+    if (operation == kOperationText)
+        return QString::asprintf("Text(%u-%u).txt", dataIndex, fileIndex);
+    if (tree::IsLogoEntry(entry)) {
+        const bool mbm = entry.MimeType.Text.toLower() == QStringLiteral("image/x-mbm");
+        return QString::asprintf("Logo(%u-%u)", dataIndex, fileIndex)
+            + (mbm ? QStringLiteral(".mbm") : QString());
+    }
+    return QStringLiteral("file");
+}
+
+QString ExtractionHostName(TSISFileDescription &entry)
+{
+    const QString name = ExtractionName(entry);
+    if (name.isEmpty())
+        return {};
+    const QString host = HostRelativePath(SanitisePath(name));
+    // A target made only of separators and dots still names a file inside the folder.
+    return host.isEmpty() ? QStringLiteral("file") : host;
+}
+
+TSISFileDescription *FindFileEntry(TSISInstallBlock &block, quint32 fileIndex)
+{
+    for (TSISFileDescription *entry : tree::BlockEntries(block)) {
+        if (entry->FileIndex == fileIndex && entry->Operation != kOperationNull)
+            return entry;
+    }
+    return nullptr;
+}
+
+TSISFileDescription *FindEntryByIndex(TSISController &controller, quint32 fileIndex)
+{
+    if (TSISFileDescription *entry = FindFileEntry(controller.InstallBlock, fileIndex))
+        return entry;
+    TSISFileDescription *logo = tree::LogoEntry(controller);
+    return logo && logo->FileIndex == fileIndex ? logo : nullptr;
+}
+
+QString FolderCreationMessage(const QString &folder)
+{
+    return QStringLiteral("Error occured during creation of folder %1%2").arg(QStringLiteral("\r\n"), folder);
+}

@@ -1,0 +1,150 @@
+#include "sis/sisfile.h"
+
+#include "base/checksum.h"
+#include "base/error.h"
+#include "base/stream.h"
+#include "base/texts.h"
+#include "sis/packageheader.h"
+
+#include <QSaveFile>
+#include <QtEndian>
+
+namespace {
+
+QString encryptedMessage()
+{
+    return QStringLiteral("Encrypted packages are not supported");
+}
+
+} // namespace
+
+TSISFile::TSISFile()
+{
+    NewPackage();
+}
+
+TSISFile::~TSISFile() = default;
+
+void TSISFile::resetContents()
+{
+    m_contents = std::make_unique<TSISPackageContents>();
+    if (m_nameHook)
+        m_contents->SetNameHook(m_nameHook);
+}
+
+// UID3 follows the package UID whenever it is set.
+void TSISFile::followPackageUid()
+{
+    m_contents->Controller().Info.OnUidChanged = [this](quint32 uid) { m_uid3 = uid; };
+}
+
+void TSISFile::NewPackage()
+{
+    resetContents();
+    m_contents->ControllerCompression.algorithm = 1;
+    followPackageUid();
+    m_uid1 = kSISUid1;
+    m_uid2 = 0;
+    m_uid3 = m_contents->Controller().Info.UID();
+    m_uidChecksum = UidChecksum(m_uid1, m_uid2, m_uid3);
+}
+
+void TSISFile::LoadFromStream(QIODevice &stream, qint64 offset)
+{
+    if (IsEncryptedPackage(stream))
+        throwError(encryptedMessage());
+    if (!stream.seek(offset))
+        throwError(QStringLiteral("Stream read error"));
+    resetContents();
+    m_contents->SetSourceStream(&stream);
+
+    if (le::read<quint32>(stream) == 13) {
+        m_contents->StubFlag = true;
+        m_contents->ReadStubController(stream);
+        followPackageUid();
+        return;
+    }
+    m_contents->StubFlag = false;
+    stream.seek(offset);
+    const QByteArray header = stream.read(16);
+    if (header.size() != 16)
+        throwError(QStringLiteral("Stream read error"));
+    m_uid1 = qFromLittleEndian<quint32>(header.constData());
+    m_uid2 = qFromLittleEndian<quint32>(header.constData() + 4);
+    m_uid3 = qFromLittleEndian<quint32>(header.constData() + 8);
+    m_uidChecksum = qFromLittleEndian<quint32>(header.constData() + 12);
+    if (m_uid1 != kSISUid1)
+        throwError(MessageText(120, QStringLiteral("SIS package is not supported")));
+    // Without its Contents field the file is no package at all.
+    if (le::read<quint32>(stream) != FieldType::Contents)
+        throwError(kReadErrorMessage);
+    m_contents->ReadFrom(stream, stream.pos());
+    if (!isNGage() && m_contents->Data().UnitCount() == 0)
+        m_contents->StubFlag = true;
+    followPackageUid();
+}
+
+void TSISFile::AttachStreams(QIODevice *workStreamA, QIODevice *workStreamB)
+{
+    if (!workStreamA || !workStreamB)
+        return;
+    m_contents->SetSourceStream(workStreamA);
+    m_contents->SetWorkStreams(workStreamA, workStreamB);
+}
+
+void TSISFile::LoadWorkingCopy(QIODevice *workStreamA, QIODevice *workStreamB)
+{
+    if (!workStreamA)
+        throwError(QStringLiteral("Stream read error"));
+    LoadFromStream(*workStreamA, 0);
+    AttachStreams(workStreamA, workStreamB);
+}
+
+void TSISFile::LoadOviStore(QIODevice &stream)
+{
+    if (IsEncryptedPackage(stream))
+        throwError(encryptedMessage());
+    const qint64 offset = FindPackageHeader(stream, 0);
+    if (offset <= 0)
+        throwError(MessageText(123, QStringLiteral("Ovi Store file may be corrupted or not supported")));
+    LoadFromStream(stream, offset);
+}
+
+void TSISFile::LoadOviStoreWorkingCopy(QIODevice *workStreamA, QIODevice *workStreamB)
+{
+    if (!workStreamA)
+        throwError(QStringLiteral("Stream read error"));
+    LoadOviStore(*workStreamA);
+    AttachStreams(workStreamA, workStreamB);
+}
+
+void TSISFile::SaveToStream(QIODevice &stream)
+{
+    if (!m_contents->SourceStream())
+        return;
+    if (!stream.seek(0))
+        throwError(kWriteErrorMessage);
+    if (m_contents->StubFlag) {
+        m_contents->WriteStub(stream);
+        return;
+    }
+    m_uidChecksum = UidChecksum(m_uid1, m_uid2, m_uid3);
+    char header[16];
+    qToLittleEndian<quint32>(m_uid1, header);
+    qToLittleEndian<quint32>(m_uid2, header + 4);
+    qToLittleEndian<quint32>(m_uid3, header + 8);
+    qToLittleEndian<quint32>(m_uidChecksum, header + 12);
+    if (stream.write(header, 16) != 16)
+        throwError(QStringLiteral("Error writing file header"));
+    m_contents->WriteTo(stream);
+}
+
+void TSISFile::SaveToFile(const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    SaveToStream(file);
+    if (!file.commit())
+        throwError(kWriteErrorMessage);
+}

@@ -1,0 +1,216 @@
+#include "base/error.h"
+#include "sis/contents.h"
+#include "sis/contentstree.h"
+#include "sis/sisfile.h"
+#include "support/testpaths.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// Packages of the platform's test suites that are damaged on purpose.
+const QStringList kMalformed = {
+    QStringLiteral("corruptedlengthfield.sis"),
+    QStringLiteral("testmalformed_stub.sis"),
+    QStringLiteral("tchainvalidity__data__corrupted.sis"),
+    QStringLiteral("tsignsis__data__corrupted.sis"),
+    QStringLiteral("tdumpsis__package__test20.sis"),
+    QStringLiteral("tdumpsis__package__test22.sis"),
+    QStringLiteral("TS_00001__TC_05463__PE_00002__.sis"),
+    // Declares an impossible controller size.
+    QStringLiteral("tsisfile__data__files__panic47.sis"),
+};
+
+bool isMalformed(const QString &path)
+{
+    for (const QString &name : kMalformed)
+        if (path.endsWith(name))
+            return true;
+    return false;
+}
+
+QMap<QString, QStringList> expectedHashes()
+{
+    QMap<QString, QStringList> hashes;
+    QFile file(CorpusPath("EXPECTED_DATA_HASHES.tsv"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return hashes;
+    file.readLine();
+    while (!file.atEnd()) {
+        const QStringList columns = QString::fromUtf8(file.readLine()).trimmed().split(u'\t');
+        QStringList blobs = columns.value(1).split(u',', Qt::SkipEmptyParts);
+        blobs.sort();
+        hashes.insert(columns[0], blobs);
+    }
+    return hashes;
+}
+
+QByteArray controllerBytes(TSISFile &package)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    package.Contents().Controller().WriteTo(buffer);
+    return buffer.data();
+}
+
+// SHA-1 of every FileData's stored bytes, in unit order.
+QList<QByteArray> storedDigests(TSISFile &package, QIODevice &stream)
+{
+    QList<QByteArray> digests;
+    const TSISData &data = package.Contents().Data();
+    for (int u = 0; u < data.UnitCount(); ++u) {
+        for (int f = 0; f < data.Unit(u).Count(); ++f) {
+            const TSISFileData &file = data.Unit(u).FileData(f);
+            stream.seek(file.DataPosition());
+            digests << QCryptographicHash::hash(
+                           stream.read(qint64(file.StoredLength())), QCryptographicHash::Sha1)
+                    + QByteArray::number(file.Algorithm()) + QByteArray::number(file.UncompressedSize());
+        }
+    }
+    return digests;
+}
+
+QStringList extractedHashes(const QString &folder)
+{
+    QSet<QString> hashes;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.size() == 0 || !file.open(QIODevice::ReadOnly))
+            continue;
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(&file);
+        hashes.insert(QString::fromLatin1(hash.result().toHex()));
+    }
+    QStringList sorted(hashes.begin(), hashes.end());
+    sorted.sort();
+    return sorted;
+}
+
+// Opens, lists, extracts, saves and reopens one package; returns what went wrong, or nothing.
+QString checkPackage(const QString &path, const QStringList *expected)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot read");
+    TSISFile package;
+    package.LoadFromStream(file, 0);
+    TSISController &top = package.Contents().Controller();
+    int entries = 0;
+    for (TSISController *controller : tree::SubtreeControllers(top)) {
+        controller->PackageName();
+        entries += tree::ControllerEntries(*controller).size();
+    }
+    Q_UNUSED(entries);
+
+    QTemporaryDir folder;
+    TSISDataExtractStruct settings;
+    settings.path = folder.path();
+    settings.Subfolders = true;
+    package.Contents().ExtractPackage(settings);
+    if (expected && extractedHashes(folder.path()) != *expected)
+        return QStringLiteral("extracted data differs from the reference");
+
+    QBuffer saved;
+    saved.open(QIODevice::ReadWrite);
+    package.SaveToStream(saved);
+    TSISFile reopened;
+    reopened.LoadFromStream(saved, 0);
+    if (controllerBytes(reopened) != controllerBytes(package))
+        return QStringLiteral("controller changed on saving");
+    if (reopened.IsStubPackage() != package.IsStubPackage())
+        return QStringLiteral("stub flag changed on saving");
+    if (storedDigests(reopened, saved) != storedDigests(package, file))
+        return QStringLiteral("file data changed on saving");
+    if (!package.IsStubPackage()) {
+        file.seek(0);
+        const QByteArray header = file.read(12);
+        if (saved.data().left(12) != header)
+            return QStringLiteral("header changed on saving");
+    } else {
+        // A package with no data units is saved as a stub; a stub read as such saves as it was.
+        file.seek(0);
+        const QByteArray original = file.readAll();
+        if (original.startsWith(QByteArray("\x0d\0\0\0", 4)) && saved.data() != original)
+            return QStringLiteral("stub bytes changed on saving");
+    }
+    return {};
+}
+
+} // namespace
+
+class TestCorpus : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // Every real package opens, lists its controllers and files, extracts exactly the file data
+    // other tools found in it, and survives a save and a reopen with its structure and bytes.
+    // Packages damaged on purpose are refused with a message.
+    void sweep()
+    {
+        const QMap<QString, QStringList> hashes = expectedHashes();
+        QVERIFY(!hashes.isEmpty());
+        const QString root = CorpusPath("sis");
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        int opened = 0, refused = 0, compared = 0;
+        QStringList failures;
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = QStringLiteral("sis/") + path.mid(root.size() + 1);
+            const auto expected = hashes.find(relative);
+            QString problem;
+            try {
+                problem = checkPackage(path, expected != hashes.end() ? &*expected : nullptr);
+                if (problem.isEmpty() && isMalformed(path))
+                    problem = QStringLiteral("a damaged package was accepted");
+            } catch (const QuillboxError &error) {
+                if (!isMalformed(path))
+                    problem = error.message();
+                else if (error.message().isEmpty())
+                    problem = QStringLiteral("refused without a message");
+                else
+                    ++refused;
+            }
+            if (!problem.isEmpty())
+                failures << relative + QStringLiteral(": ") + problem;
+            else if (!isMalformed(path))
+                ++opened;
+            compared += expected != hashes.end() ? 1 : 0;
+        }
+        for (const QString &failure : failures)
+            qWarning("%s", qPrintable(failure));
+        QVERIFY2(failures.isEmpty(), qPrintable(QString::number(failures.size()) + " packages failed"));
+        QVERIFY(opened > 1000);
+        QCOMPARE(refused, 5);
+        QVERIFY(compared > 600);
+    }
+
+    // Packages from before Symbian 9 are recognised and refused with a message.
+    void legacyPackagesRefused()
+    {
+        QDirIterator it(
+            CorpusPath("other"), { "*.sis", "*.SIS", "*.sisx" }, QDir::Files, QDirIterator::Subdirectories);
+        int count = 0;
+        while (it.hasNext()) {
+            QFile file(it.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            TSISFile package;
+            try {
+                package.LoadFromStream(file, 0);
+                QFAIL(qPrintable("opened: " + file.fileName()));
+            } catch (const QuillboxError &error) {
+                QCOMPARE(error.message(), QStringLiteral("SIS package is not supported"));
+            }
+            ++count;
+        }
+        QVERIFY(count >= 30);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCorpus)
+#include "tst_corpus.moc"

@@ -74,6 +74,16 @@ void SetAppFolders(const TAppFolders &value)
     folders() = value;
 }
 
+QString FindExecutableTranslator(const TAppFolders &folders)
+{
+    for (const QString &name : { QStringLiteral("petran"), QStringLiteral("petran.exe") }) {
+        const QFileInfo info(folders.PluginsFolder + name);
+        if (info.isFile() && info.isExecutable())
+            return info.filePath();
+    }
+    return {};
+}
+
 bool CreateTempFolder(const QString &folder)
 {
     QDir dir(folder);

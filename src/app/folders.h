@@ -15,7 +15,7 @@ struct TAppFolders
     QString LanguagesFolder; // ProgramFolder + "Depot/Languages/"
     QString PluginsFolder; // ProgramFolder + "Plugins/"
     QString SettingsFile; // DataFolder + "vellum.ini"
-    QString ExecutableTranslator; // PluginsFolder + "petran"
+    QString ExecutableTranslator; // PluginsFolder + "petran" (see FindExecutableTranslator)
     QString KeyPairStore; // DataFolder + "Depot/certstore.dat"
     QString SkinItemsDatabase; // ProgramFolder + "Depot/skinitems.dat"
 };
@@ -27,6 +27,10 @@ TAppFolders ComputeFolders(const QString &programFolder);
 // The folders of this run; empty until SetAppFolders.
 const TAppFolders &AppFolders();
 void SetAppFolders(const TAppFolders &folders);
+
+// The executable translation tool of the plug-ins folder, "petran" or "petran.exe", when one is
+// there and can be run; empty otherwise (none is shipped).
+QString FindExecutableTranslator(const TAppFolders &folders);
 
 // Creates the temporary folder (and its missing parents), readable by the user only.
 bool CreateTempFolder(const QString &folder);

@@ -58,8 +58,10 @@ bool ensureFolder(const QString &folder)
 
 // The extraction folder: the configured one when it exists or can be made, else the user's
 // documents folder + "Quillbox", else the program folder.
-QString resolveUnpackedPath(const QString &value, const QString &programFolder)
+QString resolveUnpackedPath(QString value, const QString &programFolder)
 {
+    // Settings files written on Windows name their folders with backslashes.
+    value.replace(QLatin1Char('\\'), QLatin1Char('/'));
     QString path = ExpandAppFolder(value, programFolder);
     if (value.startsWith(kAppFolder, Qt::CaseInsensitive))
         ensureFolder(path);

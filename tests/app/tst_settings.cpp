@@ -127,6 +127,13 @@ private Q_SLOTS:
         QCOMPARE(Options().UnpackedPath, m_program + QStringLiteral("Out/"));
     }
 
+    void windowsSeparatorsAreFolderSeparators()
+    {
+        writeFile(m_ini, utf16(QStringLiteral("[Settings]\r\nUnpackedPath=%appfolder%\\Extracted\\\r\n")));
+        LoadSettings(m_ini);
+        QCOMPARE(Options().UnpackedPath, m_program + QStringLiteral("Extracted/"));
+    }
+
     void otherFoldersStayAsTheyAre()
     {
         const QString outside = FolderPath(m_home.path() + QStringLiteral("/elsewhere"));

@@ -49,6 +49,20 @@ private Q_SLOTS:
                     .hasMatch());
     }
 
+    void executableTranslatorOnlyWhenPresent()
+    {
+        const TAppFolders f = ComputeFolders(m_program);
+        QCOMPARE(FindExecutableTranslator(f), QString());
+        QVERIFY(QDir().mkpath(f.PluginsFolder));
+        QFile tool(f.PluginsFolder + QStringLiteral("petran.exe"));
+        QVERIFY(tool.open(QIODevice::WriteOnly));
+        tool.close();
+        QCOMPARE(FindExecutableTranslator(f), QString()); // not runnable
+        tool.setPermissions(tool.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+        QCOMPARE(FindExecutableTranslator(f), f.PluginsFolder + QStringLiteral("petran.exe"));
+        QDir(f.PluginsFolder).removeRecursively();
+    }
+
     void unwritableProgramFolderWritesToTheDataFolder()
     {
         // Root writes almost everywhere; a read-only mount stops it too.

@@ -17,11 +17,19 @@ constexpr qint64 kFileNameLengthAt = 12;
     throwError(kSkinFormatMessage);
 }
 
+// Eight hexadecimal digits and nothing else: no sign, spaces or "0x".
 bool parseHex(const QString &digits, quint32 &value)
 {
-    bool ok = false;
-    value = digits.toUInt(&ok, 16);
-    return ok && digits.size() == 8;
+    if (digits.size() != 8)
+        return false;
+    value = 0;
+    for (QChar c : digits) {
+        const int digit = QStringLiteral("0123456789abcdef").indexOf(c.toLower());
+        if (digit < 0)
+            return false;
+        value = value << 4 | quint32(digit);
+    }
+    return true;
 }
 
 } // namespace

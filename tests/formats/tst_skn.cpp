@@ -168,6 +168,10 @@ void TestSkn::setInstallFolder_data()
                                 << QStringLiteral("0123456789abcdef");
     QTest::newRow("bad second word gives 0")
         << QStringLiteral("20001234zz") << 0x20001234u << 0u << QStringLiteral("20001234");
+    QTest::newRow("a 0x prefix is not hexadecimal")
+        << QStringLiteral("0x123456") << 0x12345678u << 0x9ABCDEF0u << QStringLiteral("123456789abcdef0");
+    QTest::newRow("spaces are not hexadecimal")
+        << QStringLiteral(" 1234567") << 0x12345678u << 0x9ABCDEF0u << QStringLiteral("123456789abcdef0");
     QTest::newRow("longer text keeps 16 characters")
         << QStringLiteral("a0000001000000025") << 0xA0000001u << 2u << QStringLiteral("a000000100000002");
 }

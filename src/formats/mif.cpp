@@ -32,8 +32,7 @@ qint64 FindDllIndex(QIODevice &dll)
     if (dll.size() > kMaxIndexDllSize || !dll.seek(0))
         return -1;
     const QByteArray bytes = dll.readAll();
-    static const QByteArray marker
-        = QByteArray::fromRawData(reinterpret_cast<const char *>(u"MifHeader"), 18);
+    static const QByteArray marker("M\0i\0f\0H\0e\0a\0d\0e\0r\0", 18); // UTF-16LE
     const qsizetype at = bytes.indexOf(marker);
     return at < 0 ? -1 : at + marker.size() + 38;
 }
@@ -158,7 +157,7 @@ bool TMifEntries::Load(QIODevice &stream, QIODevice *indexDll)
         if (at >= 0 && indexDll->seek(at))
             dll = indexDll;
     }
-    bool haveIndex = version != 3 || dll;
+    const bool haveIndex = version != 3 || dll;
     if (haveIndex) {
         if (!dll)
             imagestream::Seek(stream, m_offset);

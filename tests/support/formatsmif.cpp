@@ -60,7 +60,7 @@ QByteArray MakeMifV3(const QList<QByteArray> &records, std::optional<quint32> dl
 QByteArray MakeIndexDll(const QList<QPair<qint32, qint32>> &records)
 {
     QByteArray dll("MZ not really an executable, but bytes before the marker");
-    dll += QByteArray(reinterpret_cast<const char *>(u"MifHeader"), 18);
+    dll += QByteArray("M\0i\0f\0H\0e\0a\0d\0e\0r\0", 18);
     dll += QByteArray(38, '\x01');
     for (const auto &[offset, length] : records) {
         Put(dll, offset);

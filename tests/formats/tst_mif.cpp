@@ -2,12 +2,14 @@
 // must be refused.
 
 #include "base/error.h"
+#include "formats/imageexport.h"
 #include "formats/mif.h"
 #include "support/faildevice.h"
 #include "support/formatsmif.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -363,6 +365,26 @@ private Q_SLOTS:
         Fixture noMarker(mif, QByteArray(64, 'x'));
         QCOMPARE(noMarker.entries.Count(), 2);
         QCOMPARE(noMarker.extract(1), kPng);
+    }
+
+    void exportFindsTheIndexDllBesideTheFile()
+    {
+        QTemporaryDir dir;
+        auto write = [&](const QString &name, const QByteArray &bytes) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        // The DLL indexes only the second record, so what is exported shows that it was used.
+        const qint32 second = 20 + 32 + qint32(kSvg.size());
+        write(QStringLiteral("icons.mif"), MakeMifV3({ MifRecord(kSvg), MifRecord(kPng, 0) }, 0x2000ABCDu));
+        write(QStringLiteral("2000abcd.DLL"), MakeIndexDll({ { second, 32 + qint32(kPng.size()) } }));
+        const QStringList written
+            = ExportImages(dir.filePath(QStringLiteral("icons.mif")), dir.filePath(QStringLiteral("out")));
+        QCOMPARE(written, QStringList({ dir.filePath(QStringLiteral("out/Entry01.png")) }));
+        QFile png(written.first());
+        QVERIFY(png.open(QIODevice::ReadOnly));
+        QCOMPARE(png.readAll(), kPng);
     }
 
     void hostileHeadersAreRefused_data()

@@ -43,6 +43,24 @@ inline constexpr quint32 kNoMask = 0xFFFFFFFF;
 inline constexpr qint64 kHeaderSize = 16;
 } // namespace skintype
 
+// Bitmap IDs of skin items: below 0x4000 a bitmap of the skin's MBM, from 0x4000 on icon
+// (ID - 0x4000) / 2 of its MIF, whose mask is the next ID.
+namespace skinimage {
+inline constexpr quint32 kFirstMifID = 0x4000;
+inline bool IsMifID(quint32 bitmapID)
+{
+    return bitmapID >= kFirstMifID;
+}
+inline int MifIconIndex(quint32 bitmapID)
+{
+    return int((bitmapID - kFirstMifID) / 2);
+}
+inline quint32 MifBitmapID(int icon)
+{
+    return kFirstMifID + 2 * quint32(icon);
+}
+} // namespace skinimage
+
 // The attribute sub-chunk at the end of most elements, kept as read.
 struct TAttributeBlock
 {

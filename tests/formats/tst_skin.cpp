@@ -75,6 +75,7 @@ class TestSkin : public QObject
 private Q_SLOTS:
     void palette_data();
     void palette();
+    void bitmapIdConvention();
     void readsEveryKind();
     void newImageInEmptySkin();
     void colourForms_data();
@@ -115,6 +116,16 @@ void TestSkin::palette()
     QFETCH(int, index);
     QFETCH(QRgb, colour);
     QCOMPARE(TColorPalette::Instance().Entry(index), colour);
+}
+
+void TestSkin::bitmapIdConvention()
+{
+    QVERIFY(!skinimage::IsMifID(0x3FFF));
+    QVERIFY(skinimage::IsMifID(0x4000));
+    QCOMPARE(skinimage::MifIconIndex(0x4000), 0);
+    QCOMPARE(skinimage::MifIconIndex(0x4001), 0); // the mask of icon 0
+    QCOMPARE(skinimage::MifIconIndex(0x4006), 3);
+    QCOMPARE(skinimage::MifBitmapID(3), 0x4006u);
 }
 
 void TestSkin::readsEveryKind()

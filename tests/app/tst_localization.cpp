@@ -111,6 +111,42 @@ private Q_SLOTS:
 
     void cleanup() { ResetLocalization(); }
 
+    void compilerRefusesMistakes_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("message");
+        const QString head = QStringLiteral("[Language]\nId=1031\n");
+        QTest::newRow("text before a section") << "Id=1"
+                                               << "line 1: text before the first section";
+        QTest::newRow("unknown section") << head + "[Captions]"
+                                         << "line 3: unknown section [Captions]";
+        QTest::newRow("numbered key not a number") << head + "[MessageTexts]\nabc=x"
+                                                   << "line 4: the key of a numbered";
+        QTest::newRow("key twice") << head + "[ControlCaptions]\nOkBtn=OK\nokbtn=Ok"
+                                   << "line 5: okbtn appears twice";
+        QTest::newRow("line without a key") << head + "[ControlHints]\njust text"
+                                            << "line 4: expected key=text";
+        QTest::newRow("no identifier") << "[Language]\nFirstName=x"
+                                       << "[Language] needs an Id";
+        QTest::newRow("identifier too large") << "[Language]\nId=70000"
+                                              << "line 2: bad [Language] entry Id";
+    }
+
+    void compilerRefusesMistakes()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, message);
+        const QString path = m_dir.path() + QStringLiteral("/mistake.lng");
+        writeFile(path, source.toUtf8());
+        QProcess scul;
+        scul.start(QStringLiteral(QUILLBOX_SCUL), { path, m_dir.path() + QStringLiteral("/mistake.scul") });
+        QVERIFY(scul.waitForFinished(10000));
+        QCOMPARE(scul.exitCode(), 1);
+        const QString error = QString::fromUtf8(scul.readAllStandardError());
+        QVERIFY2(error.contains(message), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(m_dir.path() + QStringLiteral("/mistake.scul")));
+    }
+
     void scanFindsTheValidFilesSortedByKey()
     {
         TLngCollection collection;

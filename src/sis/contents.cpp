@@ -78,11 +78,9 @@ void TSISPackageContents::ReadFrom(QIODevice &stream, qint64 offset)
     if (!stream.seek(offset))
         throwError(kReadErrorMessage);
     const quint64 length = ReadFieldLength(stream, offset);
-    // A field longer than the file is damaged; its parts are bounded by what is there.
-    if (!LengthFits(stream, length))
-        throwError(kReadErrorMessage);
     SetLength(length);
-    const qint64 end = stream.pos() + qint64(length);
+    // Its parts are bounded by what is really there; damage inside them is found where it is.
+    const qint64 end = LengthFits(stream, length) ? stream.pos() + qint64(length) : stream.size();
     quint32 word = ReadWord(stream);
     for (TChecksumField *checksum : { &ControllerChecksum, &DataChecksum }) {
         const quint32 type

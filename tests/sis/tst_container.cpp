@@ -1,0 +1,302 @@
+#include "base/checksum.h"
+#include "base/error.h"
+#include "sis/contents.h"
+#include "sis/ngagefile.h"
+#include "sis/sisfile.h"
+#include "support/faildevice.h"
+#include "support/sispackagebuilder.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+namespace {
+
+quint32 wordAt(const QByteArray &bytes, qsizetype offset)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + offset);
+}
+
+sisbuild::Controller sample(const QString &name = QStringLiteral("Game"), quint32 uid = 0xE0001000)
+{
+    sisbuild::Controller c;
+    c.uid = uid;
+    c.names = { name };
+    c.data.push_back({ QByteArray(3000, 'x'), true });
+    sisbuild::File file;
+    file.target = QStringLiteral("!:\\sys\\bin\\game.exe");
+    c.block.files.push_back(file);
+    return c;
+}
+
+QString errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const QuillboxError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+// A package opened as the main window opens it: a working copy and an empty second stream.
+struct WorkingCopy
+{
+    QBuffer a;
+    QBuffer b;
+    TSISFile package;
+
+    explicit WorkingCopy(const QByteArray &bytes)
+    {
+        a.setData(bytes);
+        a.open(QIODevice::ReadWrite);
+        b.open(QIODevice::ReadWrite);
+        package.LoadWorkingCopy(&a, &b);
+    }
+    QByteArray save()
+    {
+        QBuffer out;
+        out.open(QIODevice::ReadWrite);
+        package.SaveToStream(out);
+        return out.data();
+    }
+};
+
+} // namespace
+
+class TestContainer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // Every row of the failure table, with its exact message.
+    void failures_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QByteArray good = sisbuild::Package(sample());
+        QTest::newRow("shorter than 3 bytes") << QByteArray("\x7a\x1a", 2) << "Stream read error";
+        QTest::newRow("encrypted") << QByteArray("\x01\x11\x20") + good.mid(3)
+                                   << "Encrypted packages are not supported";
+        QTest::newRow("short header") << good.left(10) << "Stream read error";
+        QByteArray legacy = good;
+        qToLittleEndian<quint32>(0x10000419, legacy.data());
+        QTest::newRow("not a Symbian 9 package") << legacy << "SIS package is not supported";
+        QTest::newRow("data cut short") << good.chopped(40) << "Incorrect stream position";
+        QTest::newRow("no contents field")
+            << good.left(16) + QByteArray(32, '\x05') << "An error occured while reading data";
+        QByteArray absurd = good;
+        // Declared controller size (after Contents type, length, Compressed type, length, algorithm).
+        qToLittleEndian<quint64>(quint64(1) << 60, absurd.data() + 16 + 8 + 8 + 4);
+        QTest::newRow("absurd controller size") << absurd << "An error occured while reading data";
+        QByteArray longContents = good;
+        qToLittleEndian<quint32>(0x7FFFFFF0, longContents.data() + 20);
+        // Only the parts count: with them intact the package opens.
+        QTest::newRow("contents length beyond the file") << longContents << QString();
+        QByteArray shortStub = sisbuild::Stub(sample());
+        shortStub.chop(8);
+        QTest::newRow("stub cut short") << shortStub << "An error occured while reading data";
+    }
+
+    void failures()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QBuffer stream;
+        stream.setData(bytes);
+        stream.open(QIODevice::ReadOnly);
+        TSISFile package;
+        QCOMPARE(errorOf([&] { package.LoadFromStream(stream, 0); }), message);
+    }
+
+    // Only the checksum and UID3 follow the package; a wrong checksum is no reason to refuse.
+    void headerOnSave()
+    {
+        sisbuild::Options options;
+        options.wrongUidChecksum = true;
+        options.uid2 = 0x12345678;
+        WorkingCopy copy(sisbuild::Package(sample(), options));
+        QCOMPARE(copy.package.UID3(), 0xE0001000u);
+        copy.package.Contents().Controller().Info.SetUID(0xE0002000);
+        const QByteArray saved = copy.save();
+        QCOMPARE(wordAt(saved, 0), 0x10201A7Au);
+        QCOMPARE(wordAt(saved, 4), 0x12345678u);
+        QCOMPARE(wordAt(saved, 8), 0xE0002000u);
+        QCOMPARE(wordAt(saved, 12), UidChecksum(0x10201A7A, 0x12345678, 0xE0002000));
+    }
+
+    // Saving drops checksum fields and keeps the controller's compression as read.
+    void contentsOnSave_data()
+    {
+        QTest::addColumn<bool>("compressed");
+        QTest::addColumn<bool>("checksums");
+        QTest::newRow("deflated, checksum fields") << true << true;
+        QTest::newRow("stored controller") << false << false;
+    }
+
+    void contentsOnSave()
+    {
+        QFETCH(bool, compressed);
+        QFETCH(bool, checksums);
+        sisbuild::Options options;
+        options.compressController = compressed;
+        options.checksumFields = checksums;
+        WorkingCopy copy(sisbuild::Package(sample(), options));
+        QCOMPARE(copy.package.Contents().ControllerChecksum.present, checksums);
+        const QByteArray saved = copy.save();
+        sisbuild::Options plain;
+        plain.compressController = compressed;
+        // Without checksum fields, the builder's bytes are exactly what a save gives.
+        QCOMPARE(wordAt(saved, 24), 3u);
+        QCOMPARE(wordAt(saved, 32), compressed ? 1u : 0u);
+        if (!compressed)
+            QCOMPARE(saved, sisbuild::Package(sample(), plain));
+        WorkingCopy reopened(saved);
+        QVERIFY(!reopened.package.Contents().ControllerChecksum.present);
+        QCOMPARE(reopened.package.Contents().Controller().PackageName(), QStringLiteral("Game"));
+    }
+
+    void stubs_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("bare controller") << sisbuild::Stub(sample()) << sisbuild::Stub(sample());
+        sisbuild::Controller noUnits = sample();
+        noUnits.data.clear();
+        QByteArray package = sisbuild::Package(noUnits);
+        // The builder always writes one unit per controller; cut it to an empty Data array.
+        const qsizetype data = package.lastIndexOf(QByteArray("\x1e\0\0\0", 4));
+        package = package.left(data) + QByteArray("\x1e\0\0\0\x0c\0\0\0\x02\0\0\0\x04\0\0\0\x1f\0\0\0", 20);
+        qToLittleEndian<quint32>(quint32(package.size() - 24), package.data() + 20);
+        QTest::newRow("package without data units") << package << sisbuild::Stub(noUnits);
+    }
+
+    void stubs()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, expected);
+        WorkingCopy copy(bytes);
+        QVERIFY(copy.package.IsStubPackage());
+        QCOMPARE(copy.save(), expected);
+    }
+
+    // The header is written first; a device that takes fewer than 16 bytes fails the save.
+    void headerWriteFailure()
+    {
+        WorkingCopy copy(sisbuild::Package(sample()));
+        FailDevice device(8);
+        device.open(QIODevice::ReadWrite);
+        QCOMPARE(
+            errorOf([&] { copy.package.SaveToStream(device); }), QStringLiteral("Error writing file header"));
+    }
+
+    // A save that fails part-way leaves the file it would replace as it was.
+    void failedSaveKeepsExistingFile()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("game.sis");
+        QFile existing(path);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("the old package");
+        existing.close();
+
+        WorkingCopy copy(sisbuild::Package(sample()));
+        copy.a.buffer().truncate(copy.a.size() - 500); // the file bytes are gone
+        QVERIFY(!errorOf([&] { copy.package.SaveToFile(path); }).isEmpty());
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("the old package"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList { "game.sis" });
+    }
+
+    void storeDownloadFile_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QByteArray package = sisbuild::Package(sample());
+        QTest::newRow("package after a prefix") << QByteArray(37, 'm') + package << QString();
+        QTest::newRow("package at offset 0") << package << "Ovi Store file may be corrupted or not supported";
+        QTest::newRow("no package") << QByteArray(500, 'm')
+                                    << "Ovi Store file may be corrupted or not supported";
+    }
+
+    void storeDownloadFile()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QBuffer a, b;
+        a.setData(bytes);
+        a.open(QIODevice::ReadWrite);
+        b.open(QIODevice::ReadWrite);
+        TSISFile package;
+        QCOMPARE(errorOf([&] { package.LoadOviStoreWorkingCopy(&a, &b); }), message);
+        if (!message.isEmpty())
+            return;
+        QBuffer out;
+        out.open(QIODevice::ReadWrite);
+        package.SaveToStream(out);
+        QCOMPARE(out.data(), sisbuild::Package(sample()));
+    }
+
+    void ngage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        const QByteArray meta = sisbuild::Package(sample("Game", 0xE0001000));
+        const QByteArray game = sisbuild::Package(sample("Game", 0xE0001001));
+        QTest::newRow("meta-data and game")
+            << QByteArray(20, 'n') + meta + QByteArray(5, 'n') + game << QString();
+        QTest::newRow("no meta-data")
+            << QByteArray(100, 'n') << "NGage file is corrupted or not supported (meta-data is missing)";
+        QTest::newRow("meta-data at offset 0")
+            << meta + game << "NGage file is corrupted or not supported (meta-data is missing)";
+        QTest::newRow("no game") << QByteArray(20, 'n') + meta + QByteArray(30, 'n')
+                                 << "NGage file is corrupted or not supported (game package is missing)";
+    }
+
+    void ngage()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        QBuffer stream;
+        stream.setData(bytes);
+        stream.open(QIODevice::ReadOnly);
+        TNGageFile file;
+        QCOMPARE(errorOf([&] { file.LoadNGage(stream); }), message);
+        if (!message.isEmpty())
+            return;
+        QVERIFY(!file.IsStubPackage());
+        QCOMPARE(file.UID3(), 0xE0001000u);
+        QCOMPARE(file.GamePackage()->UID3(), 0xE0001001u);
+        // The game package's name is made unique against the meta-data package's.
+        QCOMPARE(file.Contents().Controller().PackageName(), QStringLiteral("Game"));
+        QCOMPARE(file.GamePackage()->Contents().Controller().PackageName(), QStringLiteral("Game(2)"));
+    }
+
+    // A new package saves and reopens with its own random UID in the header.
+    void newPackage()
+    {
+        QBuffer a, b;
+        a.open(QIODevice::ReadWrite);
+        b.open(QIODevice::ReadWrite);
+        TSISFile package;
+        package.NewPackage();
+        const quint32 uid = package.Contents().Controller().Info.UID();
+        QCOMPARE(package.UID3(), uid);
+        QVERIFY(uid >= 0xE0000000u && uid < 0xF0000000u);
+        QBuffer out;
+        out.open(QIODevice::ReadWrite);
+        package.SaveToStream(out);
+        QVERIFY(out.data().isEmpty()); // no streams yet: nothing is written
+        package.AttachStreams(&a, &b);
+        package.SaveToStream(out);
+        TSISFile reopened;
+        reopened.LoadFromStream(out, 0);
+        QCOMPARE(reopened.UID3(), uid);
+        QCOMPARE(reopened.Contents().Data().UnitCount(), 1);
+        QVERIFY(!reopened.IsStubPackage());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestContainer)
+#include "tst_container.moc"

@@ -35,7 +35,6 @@ void AppendUtf16(QByteArray &out, const QString &text)
 
 void TAttributeBlock::ReadFrom(ByteReader &reader)
 {
-    const qsizetype start = reader.pos();
     Length = reader.read<quint32>();
     TypeWord = reader.read<quint32>();
     if (Length < 9 || !reader.canRead(qsizetype(Length) - 8))
@@ -43,7 +42,6 @@ void TAttributeBlock::ReadFrom(ByteReader &reader)
     Bytes = reader.bytes(qsizetype(Length) - 9).toByteArray();
     if (reader.read<quint8>() != skinio::kChunkEnd)
         throwError(kSkinFormatMessage);
-    Q_ASSERT(reader.pos() == start + qsizetype(Length));
 }
 
 void TAttributeBlock::WriteTo(QByteArray &out) const

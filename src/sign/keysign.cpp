@@ -202,12 +202,12 @@ TSignatureBytes CreateSignature(const TPrivateKey &key, QByteArrayView certifica
     case kKeyTypeDSA: {
         const TDsaKeyParts parts = LoadDsaKey(key.keyBytes);
         requireMatch(parts.y, cert);
-        return { kDsaSha1Oid, signDsa(parts, sha1(data)) };
+        return { kSignatureOidDsaSha1, signDsa(parts, sha1(data)) };
     }
     case kKeyTypeRSA: {
         const TRsaKeyParts parts = LoadRsaKey(key.keyBytes);
         requireMatch(parts.n, cert);
-        return { kRsaSha1Oid, signRsa(parts, sha1(data)) };
+        return { kSignatureOidRsaSha1, signRsa(parts, sha1(data)) };
     }
     default:
         throwError(UnsupportedAlgorithmMessage());

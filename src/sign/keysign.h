@@ -10,8 +10,8 @@
 #include <QByteArrayView>
 #include <QString>
 
-inline const QString kRsaSha1Oid = QStringLiteral("1.2.840.113549.1.1.5");
-inline const QString kDsaSha1Oid = QStringLiteral("1.2.840.10040.4.3");
+inline const QString kSignatureOidRsaSha1 = QStringLiteral("1.2.840.113549.1.1.5");
+inline const QString kSignatureOidDsaSha1 = QStringLiteral("1.2.840.10040.4.3");
 
 struct TSignatureBytes
 {

@@ -169,7 +169,7 @@ private Q_SLOTS:
         const QByteArray data = "bytes a signature covers";
         const TSignatureBytes signature = CreateSignature(key, cert, data);
         QCOMPARE(signature.signature.size(), signatureLength);
-        QCOMPARE(signature.algorithm, keyType == kKeyTypeRSA ? kRsaSha1Oid : kDsaSha1Oid);
+        QCOMPARE(signature.algorithm, keyType == kKeyTypeRSA ? kSignatureOidRsaSha1 : kSignatureOidDsaSha1);
         QVERIFY(fixtures::verify(cert, signature.algorithm, signature.signature, data));
         QVERIFY(!fixtures::verify(cert, signature.algorithm, signature.signature, data + "x"));
     }

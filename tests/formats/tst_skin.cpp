@@ -537,6 +537,8 @@ void TestSkin::realSkins()
             true);
         const QByteArray original = desc.Bytes();
 
+        e.DeleteElement(e.AddImage(0xFFFFFFFC, 0, 0x4100));
+        e.DeleteElement(e.AddImage(0x10005A26, 0, 0x4100, &e.LegacyImages()));
         e.DeleteElement(e.AddAppIcon(0x20000001, { 0x12345678, 1 }));
         e.DeleteElement(e.AddScalableItem({ 0x10005A26, 0x9999 }));
         TColorTableItem *table = e.AddColours({ 0x10005A26, 0x9998 }, { qRgb(1, 2, 3) });

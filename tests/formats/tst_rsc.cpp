@@ -205,6 +205,17 @@ void TestRsc::realFiles()
             ++refused;
         } else {
             QVERIFY2(error.isEmpty(), qPrintable(name + QLatin1String(": ") + error));
+            // A UID3 edit and its undo give the file back.
+            QByteArray edited = bytes;
+            QBuffer buffer(&edited);
+            buffer.open(QIODevice::ReadWrite);
+            TResourceFile file;
+            file.LoadFromStream(buffer);
+            const quint32 uid3 = file.UID3();
+            file.SetUID3(uid3 ^ 0x00F00000);
+            QCOMPARE(edited.mid(16), bytes.mid(16));
+            file.SetUID3(uid3);
+            QCOMPARE(edited, bytes);
             ++loaded;
         }
     }

@@ -163,8 +163,11 @@ void collectUnits(const Controller &c, QList<QByteArray> &units)
 {
     QList<QByteArray> fileData;
     for (const FileData &data : c.data) {
-        const QByteArray stored = data.compressed ? Zlib(data.bytes) : data.bytes;
-        fileData << Field(3, le<quint32>(data.compressed ? 1 : 0) + le<quint64>(data.bytes.size()) + stored);
+        const QByteArray stored = data.stored ? *data.stored
+            : data.compressed                 ? Zlib(data.bytes)
+                                              : data.bytes;
+        const quint64 size = data.declaredSize ? *data.declaredSize : quint64(data.bytes.size());
+        fileData << Field(3, le<quint32>(data.compressed ? 1 : 0) + le<quint64>(size) + stored);
     }
     units << Array(32, fileData);
     collectBlockUnits(c.block, units);

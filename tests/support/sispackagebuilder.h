@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sisbuild {
@@ -50,6 +51,9 @@ struct FileData
 {
     QByteArray bytes;
     bool compressed = true;
+    // Damaged variants: stored bytes and declared size written as given.
+    std::optional<QByteArray> stored = {};
+    std::optional<quint64> declaredSize = {};
 };
 
 struct Controller;

@@ -36,8 +36,10 @@ quint64 ReadFieldLength(QIODevice &stream, qint64 offset, int *width)
 {
     if (width)
         *width = 4;
-    if (!stream.seek(offset))
+    if (offset < 0 || offset > stream.size() || !stream.seek(offset)) {
+        SeekClamped(stream, offset);
         return 0;
+    }
     quint32 low = 0;
     if (!le::tryRead(stream, low))
         return 0;

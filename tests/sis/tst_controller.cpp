@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 
@@ -473,6 +474,7 @@ private Q_SLOTS:
     void hostileInput()
     {
         QFETCH(QByteArray, bytes);
+        QTest::failOnWarning(QRegularExpression(".*")); // no seeks past the end either
         auto c = ReadController(bytes);
         QCOMPARE(c->Info.VendorUniqueName.Text, QString());
         QVERIFY(c->InstallBlock.Files.Count() <= 1);

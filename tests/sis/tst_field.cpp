@@ -7,6 +7,7 @@
 #include "sis/version.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
 #include <zlib.h>
@@ -149,6 +150,19 @@ private Q_SLOTS:
         QCOMPARE(ReadFieldLength(buffer, 0, &gotWidth), length);
         QCOMPARE(gotWidth, width);
         QCOMPARE(buffer.pos(), endPos);
+    }
+
+    void lengthPastTheEnd()
+    {
+        QTest::failOnWarning(QRegularExpression(".*"));
+        QByteArray bytes = Words({ 4, 1 });
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QCOMPARE(ReadFieldLength(buffer, 100), quint64(0));
+        QCOMPARE(buffer.pos(), qint64(8));
+        TSISStringArray array;
+        array.ReadFrom(buffer, 100);
+        QCOMPARE(array.Count(), 0);
     }
 
     void longLengthsRoundTrip_data()

@@ -34,6 +34,25 @@ QString prefixNulName(const QString &name)
     return stem == QStringLiteral("nul") ? folder + u'_' + file : name;
 }
 
+// Host file systems refuse longer names (255 bytes on Linux); room is left for the suffixes that
+// extraction adds ("(1-2)", ".sis", ".pkg").
+constexpr qsizetype kMaxComponentBytes = 200;
+
+// Shortens a path component to fit, keeping a short extension.
+QString fitComponent(const QString &part)
+{
+    if (part.toUtf8().size() <= kMaxComponentBytes)
+        return part;
+    const qsizetype dot = part.lastIndexOf(u'.');
+    const QString extension = dot > 0 && part.size() - dot <= 16 ? part.mid(dot) : QString();
+    QString stem = part.left(part.size() - extension.size());
+    while (!stem.isEmpty() && (stem + extension).toUtf8().size() > kMaxComponentBytes)
+        stem.chop(stem.size() > 64 ? stem.size() / 8 : 1);
+    if (!stem.isEmpty() && stem.back().isHighSurrogate())
+        stem.chop(1);
+    return stem + extension;
+}
+
 } // namespace
 
 QString SanitisePath(const QString &name)
@@ -77,7 +96,7 @@ QString HostRelativePath(const QString &sanitised)
     QStringList kept;
     for (const QString &part : text.split(u'/', Qt::SkipEmptyParts)) {
         if (part != QStringLiteral(".") && part != QStringLiteral(".."))
-            kept << part;
+            kept << fitComponent(part);
     }
     return kept.join(u'/');
 }
@@ -90,7 +109,7 @@ QString SafeComponent(const QString &name)
     bool onlyDots = true;
     for (const QChar c : result)
         onlyDots = onlyDots && c == u'.';
-    return onlyDots ? u'_' + result : result;
+    return fitComponent(onlyDots ? u'_' + result : result);
 }
 
 QString WithTrailingSlash(const QString &folder)

@@ -1,0 +1,31 @@
+#pragma once
+
+// Batch extraction: each package of the command line is opened read-only as its own source,
+// extracted into a folder named by the folder-name format below the destination, with a PKG
+// script for every extracted component. The main window's extract commands use the same engine.
+// Every package that fails is reported with its path and the reason, and the run goes on.
+
+#include "app/batchargs.h"
+#include "app/command.h"
+#include "sis/contents.h"
+
+class TSISFile;
+class TDataProgress;
+
+// The folder name for a package: characters a file name cannot hold are deleted (a "\" or "/"
+// names a sub-folder), then the first "%filename%", "%pkgname%", "%uid%" and "%pkgver%" are
+// replaced. Names taken from the package cannot leave the destination.
+QString ExpandFolderFormat(const QString &format, const QString &packageFileName, TSISFile &package);
+
+// Extracts the package (and the game package of an N-Gage file) into settings.path, then writes
+// the PKG scripts when asked. Raises on the first failure.
+void ExtractAll(TSISFile &package, const TSISDataExtractStruct &settings, bool writePkg);
+
+// One script per extracted component, named after the component, UTF-8 with CR LF line ends.
+// Returns the paths written.
+QStringList WritePkgScripts(TSISFile &package, const TSISDataExtractStruct &settings);
+
+// Runs batch extraction for the whole command line (program name first). Returns the exit
+// status: 0 when every package was extracted, 1 when some failed, 2 for a wrong call.
+int RunBatch(const QStringList &arguments, const QString &currentFolder, const QString &folderFormat,
+             CommandIo &io);

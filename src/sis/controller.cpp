@@ -233,6 +233,14 @@ void TSISController::InvalidateSignatures(bool recurse)
         parent->Signatures.Clear();
 }
 
+TSISSignatureCertificateChain &TSISController::AddSignatureChain()
+{
+    TSISSignatureCertificateChain &chain = Signatures.Append();
+    if (TSISController *parent = ParentController())
+        parent->InvalidateSignatures(false);
+    return chain;
+}
+
 void TSISController::DeleteSignaturesFrom(int index)
 {
     if (index < 0 || index >= Signatures.Count())

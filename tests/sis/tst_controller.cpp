@@ -419,6 +419,17 @@ private Q_SLOTS:
         QCOMPARE(top.Signatures.Count(), 0);
     }
 
+    void addingAChainDropsEnclosingSignatures()
+    {
+        TSISController top;
+        TSISController &inner = Embed(top.InstallBlock, "Inner", 0, 1);
+        AddChain(top);
+        AddChain(inner);
+        inner.AddSignatureChain();
+        QCOMPARE(inner.Signatures.Count(), 2);
+        QCOMPARE(top.Signatures.Count(), 0);
+    }
+
     void attachingSetsWriteType()
     {
         TSISController top;

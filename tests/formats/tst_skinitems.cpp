@@ -218,8 +218,10 @@ void TestSkinItems::damagedFiles()
 
 void TestSkinItems::shippedDatabase()
 {
-    const QString path
-        = qEnvironmentVariable("QUILLBOX_PROGRAM_DIR") + QStringLiteral("/Depot/skinitems.dat");
+    // CTest names the program folder; run by hand, the test sits two folders below it.
+    const QString programDir = qEnvironmentVariable(
+        "QUILLBOX_PROGRAM_DIR", QCoreApplication::applicationDirPath() + QStringLiteral("/../.."));
+    const QString path = programDir + QStringLiteral("/Depot/skinitems.dat");
     QVERIFY2(QFile::exists(path), qPrintable(path + QLatin1String(" is made by the default build")));
     TSkinItemsDatabase db;
     db.LoadFromFile(path);

@@ -190,6 +190,68 @@ private Q_SLOTS:
         QVERIFY(compared > 600);
     }
 
+    void interestingPackages_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QStringList>("names"); // every controller, in data index order
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<bool>("stub");
+        QTest::addColumn<quint32>("controllerAlgorithm");
+        const QString appinstall = QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/");
+        QTest::newRow("ifs, else-ifs, embedded, unusual operations")
+            << appinstall + "installationservices__swi__test__tsishelper__data__test1.sis"
+            << QStringList { QString::fromUtf8("Testall©-EN"), "Sub-EN" } << 18 << false << 1u;
+        QTest::newRow("five embedded packages")
+            << "sis/DrJukka__Symbian_Codes/YBrowser_____Install__old__Y_Browser_3rdEd_Full.SIS"
+            << QStringList { "Y-Browser", "YTools: Pk-Zip", "YTools: Text viewer", "YTools: BT Obex",
+                   "YTools: Mail folders", "Extra Icons" }
+            << 58 << false << 1u;
+        QTest::newRow("stub with 2000 entries")
+            << appinstall + "secureswitools__swisistools__test__tinterpretsis__pkg__2000stub.sis"
+            << QStringList { "2000 files!" } << 2000 << true << 1u;
+        QTest::newRow("stored controller and data")
+            << appinstall + "secureswitools__swisistools__test__tsignsis__data__eshell_hybrid.sis"
+            << QStringList { "eshell" } << 1 << false << 0u;
+        QTest::newRow("chinese name")
+            << appinstall + "secureswitools__swisistools__test__tinterpretsisinteg__data__test_stub.sis"
+            << QStringList { QString::fromUtf8("普通话(汉语)") } << 9 << true << 1u;
+        QTest::newRow("midp stub with properties")
+            << appinstall + "secureswitools__swisistools__test__tsignsis__data__nonsisfile.sis"
+            << QStringList { "MIDP" } << 0 << true << 1u;
+    }
+
+    void interestingPackages()
+    {
+        QFETCH(QString, path);
+        QFETCH(QStringList, names);
+        QFETCH(int, entries);
+        QFETCH(bool, stub);
+        QFETCH(quint32, controllerAlgorithm);
+        QFile file(CorpusPath(path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        TSISFile package;
+        package.LoadFromStream(file, 0);
+        QStringList found;
+        int count = 0;
+        for (TSISController *controller : tree::SubtreeControllers(package.Contents().Controller())) {
+            found << controller->PackageName();
+            count += tree::ControllerEntries(*controller).size();
+        }
+        QCOMPARE(found, names);
+        QCOMPARE(count, entries);
+        QCOMPARE(package.IsStubPackage(), stub);
+        QCOMPARE(package.Contents().ControllerCompression.algorithm, controllerAlgorithm);
+        QCOMPARE(checkPackage(CorpusPath(path), nullptr), QString());
+
+        // Saved unchanged, the package keeps its controller's compression.
+        QBuffer saved;
+        saved.open(QIODevice::ReadWrite);
+        package.SaveToStream(saved);
+        TSISFile reopened;
+        reopened.LoadFromStream(saved, 0);
+        QCOMPARE(reopened.Contents().ControllerCompression.algorithm, controllerAlgorithm);
+    }
+
     // Packages from before Symbian 9 are recognised and refused with a message.
     void legacyPackagesRefused()
     {

@@ -43,8 +43,8 @@ QString ResolveSourcePath(const QString &baseFolder, const QString &source)
 {
     QString converted = source;
     converted.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (converted.isEmpty())
-        return converted;
+    if (converted.isEmpty() || converted.contains(QChar(0)))
+        return converted; // no file name holds a NUL
     QString root;
     QString relative;
     if (converted.startsWith(QLatin1Char('/'))) {
@@ -67,6 +67,8 @@ QString ResolveSourcePath(const QString &baseFolder, const QString &source)
 
 bool SourceFileExists(const QString &hostPath)
 {
+    if (hostPath.isEmpty() || hostPath.contains(QChar(0)))
+        return false;
     const QFileInfo info(hostPath);
     return info.exists() && !info.isDir();
 }

@@ -4,7 +4,7 @@
 
 #include "base/error.h"
 #include "pkg/parser.h"
-#include "testpaths.h"
+#include "support/testpaths.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>

@@ -1,6 +1,7 @@
 // Entry point: start-up and settings first; then a console verb or batch extraction without a
 // display, or the main window.
 
+#include "app/batch.h"
 #include "app/batchargs.h"
 #include "app/command.h"
 #include "app/folders.h"
@@ -9,6 +10,7 @@
 #include "ui/mainwindow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QTextStream>
 #include <memory>
@@ -33,14 +35,10 @@ int runConsole(Command *command, const QStringList &arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    if (command) {
-        CommandIo io { out, err };
+    CommandIo io { out, err };
+    if (command)
         return command->execute(arguments.mid(2), io);
-    }
-    // Batch extraction arrives with its engine; until then say so instead of doing nothing.
-    err << "Batch extraction is not available in this version of Quillbox.\n"
-           "Usage: quillbox -x [-xcsis] [-xcsd] [-nopkg] PACKAGE|FOLDER|MASK... [-d FOLDER]\n";
-    return ExitUsage;
+    return RunBatch(arguments, QDir::currentPath(), Options().ExtractionDirFormat, io);
 }
 
 int runWindow()

@@ -153,21 +153,23 @@ inline bool verify(const QByteArray &certificateDer, const QString &algorithm, c
         return false;
     QByteArray sig = signature;
     if (algorithm == QLatin1String("1.2.840.10040.4.3")) {
-        // The fixed 46-byte form to DER (which needs sign bytes).
-        if (sig.size() != 46 || !sig.startsWith(QByteArray::fromHex("302c0214"))
-            || sig.mid(24, 2) != "\x02\x14") {
-            X509_free(x);
-            return false;
+        // The fixed 46-byte form to DER (which needs sign bytes); other signers may have written
+        // proper DER already. Real packages often count zero padding in the blob's length.
+        if (sig.size() >= 2 && sig[0] == '\x30' && quint8(sig[1]) < 0x80)
+            sig.truncate(2 + quint8(sig[1]));
+        const bool fixedForm = sig.size() == 46 && sig.startsWith(QByteArray::fromHex("302c0214"))
+            && sig.mid(24, 2) == "\x02\x14";
+        if (fixedForm) {
+            DSA_SIG *dsaSig = DSA_SIG_new();
+            DSA_SIG_set0(dsaSig,
+                BN_bin2bn(reinterpret_cast<const unsigned char *>(sig.constData() + 4), 20, nullptr),
+                BN_bin2bn(reinterpret_cast<const unsigned char *>(sig.constData() + 26), 20, nullptr));
+            unsigned char *der = nullptr;
+            const int n = i2d_DSA_SIG(dsaSig, &der);
+            sig = QByteArray(reinterpret_cast<const char *>(der), n);
+            OPENSSL_free(der);
+            DSA_SIG_free(dsaSig);
         }
-        DSA_SIG *dsaSig = DSA_SIG_new();
-        DSA_SIG_set0(dsaSig,
-            BN_bin2bn(reinterpret_cast<const unsigned char *>(sig.constData() + 4), 20, nullptr),
-            BN_bin2bn(reinterpret_cast<const unsigned char *>(sig.constData() + 26), 20, nullptr));
-        unsigned char *der = nullptr;
-        const int n = i2d_DSA_SIG(dsaSig, &der);
-        sig = QByteArray(reinterpret_cast<const char *>(der), n);
-        OPENSSL_free(der);
-        DSA_SIG_free(dsaSig);
     } else if (algorithm != QLatin1String("1.2.840.113549.1.1.5")) {
         X509_free(x);
         return false;

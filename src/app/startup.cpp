@@ -35,7 +35,7 @@ void InitializeModule(const QString &programFolder)
     const QString namesFile = folders.LanguagesFolder + QStringLiteral("english.txt");
     if (QFileInfo::exists(namesFile))
         SetLanguageNames(ReadLanguageNames(namesFile));
-    PkgLanguageTable();
+    PkgLanguageTable(); // read from the built-in data once, before anything needs it
 
     // The default key-pair store is written here when the file is missing. Its writer (a
     // self-signed certificate and a passphrase-protected key made for this user) belongs to

@@ -67,12 +67,19 @@ void TMainF::FillLanguageMenu()
     for (const auto &language : LanguageCollection().Items()) {
         QAction *action = m_languageMenu->addAction(language->MenuCaption());
         action->setCheckable(true);
-        action->setChecked(language->Id == CurrentLanguageId());
+        action->setData(language->Id);
         m_languageGroup->addAction(action);
         const quint16 id = language->Id;
         connect(action, &QAction::triggered, this, [this, id] { chooseLanguage(id); });
     }
     m_languageMenu->setEnabled(!m_languageMenu->isEmpty());
+    checkCurrentLanguage();
+}
+
+void TMainF::checkCurrentLanguage()
+{
+    for (QAction *action : m_languageGroup->actions())
+        action->setChecked(action->data().toUInt() == CurrentLanguageId());
 }
 
 void TMainF::chooseLanguage(quint16 id)
@@ -82,7 +89,8 @@ void TMainF::chooseLanguage(quint16 id)
         ShowError(this, MessageText(110, QStringLiteral("Language file was not found")));
     else
         ApplyLanguage(id);
-    FillLanguageMenu();
+    // The menu is not rebuilt here: the chosen item is still delivering its signal.
+    checkCurrentLanguage();
 }
 
 void TMainF::ApplyLanguage(quint16 id)

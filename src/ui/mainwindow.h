@@ -26,6 +26,7 @@ public:
 private:
     void createMenus();
     void chooseLanguage(quint16 id);
+    void checkCurrentLanguage();
 
     QMenu *m_fileMenu = nullptr;
     QMenu *m_languageMenu = nullptr;

@@ -191,6 +191,8 @@ private Q_SLOTS:
             S("IF(14 1){IF(1 (15 4096) (16 1)){F[a.txt>!:\\x.txt op=1 opt=0x0]}"
               "ELSEIF(1 (15 4096) (16 2)){F[b.txt>!:\\x.txt op=1 opt=0x0]}}"
               "ELSE{F[c.txt>!:\\c.txt op=1 opt=0x0]}"));
+        QCOMPARE(DescribeCondition(*fixture.parser().MainBlock.IfBlocks[0]->ElseIfs[0]->Condition),
+            S("(9 (16 0))"));
     }
 
     void expressionCopiesAreDeep()

@@ -205,6 +205,31 @@ QHash<QString, QSet<QByteArray>> expectedBlobs()
     return blobs;
 }
 
+QList<QStringList> readTable(const QString &relative)
+{
+    QList<QStringList> rows;
+    QFile file(CorpusPath(relative));
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    file.readLine();
+    while (!file.atEnd())
+        rows.append(QString::fromUtf8(file.readLine()).chopped(1).split(QLatin1Char('\t')));
+    return rows;
+}
+
+void countBlock(const TPkgInstBlock &block, int counts[3])
+{
+    counts[0] += int(block.Files.size());
+    for (const auto &ifBlock : block.IfBlocks) {
+        ++counts[1];
+        countBlock(ifBlock->Block, counts);
+        for (const auto &branch : ifBlock->ElseIfs) {
+            ++counts[2];
+            countBlock(branch->Block, counts);
+        }
+    }
+}
+
 } // namespace
 
 class TestPkgCorpus : public QObject
@@ -245,6 +270,38 @@ private Q_SLOTS:
             qsizetype(scripts.size()), accepted, sameFiles, qsizetype(rejections.size()));
         QCOMPARE(accepted + rejections.size(), scripts.size());
         QVERIFY(sameFiles >= 350);
+    }
+
+    // Packages the SDK compiler built from scripts of the complete projects: the script's tree has
+    // the package's number of files, IF blocks, ELSEIF branches and languages.
+    void pairsHaveTheShapeOfTheirPackages()
+    {
+        QHash<QString, QStringList> index;
+        for (const QStringList &row : readTable(QStringLiteral("SIS_INDEX.tsv")))
+            if (row.size() > 12)
+                index.insert(row.at(0), row);
+        int compared = 0;
+        for (const QStringList &pair : readTable(QStringLiteral("PAIRS.tsv"))) {
+            if (pair.size() < 7 || pair.at(6) != QLatin1String("yes") || !index.contains(pair.at(0)))
+                continue;
+            TPkgParser parser;
+            QCOMPARE(parseScript(CorpusPath(pair.at(1)), parser), QString());
+            int counts[3] = {};
+            countBlock(parser.MainBlock, counts);
+            const QStringList &sis = index.value(pair.at(0));
+            const QString mine = QStringLiteral("%1 files, %2 if, %3 elseif, %4 languages")
+                                     .arg(counts[0] + (parser.Logo ? 1 : 0))
+                                     .arg(counts[1])
+                                     .arg(counts[2])
+                                     .arg(parser.LanguageCount());
+            const QString theirs = QStringLiteral("%1 files, %2 if, %3 elseif, %4 languages")
+                                       .arg(sis.at(9), sis.at(11), sis.at(12), sis.at(7));
+            QCOMPARE(qMakePair(pair.at(1), mine), qMakePair(pair.at(1), theirs));
+            ++compared;
+        }
+        if (compared == 0)
+            QSKIP("the corpus is not present");
+        QVERIFY(compared >= 60);
     }
 
     void looseScriptsNeverCrash()

@@ -30,18 +30,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("resolved"); // relative to the folder; "=" prefix: an absolute path
         QTest::addColumn<bool>("exists");
         QTest::newRow("exact") << QStringLiteral("Top.txt") << QStringLiteral("Top.txt") << true;
-        QTest::newRow("backslashes") << QStringLiteral("Data\\readme.txt") << QStringLiteral("Data/readme.txt") << true;
-        QTest::newRow("every component ignoring case") << QStringLiteral("DATA\\images\\logo.gif")
-                                                       << QStringLiteral("Data/Images/Logo.GIF") << true;
-        QTest::newRow("dot and doubled separators") << QStringLiteral(".\\data\\\\README.TXT")
-                                                    << QStringLiteral("./Data/readme.txt") << true;
-        QTest::newRow("parent folder") << QStringLiteral("data2\\..\\top.TXT") << QStringLiteral("data2/../Top.txt")
-                                       << true;
-        QTest::newRow("missing keeps the converted path") << QStringLiteral("Data\\none\\Logo.gif")
-                                                          << QStringLiteral("Data/none/Logo.gif") << false;
+        QTest::newRow("backslashes") << QStringLiteral("Data\\readme.txt")
+                                     << QStringLiteral("Data/readme.txt") << true;
+        QTest::newRow("every component ignoring case")
+            << QStringLiteral("DATA\\images\\logo.gif") << QStringLiteral("Data/Images/Logo.GIF") << true;
+        QTest::newRow("dot and doubled separators")
+            << QStringLiteral(".\\data\\\\README.TXT") << QStringLiteral("./Data/readme.txt") << true;
+        QTest::newRow("parent folder")
+            << QStringLiteral("data2\\..\\top.TXT") << QStringLiteral("data2/../Top.txt") << true;
+        QTest::newRow("missing keeps the converted path")
+            << QStringLiteral("Data\\none\\Logo.gif") << QStringLiteral("Data/none/Logo.gif") << false;
         QTest::newRow("folder is not a file") << QStringLiteral("DATA") << QStringLiteral("Data") << false;
-        QTest::newRow("drive has no meaning here") << QStringLiteral("c:\\Data\\readme.txt")
-                                                   << QStringLiteral("=c:/Data/readme.txt") << false;
+        QTest::newRow("drive has no meaning here")
+            << QStringLiteral("c:\\Data\\readme.txt") << QStringLiteral("=c:/Data/readme.txt") << false;
         QTest::newRow("absolute host path") << QStringLiteral("\\nonexistent-root\\x.txt")
                                             << QStringLiteral("=/nonexistent-root/x.txt") << false;
         QTest::newRow("empty") << QString() << QStringLiteral("=") << false;

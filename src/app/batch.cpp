@@ -1,5 +1,7 @@
 #include "app/batch.h"
 
+#include "app/packageopen.h"
+
 #include "base/error.h"
 #include "pkg/generator.h"
 #include "sis/extractnames.h"
@@ -48,21 +50,6 @@ void writeTextFile(const QString &path, const QString &text)
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit())
         throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
-}
-
-// Loads one package for batch work; the device stays its source stream.
-std::unique_ptr<TSISFile> loadPackage(const QString &path, QFile &file)
-{
-    if (!file.open(QIODevice::ReadOnly))
-        throwError(file.errorString());
-    if (QFileInfo(path).suffix() == QLatin1String("n-gage")) {
-        auto ngage = std::make_unique<TNGageFile>();
-        ngage->LoadNGage(file);
-        return ngage;
-    }
-    auto package = std::make_unique<TSISFile>();
-    package->LoadFromStream(file, 0);
-    return package;
 }
 
 } // namespace
@@ -167,8 +154,8 @@ int RunBatch(const QStringList &arguments, const QString &currentFolder, const Q
         }
         for (const QString &path : files) {
             try {
-                QFile file(path);
-                std::unique_ptr<TSISFile> package = loadPackage(path, file);
+                QFile file;
+                std::unique_ptr<TSISFile> package = OpenPackageReadOnly(path, file);
                 TSISDataExtractStruct settings;
                 settings.EmbeddedAsPackages = parsed.embeddedAsPackages;
                 settings.Subfolders = parsed.subfolders;

@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/exportimagescommand.h"
+#include "app/inspectcommands.h"
 
 namespace {
 
@@ -37,6 +38,9 @@ CommandList MakeCommands()
     CommandList list;
     list.push_back(std::make_unique<HelpCommand>());
     list.push_back(std::make_unique<VersionCommand>());
+    list.push_back(std::make_unique<InfoCommand>());
+    list.push_back(std::make_unique<PkgCommand>());
+    list.push_back(std::make_unique<StructureCommand>());
     list.push_back(std::make_unique<ExportImagesCommand>());
     return list;
 }

@@ -1,5 +1,7 @@
 #include "sis/signature.h"
 
+#include "sign/x509.h"
+
 #include "base/stream.h"
 
 bool ReadBlobField(QIODevice &stream, QByteArray &bytes)
@@ -66,7 +68,9 @@ void TSISSignature::WriteContent(QIODevice &stream)
 
 // --- TSISCertificateChain
 
-std::function<std::shared_ptr<TX509Certificate>(const QByteArray &)> TSISCertificateChain::CertificateReader;
+// Every chain read from a package gets its first certificate parsed for display.
+std::function<std::shared_ptr<TX509Certificate>(const QByteArray &)> TSISCertificateChain::CertificateReader =
+    [](const QByteArray &der) { return std::make_shared<TX509Certificate>(ParseFirstCertificate(der)); };
 
 TSISCertificateChain::TSISCertificateChain()
     : TSISField(FieldType::CertificateChain)

@@ -1,9 +1,9 @@
 #pragma once
 
 // Signatures of a controller: SignatureCertificateChain (type 39) = Array of Signature (36) and a
-// CertificateChain (22). The chain keeps the DER bytes of its certificates as read; the parsed
-// first certificate is made by a reader the signing side installs (CertificateReader), so this
-// model does not depend on it. Reading never raises.
+// CertificateChain (22). The chain keeps the DER bytes of its certificates as read; its first
+// certificate is parsed for display by CertificateReader (the X.509 reader; tests may replace it).
+// Reading never raises.
 
 #include "sis/field.h"
 #include "sis/strings.h"

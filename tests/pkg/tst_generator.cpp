@@ -14,8 +14,8 @@ std::unique_ptr<TSISExpression> node(quint32 op, qint32 value = 0, const QString
     return x;
 }
 
-std::unique_ptr<TSISExpression> binary(quint32 op, std::unique_ptr<TSISExpression> left,
-                                       std::unique_ptr<TSISExpression> right)
+std::unique_ptr<TSISExpression> binary(
+    quint32 op, std::unique_ptr<TSISExpression> left, std::unique_ptr<TSISExpression> right)
 {
     auto x = node(op);
     x->LeftOperand = std::move(left);
@@ -32,8 +32,8 @@ void copyInto(TSISExpression &target, std::unique_ptr<TSISExpression> source)
     target.RightOperand = std::move(source->RightOperand);
 }
 
-TSISFileDescription &addFile(TSISInstallBlock &block, const QString &target, quint32 index, quint32 operation = 1,
-                             quint32 options = 0)
+TSISFileDescription &addFile(
+    TSISInstallBlock &block, const QString &target, quint32 index, quint32 operation = 1, quint32 options = 0)
 {
     TSISFileDescription &entry = block.Files.Add();
     entry.Target.Set(target);
@@ -51,7 +51,7 @@ std::unique_ptr<TSISController> newController()
     c->Info.Names.SetStrings(0, QStringLiteral("Game"));
     c->Info.VendorNames.SetStrings(0, QStringLiteral("Vendor"));
     c->Info.VendorUniqueName.Set(QStringLiteral("Unique"));
-    c->Info.Version = TSISVersion{12, 1, 2, 3};
+    c->Info.Version = TSISVersion { 12, 1, 2, 3 };
     return c;
 }
 
@@ -88,20 +88,39 @@ private Q_SLOTS:
         QFETCH(QString, text);
         std::unique_ptr<TSISExpression> x;
         switch (which) {
-        case 0: x = binary(1, node(15, 5), node(16, 0x101F7961)); break;
-        case 1: x = binary(1, node(15, 0), node(16, 2)); break;
-        case 2: x = binary(1, node(15, 0x1000), node(16, 12)); break;
-        case 3: x = node(9); x->LeftOperand = node(16, 0); break;
-        case 4: x = binary(7, binary(1, node(15, 0), node(16, 2)), node(14, 1)); break;
+        case 0:
+            x = binary(1, node(15, 5), node(16, 0x101F7961));
+            break;
+        case 1:
+            x = binary(1, node(15, 0), node(16, 2));
+            break;
+        case 2:
+            x = binary(1, node(15, 0x1000), node(16, 12));
+            break;
+        case 3:
+            x = node(9);
+            x->LeftOperand = node(16, 0);
+            break;
+        case 4:
+            x = binary(7, binary(1, node(15, 0), node(16, 2)), node(14, 1));
+            break;
         case 5:
             x = node(9);
             x->LeftOperand = node(12);
             x->LeftOperand->LeftOperand = node(16, 0x10001234);
             break;
-        case 6: x = node(10, 0, QStringLiteral("c:\\sys\\x.txt")); break;
-        case 7: x = node(10, 0, QStringLiteral("c:\\sys\\install\\pkgversion\\?0x10001234,GE,1,2,3")); break;
-        case 8: x = binary(3, binary(11, node(16, 0x10001234), node(16, 5)), node(16, 2)); break;
-        case 9: x = binary(1, node(15, 999), node(16, 3)); break;
+        case 6:
+            x = node(10, 0, QStringLiteral("c:\\sys\\x.txt"));
+            break;
+        case 7:
+            x = node(10, 0, QStringLiteral("c:\\sys\\install\\pkgversion\\?0x10001234,GE,1,2,3"));
+            break;
+        case 8:
+            x = binary(3, binary(11, node(16, 0x10001234), node(16, 5)), node(16, 2));
+            break;
+        case 9:
+            x = binary(1, node(15, 999), node(16, 3));
+            break;
         }
         QCOMPARE(ConditionText(*x), text);
     }
@@ -167,12 +186,12 @@ private Q_SLOTS:
         device.Names.Add(QStringLiteral("S60"));
         TSISDependency &ranged = c->Prerequisites.Dependencies.Add();
         ranged.UID = 0x10001234;
-        ranged.VersionRange.From = TSISVersion{12, 1, 0, 0};
-        ranged.VersionRange.To = TSISVersion{12, 2, 0, 0};
+        ranged.VersionRange.From = TSISVersion { 12, 1, 0, 0 };
+        ranged.VersionRange.To = TSISVersion { 12, 2, 0, 0 };
         ranged.Names.Add(QStringLiteral("Lib"));
         TSISDependency &any = c->Prerequisites.Dependencies.Add();
         any.UID = 0x10005678;
-        any.VersionRange.From = TSISVersion{12, -1, -1, -1};
+        any.VersionRange.From = TSISVersion { 12, -1, -1, -1 };
         const QString text = GeneratePkgText(*c);
         QVERIFY(text.contains("; Dependencies\r\n"
                               "[0x101F7961], 0, 0, 0, {\"S60\"}\r\n"
@@ -187,8 +206,8 @@ private Q_SLOTS:
         TSISInstallBlock &block = c->InstallBlock;
         addFile(block, "!:\\sys\\bin\\game.exe", 0, 2, 0x2);
         addFile(block, "!:\\data\\a.txt", 1);
-        addFile(block, "!:\\data\\a.txt", 2);          // a different file under the same name
-        addFile(block, "!:\\other\\copy.txt", 1);      // the same data as the second entry
+        addFile(block, "!:\\data\\a.txt", 2); // a different file under the same name
+        addFile(block, "!:\\other\\copy.txt", 1); // the same data as the second entry
         addFile(block, "!:\\private\\log.txt", 0, 8); // created on the device
         const QString text = GeneratePkgText(*c);
         QVERIFY2(text.contains("\"sys/bin/game.exe\"-\"!:\\sys\\bin\\game.exe\", FR, RI\r\n"
@@ -197,9 +216,9 @@ private Q_SLOTS:
                                "\"data/a.txt\"-\"!:\\other\\copy.txt\"\r\n"
                                "\"\"-\"!:\\private\\log.txt\", FN\r\n"
                                "\r\n"),
-                 qPrintable(text));
+            qPrintable(text));
 
-        const QString stub = GeneratePkgText(*c, TPkgGeneratorSettings{true, true});
+        const QString stub = GeneratePkgText(*c, TPkgGeneratorSettings { true, true });
         QVERIFY(stub.contains("\"\"-\"!:\\sys\\bin\\game.exe\", FR, RI\r\n"));
         QVERIFY(!stub.contains("\"data/"));
     }
@@ -226,7 +245,7 @@ private Q_SLOTS:
                                "   \"data/readme.txt\"-\"!:\\data\\readme.txt\"\r\n"
                                "ENDIF\r\n"
                                "\r\n"),
-                 qPrintable(text));
+            qPrintable(text));
     }
 
     void optionsLayout()
@@ -254,7 +273,7 @@ private Q_SLOTS:
 
         QVERIFY(GeneratePkgText(*c).contains("@\"Add_On.sis\", (0xE0005678)\r\n\r\n"));
         QVERIFY(GeneratePkgText(inner).contains("\"Add_On/data/x.dat\"-\"!:\\data\\x.dat\""));
-        QVERIFY(GeneratePkgText(inner, TPkgGeneratorSettings{false, false}).contains("\"data/x.dat\"-"));
+        QVERIFY(GeneratePkgText(inner, TPkgGeneratorSettings { false, false }).contains("\"data/x.dat\"-"));
     }
 };
 

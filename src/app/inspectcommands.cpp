@@ -1,0 +1,196 @@
+#include "app/inspectcommands.h"
+
+#include "app/options.h"
+#include "app/packageopen.h"
+#include "app/structure.h"
+#include "app/summary.h"
+#include "base/error.h"
+#include "base/tables.h"
+#include "pkg/generator.h"
+#include "sis/condition.h"
+#include "sis/sisfile.h"
+
+#include <QFile>
+
+namespace {
+
+// Opens the one package a verb works on, reporting failures; null when it could not be opened.
+std::unique_ptr<TSISFile> openArgument(const QString &verb, const QStringList &args, QFile &file, CommandIo &io)
+{
+    if (args.isEmpty()) {
+        io.err << "quillbox: " << verb << " needs a package file\n";
+        return nullptr;
+    }
+    try {
+        return OpenPackageReadOnly(args.first(), file);
+    } catch (const QuillboxError &error) {
+        io.err << "quillbox: " << args.first() << ": " << error.message() << '\n';
+        return nullptr;
+    }
+}
+
+int failedOpen(const QStringList &args)
+{
+    return args.isEmpty() ? ExitUsage : ExitFailed;
+}
+
+void collectComponents(TSISInstallBlock &block, QList<TSISController *> &list);
+
+void collectFrom(TSISController &controller, QList<TSISController *> &list)
+{
+    list.append(&controller);
+    collectComponents(controller.InstallBlock, list);
+}
+
+void collectComponents(TSISInstallBlock &block, QList<TSISController *> &list)
+{
+    for (int i = 0; i < block.Controllers.Count(); ++i)
+        collectFrom(block.Controllers.Controller(i), list);
+    for (int i = 0; i < block.Ifs.Count(); ++i) {
+        TSISIf &branch = block.Ifs.If(i);
+        collectComponents(branch.InstallBlock, list);
+        for (int j = 0; j < branch.ElseIfs.Count(); ++j)
+            collectComponents(branch.ElseIfs.Item(j).InstallBlock, list);
+    }
+}
+
+void fileLines(TSISController &c, QString &text)
+{
+    auto line = [&text](TSISFileDescription &entry, bool logo) {
+        text += QStringLiteral("  %1\n    Operation: %2, Size: %3/%4")
+                    .arg(FileRowTitle(entry, logo), OperationText(entry))
+                    .arg(entry.Length)
+                    .arg(entry.UncompressedLength);
+        if (entry.Capabilities)
+            text += QStringLiteral(", Capabilities: ") + CapabilitiesText(entry.Capabilities);
+        text += QLatin1Char('\n');
+    };
+    if (c.Logo)
+        line(c.Logo->FileDescription(), true);
+    c.InstallBlock.ForEachBlock([&line](TSISInstallBlock &block) {
+        for (int i = 0; i < block.Files.Count(); ++i)
+            line(block.Files.Item(i), false);
+    });
+}
+
+bool hasNoFileData(TSISFile &package)
+{
+    const TSISData &data = package.Contents().Data();
+    for (int i = 0; i < data.UnitCount(); ++i)
+        if (data.Unit(i).Count() > 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+QList<TSISController *> PackageComponents(TSISFile &package)
+{
+    QList<TSISController *> list;
+    collectFrom(package.Contents().Controller(), list);
+    return list;
+}
+
+QString PackageInfoText(TSISFile &package)
+{
+    QString text;
+    const QList<TSISController *> components = PackageComponents(package);
+    for (int n = 0; n < components.size(); ++n) {
+        TSISController &c = *components[n];
+        if (n > 0)
+            text += QLatin1Char('\n');
+        text += QStringLiteral("Component %1: %2\n").arg(n).arg(c.PackageName());
+        const TControllerSummary summary = SummarizeController(c);
+        for (const TSummaryField &field : summary.left + summary.right)
+            text += field.label + QLatin1Char(' ') + field.text + QLatin1Char('\n');
+        if (!summary.devicesText.isEmpty())
+            text += QStringLiteral("Devices: ") + summary.devicesText + QLatin1Char('\n');
+        if (!summary.languagesText.isEmpty())
+            text += QStringLiteral("All languages: ") + summary.languagesText + QLatin1Char('\n');
+        for (int i = 0; i < c.Prerequisites.Dependencies.Count(); ++i) {
+            const TSISDependency &d = c.Prerequisites.Dependencies.Item(i);
+            text += QString::asprintf("Dependency: 0x%.8X ", d.UID) + (d.Names.Count() ? d.Names.Strings(0) : QString())
+                + QLatin1Char('\n');
+        }
+        for (int i = 0; i < c.SupportedOptions.Options.Count(); ++i) {
+            const TSISStringArray &names = c.SupportedOptions.Options.Item(i).Names;
+            text += QStringLiteral("Option %1: %2\n").arg(i + 1).arg(names.Count() ? names.Strings(0) : QString());
+        }
+        text += QStringLiteral("Signatures: %1 (not verified)\n").arg(c.Signatures.Count());
+        text += QStringLiteral("Files:\n");
+        fileLines(c, text);
+    }
+    return text;
+}
+
+QString InfoCommand::description() const
+{
+    return QStringLiteral("Print the summary of every component: UID, vendor, names, version, creation\n"
+                          "      date and time, install type, devices, dependencies, options, languages,\n"
+                          "      signing status and one line per file entry.");
+}
+
+int InfoCommand::execute(const QStringList &args, CommandIo &io)
+{
+    QFile file;
+    std::unique_ptr<TSISFile> package = openArgument(name(), args, file, io);
+    if (!package)
+        return failedOpen(args);
+    io.out << PackageInfoText(*package);
+    return ExitOk;
+}
+
+QString PkgCommand::description() const
+{
+    return QStringLiteral("Print the PKG script of the top-level component, or of component N (0 is the\n"
+                          "      top level, then the embedded packages depth-first).");
+}
+
+int PkgCommand::execute(const QStringList &args, CommandIo &io)
+{
+    int component = 0;
+    if (args.size() == 3 && args.at(1) == QLatin1String("--component")) {
+        bool ok = false;
+        component = args.at(2).toInt(&ok);
+        if (!ok || component < 0) {
+            io.err << "quillbox: --component needs a number\n";
+            return ExitUsage;
+        }
+    } else if (args.size() != 1) {
+        io.err << "quillbox: usage: quillbox --pkg FILE [--component N]\n";
+        return ExitUsage;
+    }
+    QFile file;
+    std::unique_ptr<TSISFile> package = openArgument(name(), args, file, io);
+    if (!package)
+        return failedOpen(args);
+    const QList<TSISController *> components = PackageComponents(*package);
+    if (component >= components.size()) {
+        io.err << "quillbox: " << args.first() << ": the package has " << components.size() << " components\n";
+        return ExitFailed;
+    }
+    TPkgGeneratorSettings settings;
+    settings.StubPackage = package->IsStubPackage() || hasNoFileData(*package);
+    settings.ExtractToSubfolders = Options().ExtractComponentsToSubdirs;
+    io.out << GeneratePkgText(*components[component], settings);
+    return ExitOk;
+}
+
+QString StructureCommand::description() const
+{
+    return QStringLiteral("Print the field tree of the package: header, contents, controller, data units.");
+}
+
+int StructureCommand::execute(const QStringList &args, CommandIo &io)
+{
+    if (args.size() > 1) {
+        io.err << "quillbox: usage: quillbox --structure FILE\n";
+        return ExitUsage;
+    }
+    QFile file;
+    std::unique_ptr<TSISFile> package = openArgument(name(), args, file, io);
+    if (!package)
+        return failedOpen(args);
+    io.out << StructureText(PackageStructure(*package));
+    return ExitOk;
+}

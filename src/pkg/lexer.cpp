@@ -124,13 +124,13 @@ void TPkgLexer::Expect(QChar c) const
 QString TPkgLexer::QuotedString()
 {
     Expect(QLatin1Char('"'));
-    // The text between the quotes is kept exactly as written, leading blanks included.
-    const qsizetype close = m_text.indexOf(QLatin1Char('"'), m_pos + 1);
-    if (close < 0) {
-        Consume(1);
+    // Taking the opening quote skips blanks, so blanks at the front of a string are dropped; the
+    // rest is kept exactly as written.
+    Consume(1);
+    const qsizetype close = m_text.indexOf(QLatin1Char('"'), m_pos);
+    if (close < 0)
         throwPkgError(PkgMessage::UnexpectedEndOfString, { Line() });
-    }
-    const QString text = m_text.mid(m_pos + 1, close - m_pos - 1);
+    const QString text = m_text.mid(m_pos, close - m_pos);
     ConsumeTo(close + 1);
     return text;
 }
@@ -191,7 +191,8 @@ int TPkgLexer::Line() const
 {
     if (m_lineEnds.empty())
         return 1;
-    // Lines that end at or before the front lie wholly behind it.
+    // Lines that end at or before the front lie wholly behind it; at the very end the last line
+    // is named.
     const auto behind = std::upper_bound(m_lineEnds.begin(), m_lineEnds.end(), m_pos) - m_lineEnds.begin();
     return int(std::min<qsizetype>(behind, qsizetype(m_lineEnds.size()) - 1)) + 1;
 }

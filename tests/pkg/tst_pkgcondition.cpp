@@ -37,7 +37,7 @@ private Q_SLOTS:
         QTest::newRow("parenthesised word before and") << S("(option1)and option2") << S("(7 (14 1) (14 2))");
         QTest::newRow("package") << S("package(0x10000003)") << S("(12 (16 268435459))");
         QTest::newRow("exists keeps the path")
-            << S("exists(\" c:\\Sys\\A b.TXT \")") << S("(10 \" c:\\Sys\\A b.TXT \")");
+            << S("exists(\"c:\\Sys\\A b.TXT \")") << S("(10 \"c:\\Sys\\A b.TXT \")");
         QTest::newRow("appprop") << S("appprop(0x10000003, 5)") << S("(11 (16 268435459) (16 5))");
         QTest::newRow("appprop compared")
             << S("appprop(0x10000003,5) > 3") << S("(3 (11 (16 268435459) (16 5)) (16 3))");

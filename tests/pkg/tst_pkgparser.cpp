@@ -166,6 +166,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("tree");
         QTest::newRow("plain file") << S("\"a.txt\"-\"!:\\a.txt\"") << S("F[a.txt>!:\\a.txt op=1 opt=0x0]");
+        QTest::newRow("blanks at the front of strings dropped")
+            << S("\"  a.txt\"-\" !:\\a b.txt \"") << S("F[a.txt>!:\\a b.txt  op=1 opt=0x0]");
         QTest::newRow("blanks and comments")
             << S("; note\n  \"a.txt\" - \"!:\\a.txt\" ; why\n;end") << S("F[a.txt>!:\\a.txt op=1 opt=0x0]");
         QTest::newRow("FILENULL with wildcard")

@@ -57,9 +57,18 @@ bool takeFromInfo(const PKCS8_PRIV_KEY_INFO *info, TPrivateKey &key)
 
 void LoadLegacyCiphers()
 {
-    // Keeping the fallbacks keeps the default provider next to the legacy one.
-    static const bool loaded = OSSL_PROVIDER_try_load(nullptr, "legacy", 1) != nullptr;
-    (void)loaded;
+    // Keeping the fallbacks keeps the default provider next to the legacy one. The provider is
+    // unloaded at exit, so that leak checkers see its tables freed.
+    struct Legacy
+    {
+        OSSL_PROVIDER *provider = OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
+        ~Legacy()
+        {
+            if (provider)
+                OSSL_PROVIDER_unload(provider);
+        }
+    };
+    static const Legacy legacy;
 }
 
 bool KeyFromDerFile(QByteArrayView contents, TPrivateKey &key)

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/texts.h"
+#include "sign/signing.h"
 #include "sign/x509file.h"
 
 #include <QFileInfo>
@@ -33,4 +34,11 @@ TSigningMaterial LoadSigningMaterial(const TKeyPair &profile, const QString &sto
     if (material.certificate.isEmpty())
         throwError(MessageText(96, QStringLiteral("Certificate is invalid")));
     return material;
+}
+
+void SignWithProfile(
+    TSISController &controller, const TKeyPair &profile, const QString &storeFolder, bool includeEmbedded)
+{
+    const TSigningMaterial material = LoadSigningMaterial(profile, storeFolder);
+    SignControllerTree(controller, material.key, material.certificate, includeEmbedded);
 }

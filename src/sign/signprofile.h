@@ -16,3 +16,9 @@ struct TSigningMaterial
 };
 
 TSigningMaterial LoadSigningMaterial(const TKeyPair &profile, const QString &storeFolder);
+
+class TSISController;
+
+// Signs a component with a profile (with includeEmbedded, its unsigned embedded components first).
+void SignWithProfile(
+    TSISController &controller, const TKeyPair &profile, const QString &storeFolder, bool includeEmbedded);

@@ -100,8 +100,16 @@ enum class KeyForm {
 
 inline void loadLegacyProvider()
 {
-    static const bool loaded = OSSL_PROVIDER_try_load(nullptr, "legacy", 1) != nullptr;
-    (void)loaded;
+    struct Legacy
+    {
+        OSSL_PROVIDER *provider = OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
+        ~Legacy()
+        {
+            if (provider)
+                OSSL_PROVIDER_unload(provider);
+        }
+    };
+    static const Legacy legacy;
 }
 
 // The key file of a form, encrypted with the passphrase where the form is encrypted.

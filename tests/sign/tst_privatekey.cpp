@@ -174,6 +174,24 @@ private Q_SLOTS:
         QVERIFY(!fixtures::verify(cert, signature.algorithm, signature.signature, data + "x"));
     }
 
+    // r and s keep exactly 20 bytes each, also when their top bit is set (no sign byte).
+    void dsaSignaturesAreAlways46Bytes()
+    {
+        const TPrivateKey key = loadKey(fixtures::keyFile(m_dsa.get(), KeyForm::Traditional, {}), {});
+        bool topBitSeen = false;
+        for (int i = 0; i < 24; ++i) {
+            const QByteArray data = QByteArray::number(i);
+            const TSignatureBytes signature = CreateSignature(key, m_dsaCert, data);
+            QCOMPARE(signature.signature.size(), 46);
+            QCOMPARE(signature.signature.left(4), QByteArray::fromHex("302c0214"));
+            QCOMPARE(signature.signature.mid(24, 2), QByteArray::fromHex("0214"));
+            topBitSeen = topBitSeen || quint8(signature.signature[4]) >= 0x80
+                || quint8(signature.signature[26]) >= 0x80;
+            QVERIFY(fixtures::verify(m_dsaCert, signature.algorithm, signature.signature, data));
+        }
+        QVERIFY(topBitSeen);
+    }
+
     void pkcs8Unwrapping()
     {
         const QByteArray plain = fixtures::keyFile(m_rsa1024.get(), KeyForm::Pkcs8, {});

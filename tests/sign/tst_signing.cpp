@@ -1,15 +1,19 @@
 #include "base/error.h"
 #include "base/texts.h"
 #include "keyfixtures.h"
+#include "sign/certstore.h"
+#include "sign/defaultstore.h"
 #include "sign/keysign.h"
 #include "sign/privatekey.h"
 #include "sign/signing.h"
+#include "sign/signprofile.h"
 #include "sign/x509.h"
 #include "sis/controller.h"
 #include "support/sispackagebuilder.h"
 #include "writtenchains.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
@@ -279,6 +283,21 @@ private Q_SLOTS:
         QCOMPARE(stored.Data, chain);
         QCOMPARE(FindCommonName(stored.Certificate->certificate.subject), QStringLiteral("RSA 1024"));
         QCOMPARE(writtenChains(*controller).value(0).certificate, chain);
+    }
+
+    // The default profile signs, from its store's folder.
+    void signsWithAStoredProfile()
+    {
+        QTemporaryDir dir;
+        const QString store = dir.filePath(QStringLiteral("certstore.dat"));
+        QVERIFY(EnsureDefaultStore(store));
+        TCertStore profiles;
+        profiles.LoadStore(store);
+        auto top = readController(embeddedTree());
+        SignWithProfile(*top, profiles[0], dir.path(), true);
+        QCOMPARE(top->Signatures.Count(), 1);
+        QVERIFY(allVerify(writtenChains(*top)));
+        QVERIFY(!HasUnsignedEmbedded(*top));
     }
 
     void deletingSignaturesFromAnIndex()

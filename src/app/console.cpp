@@ -1,0 +1,77 @@
+#include "app/console.h"
+
+#include "base/error.h"
+#include "sign/x509.h"
+#include "sis/filedescription.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+TConsoleCommand ParseCommand(const QString &line)
+{
+    TConsoleCommand command;
+    const QString text = line.trimmed();
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    if (open < 0) {
+        command.name = text.toLower();
+        return command;
+    }
+    command.name = text.left(open).trimmed().toLower();
+    const qsizetype close = text.indexOf(QLatin1Char(')'), open + 1);
+    if (close < 0)
+        return command;
+    for (const QString &piece : text.mid(open + 1, close - open - 1).split(QLatin1Char(','))) {
+        const QString trimmed = piece.trimmed();
+        if (!trimmed.isEmpty())
+            command.params << trimmed;
+    }
+    return command;
+}
+
+namespace {
+
+void writeDigest(const QString &typedPath, const TSISFileDescription &entry)
+{
+    QString path = typedPath;
+    if (path.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir()) {
+        QString target = entry.Target.Text;
+        target.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        path = QDir(path).filePath(QFileInfo(target).fileName());
+    }
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throwError(QStringLiteral("Error occured during creation of folder \r\n%1").arg(folder));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(entry.Digest) != entry.Digest.size() || !file.commit())
+        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+}
+
+} // namespace
+
+TConsoleOutput HashCommand(const TConsoleCommand &command, bool packageOpen, const TSISFileDescription *selected)
+{
+    TConsoleOutput output;
+    if (!packageOpen) {
+        output.lines << QStringLiteral("No packages open");
+        return output;
+    }
+    if (command.params.isEmpty()) {
+        output.lines << QStringLiteral("Type hash(file_param) to see the hash of that file");
+        return output;
+    }
+    if (command.params.first().compare(QLatin1String("selected"), Qt::CaseInsensitive) != 0) {
+        output.lines << QStringLiteral("Parameter %1 is wrong for hash function").arg(command.params.first());
+        return output;
+    }
+    output.handled = true;
+    if (!selected) {
+        output.lines << QStringLiteral("Select the file first");
+        return output;
+    }
+    if (command.params.size() > 1)
+        writeDigest(command.params.at(1), *selected);
+    else
+        output.lines << HexBytes(selected->Digest);
+    return output;
+}

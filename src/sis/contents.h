@@ -81,7 +81,8 @@ public:
     void RebuildData();
 
     // Extraction.
-    void ExtractFileData(TSISController &controller, quint32 fileIndex, const QString &path);
+    void ExtractFileData(TSISController &controller, quint32 fileIndex, const QString &path,
+        TSISFileDescription *entry = nullptr);
     void ExtractPackage(const TSISDataExtractStruct &settings);
     void ExtractController(TSISController &controller, const TSISDataExtractStruct &settings);
     void ExtractEntry(TSISFileDescription &entry, const QString &path);

@@ -39,7 +39,10 @@ void extractEntryInto(TSISPackageContents &contents, TSISFileDescription &entry,
     QString name = folder + ExtractionHostName(entry);
     if (context.names.contains(name.toLower()))
         name = withIndexSuffix(name, context.controller->AbsoluteDataIndex(), fileIndex);
-    contents.ExtractFileData(*context.controller, fileIndex, name);
+    // Blocks are walked in the order of the index search, so the first entry extracted with an
+    // index is the one the search would find; the logo is looked up as the format says.
+    contents.ExtractFileData(
+        *context.controller, fileIndex, name, tree::IsLogoEntry(entry) ? nullptr : &entry);
     context.names.insert(name.toLower());
     context.fileIndexes.insert(fileIndex);
     const quint32 unitIndex = context.controller->AbsoluteDataIndex();
@@ -73,10 +76,11 @@ void extractBlock(TSISPackageContents &contents, TSISInstallBlock &block, const 
 
 } // namespace
 
-void TSISPackageContents::ExtractFileData(TSISController &controller, quint32 fileIndex, const QString &path)
+void TSISPackageContents::ExtractFileData(
+    TSISController &controller, quint32 fileIndex, const QString &path, TSISFileDescription *entry)
 {
     if (m_source)
-        m_data.ExtractFile(*m_source, &controller, path, fileIndex);
+        m_data.ExtractFile(*m_source, &controller, path, fileIndex, entry);
 }
 
 void TSISPackageContents::ExtractEntry(TSISFileDescription &entry, const QString &path)

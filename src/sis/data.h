@@ -41,9 +41,11 @@ public:
     void WriteUnits(QIODevice &source, QIODevice &destination, const std::vector<int> &units);
 
     // Extracts file data k of the controller to the destination (a file path, or a folder ending
-    // with "/" to which the entry's name is appended). Returns the stored bytes handled.
-    qint64 ExtractFile(
-        QIODevice &source, TSISController *controller, const QString &destination, quint32 fileIndex);
+    // with "/" to which the entry's name is appended). entry, when the caller knows it, is the
+    // first entry of the install block with index k (what OnFileExtraction reports); otherwise it
+    // is looked up. Returns the stored bytes handled.
+    qint64 ExtractFile(QIODevice &source, TSISController *controller, const QString &destination,
+        quint32 fileIndex, TSISFileDescription *entry = nullptr);
 
     TFileExtractionEvent OnFileExtraction;
 

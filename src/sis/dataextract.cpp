@@ -37,8 +37,8 @@ void writeData(QIODevice &source, const TSISFileData &data, QFile &file, const Q
 
 } // namespace
 
-qint64 TSISData::ExtractFile(
-    QIODevice &source, TSISController *controller, const QString &destination, quint32 fileIndex)
+qint64 TSISData::ExtractFile(QIODevice &source, TSISController *controller, const QString &destination,
+    quint32 fileIndex, TSISFileDescription *entry)
 {
     if (!controller || destination.isEmpty())
         return 0;
@@ -51,7 +51,8 @@ qint64 TSISData::ExtractFile(
         path += name;
     }
     const quint32 unitIndex = controller->AbsoluteDataIndex();
-    TSISFileDescription *entry = FindFileEntry(controller->InstallBlock, fileIndex);
+    if (!entry)
+        entry = FindFileEntry(controller->InstallBlock, fileIndex);
     const QString label = entryLabel(entry ? entry : FindEntryByIndex(*controller, fileIndex), path);
     if (!HasUnit(unitIndex) || fileIndex >= quint32(Unit(int(unitIndex)).Count())) {
         // Stubs, and packages made from them, list files whose bytes they do not carry.

@@ -4,6 +4,7 @@
 #include "base/stream.h"
 #include "sis/field.h"
 
+#include <QtEndian>
 #include <algorithm>
 
 namespace datafield {
@@ -84,23 +85,67 @@ quint64 TSISFileData::ItemSize() const
     return LengthWidth(ContentLength()) + ContentLength();
 }
 
+namespace {
+
+// The header of a FileData item, read in one call: opening a package visits one per file, and on
+// large packages the number of device calls is what costs.
+class HeaderCursor
+{
+public:
+    HeaderCursor(QIODevice &stream, qint64 end)
+        : m_start(stream.pos())
+        , m_size(stream.read(m_bytes, std::min<qint64>(sizeof(m_bytes), end - m_start)))
+    {
+        if (m_size < 0)
+            throwError(DamageMessage());
+    }
+    qint64 position() const { return m_start + m_at; }
+    quint32 word()
+    {
+        if (m_size - m_at < 4)
+            throwError(DamageMessage());
+        const quint32 value = qFromLittleEndian<quint32>(m_bytes + m_at);
+        m_at += 4;
+        return value;
+    }
+    quint64 length()
+    {
+        const quint32 low = word();
+        if (!(low & 0x80000000u))
+            return low;
+        return quint64(low & 0x7FFFFFFFu) | (quint64(word()) << 31);
+    }
+
+private:
+    char m_bytes[32];
+    qint64 m_start;
+    qint64 m_size;
+    qint64 m_at = 0;
+};
+
+} // namespace
+
 void TSISFileData::ReadFrom(QIODevice &stream, qint64 end)
 {
-    const quint64 itemLength = ReadLength(stream, end);
-    if (itemLength > quint64(end - stream.pos()))
+    HeaderCursor header(stream, end);
+    const quint64 itemLength = header.length();
+    if (itemLength > quint64(end - header.position()))
         throwError(DamageMessage());
-    const qint64 itemEnd = stream.pos() + qint64(itemLength);
-    if (itemLength >= 4 && ReadWord(stream, itemEnd) == 3) {
-        const quint64 length = ReadLength(stream, itemEnd);
-        if (length < 12 || length > quint64(itemEnd - stream.pos()))
+    const qint64 itemEnd = header.position() + qint64(itemLength);
+    if (itemLength >= 4 && header.word() == 3) {
+        const quint64 length = header.length();
+        if (length < 12 || length > quint64(itemEnd - header.position()))
             throwError(DamageMessage());
         m_length = length;
-        m_algorithm = ReadWord(stream, itemEnd);
-        m_uncompressedSize = quint64(ReadWord(stream, itemEnd)) | quint64(ReadWord(stream, itemEnd)) << 32;
-        m_dataPosition = stream.pos();
+        m_algorithm = header.word();
+        m_uncompressedSize = quint64(header.word());
+        m_uncompressedSize |= quint64(header.word()) << 32;
+        m_dataPosition = header.position();
         m_privateSource = nullptr;
     }
-    SkipTo(stream, std::min<qint64>(end, itemEnd + qint64(Padded(itemLength) - itemLength)), end);
+    const qint64 next = std::min<qint64>(end, itemEnd + qint64(Padded(itemLength) - itemLength));
+    if (next < header.position() || !stream.seek(next))
+        throwError(DamageMessage());
 }
 
 void TSISFileData::WriteTo(QIODevice &source, QIODevice &destination, bool updatePosition)

@@ -1,0 +1,14 @@
+#pragma once
+
+// Generates large packages for the benchmarks without holding their file data in memory: each
+// file is made, deflated and hashed in turn, its stored bytes parked in a side file, and the
+// package written from the controller and those bytes.
+
+#include <QString>
+
+// A package with fileCount files of fileSize bytes each (an eighth of each compresses well).
+// Returns the total of the stored bytes.
+qint64 WriteBenchPackage(const QString &path, int fileCount, qint64 fileSize);
+
+// Makes the file once and keeps it between runs of the benchmark.
+QString BenchPackagePath(const QString &name, int fileCount, qint64 fileSize);

@@ -39,7 +39,14 @@ bool startsStatement(const TPkgLexer &lex)
 void TPkgParser::parseLanguages()
 {
     m_lex.Consume(1);
-    while (!m_lex.AtEnd() && !startsStatement(m_lex)) {
+    int commaLine = 0;
+    for (;;) {
+        // "IF" is also the code of International French: right after a comma on the same line it
+        // is that language, not the start of a conditional block.
+        const bool frenchAfterComma = commaLine == m_lex.Line()
+            && m_lex.Token().compare(QLatin1String("IF"), Qt::CaseInsensitive) == 0;
+        if (m_lex.AtEnd() || (startsStatement(m_lex) && !frenchAfterComma))
+            break;
         const QString token = m_lex.Token();
         bool ok = false;
         quint32 language = LanguageIdFromText(token, &ok);
@@ -61,8 +68,11 @@ void TPkgParser::parseLanguages()
             m_lex.Consume(1);
             language += quint16(dialect);
         }
-        if (m_lex.StartsWith(QLatin1Char(',')))
+        commaLine = 0;
+        if (m_lex.StartsWith(QLatin1Char(','))) {
+            commaLine = m_lex.Line();
             m_lex.Consume(1);
+        }
         Languages.append(language);
     }
 }

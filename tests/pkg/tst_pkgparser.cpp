@@ -67,6 +67,8 @@ private Q_SLOTS:
                                         << S("Error: unexpected end of string at line 6");
         QTest::newRow("languages then signing line")
             << S("&EN\n*\"key\",\"cert\"\n") << S("Unknown language ID \"*\"key\"\" at line 2");
+        QTest::newRow("IF on the next line is a block")
+            << S("&EN,\nIF ,\n") << S("Error: expected conditional statement at line 2");
         QTest::newRow("unknown dialect") << S("&EN(x)\n") << S("Unknown dialect ID at line 1");
         // Dependencies and properties.
         QTest::newRow("dependency uid")
@@ -248,6 +250,9 @@ private Q_SLOTS:
             << S("&01\n#{\"P\"},(1),1,0,0\n%{\"V\"}") << S("1") << 1u << S("1.0.0") << 0 << 0;
         QTest::newRow("dialect") << S("&EN(3)\n#{\"P\"},(1),1,0,0\n%{\"V\"}") << S("4") << 1u << S("1.0.0")
                                  << 0 << 0;
+        QTest::newRow("IF after a comma is a language")
+            << S("&EN, IF, GE\n#{\"P\",\"Q\",\"R\"},(1),1,0,0\n%{\"V\",\"W\",\"X\"}") << S("1,24,3") << 1u
+            << S("1.0.0") << 0 << 0;
         QTest::newRow("three digits")
             << S("&102\n#{\"P\"},(1),1,0,0\n%{\"V\"}") << S("102") << 1u << S("1.0.0") << 0 << 0;
         QTest::newRow("no languages means English")

@@ -18,6 +18,9 @@ public:
 
     void SetStored(quint32 algorithm, quint64 storedLength, quint64 uncompressedSize, qint64 position,
         QIODevice *privateSource);
+    // The stream the next write copies the stored bytes from: for data brought in from another
+    // package until the rebuild that follows.
+    void SetPrivateSource(QIODevice *source) { m_privateSource = source; }
 
     // Bytes of the item as written in a data unit: item length and the Compressed field.
     quint64 ContentLength() const;

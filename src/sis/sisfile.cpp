@@ -25,11 +25,12 @@ TSISFile::TSISFile()
 
 TSISFile::~TSISFile() = default;
 
-void TSISFile::resetContents()
+std::unique_ptr<TSISPackageContents> TSISFile::freshContents() const
 {
-    m_contents = std::make_unique<TSISPackageContents>();
+    auto contents = std::make_unique<TSISPackageContents>();
     if (m_nameHook)
-        m_contents->SetNameHook(m_nameHook);
+        contents->SetNameHook(m_nameHook);
+    return contents;
 }
 
 // UID3 follows the package UID whenever it is set.
@@ -40,7 +41,7 @@ void TSISFile::followPackageUid()
 
 void TSISFile::NewPackage()
 {
-    resetContents();
+    m_contents = freshContents();
     m_contents->ControllerCompression.algorithm = 1;
     followPackageUid();
     m_uid1 = kSISUid1;
@@ -49,39 +50,51 @@ void TSISFile::NewPackage()
     m_uidChecksum = UidChecksum(m_uid1, m_uid2, m_uid3);
 }
 
+// The package is read into new contents, which replace the old ones only once all went well: a
+// file that cannot be opened leaves the open package as it was.
 void TSISFile::LoadFromStream(QIODevice &stream, qint64 offset)
 {
     if (IsEncryptedPackage(stream))
         throwError(encryptedMessage());
     if (!stream.seek(offset))
         throwError(QStringLiteral("Stream read error"));
-    resetContents();
-    m_contents->SetSourceStream(&stream);
+    std::unique_ptr<TSISPackageContents> contents = freshContents();
+    contents->SetSourceStream(&stream);
 
-    if (le::read<quint32>(stream) == 13) {
-        m_contents->StubFlag = true;
-        m_contents->ReadStubController(stream);
+    if (le::read<quint32>(stream) == FieldType::Controller) {
+        contents->StubFlag = true;
+        contents->ReadStubController(stream);
+        const quint32 uid = contents->Controller().Info.UID();
+        m_contents = std::move(contents);
+        setHeader(kSISUid1, 0, uid, UidChecksum(kSISUid1, 0, uid));
         followPackageUid();
         return;
     }
-    m_contents->StubFlag = false;
     stream.seek(offset);
     const QByteArray header = stream.read(16);
     if (header.size() != 16)
         throwError(QStringLiteral("Stream read error"));
-    m_uid1 = qFromLittleEndian<quint32>(header.constData());
-    m_uid2 = qFromLittleEndian<quint32>(header.constData() + 4);
-    m_uid3 = qFromLittleEndian<quint32>(header.constData() + 8);
-    m_uidChecksum = qFromLittleEndian<quint32>(header.constData() + 12);
-    if (m_uid1 != kSISUid1)
+    const quint32 uid1 = qFromLittleEndian<quint32>(header.constData());
+    if (uid1 != kSISUid1)
         throwError(MessageText(120, QStringLiteral("SIS package is not supported")));
     // Without its Contents field the file is no package at all.
     if (le::read<quint32>(stream) != FieldType::Contents)
         throwError(kReadErrorMessage);
-    m_contents->ReadFrom(stream, stream.pos());
-    if (!isNGage() && m_contents->Data().UnitCount() == 0)
-        m_contents->StubFlag = true;
+    contents->ReadFrom(stream, stream.pos());
+    contents->StubFlag = !isNGage() && contents->Data().UnitCount() == 0;
+    m_contents = std::move(contents);
+    setHeader(uid1, qFromLittleEndian<quint32>(header.constData() + 4),
+        qFromLittleEndian<quint32>(header.constData() + 8),
+        qFromLittleEndian<quint32>(header.constData() + 12));
     followPackageUid();
+}
+
+void TSISFile::setHeader(quint32 uid1, quint32 uid2, quint32 uid3, quint32 checksum)
+{
+    m_uid1 = uid1;
+    m_uid2 = uid2;
+    m_uid3 = uid3;
+    m_uidChecksum = checksum;
 }
 
 void TSISFile::AttachStreams(QIODevice *workStreamA, QIODevice *workStreamB)

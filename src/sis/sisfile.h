@@ -41,8 +41,9 @@ protected:
     virtual bool isNGage() const { return false; }
 
 private:
-    void resetContents();
+    std::unique_ptr<TSISPackageContents> freshContents() const;
     void followPackageUid();
+    void setHeader(quint32 uid1, quint32 uid2, quint32 uid3, quint32 checksum);
 
     quint32 m_uid1 = 0x10201A7A;
     quint32 m_uid2 = 0;

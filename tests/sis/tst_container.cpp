@@ -110,6 +110,20 @@ private Q_SLOTS:
         QCOMPARE(errorOf([&] { package.LoadFromStream(stream, 0); }), message);
     }
 
+    // A file that cannot be opened leaves the open package as it was.
+    void failedLoadKeepsPackage()
+    {
+        WorkingCopy copy(sisbuild::Package(sample("Kept", 0xE0003000)));
+        QBuffer damaged;
+        damaged.setData(sisbuild::Package(sample("Other", 0xE0004000)).chopped(40));
+        damaged.open(QIODevice::ReadOnly);
+        QVERIFY(!errorOf([&] { copy.package.LoadFromStream(damaged, 0); }).isEmpty());
+        QCOMPARE(copy.package.UID3(), 0xE0003000u);
+        QCOMPARE(copy.package.Contents().Controller().PackageName(), QStringLiteral("Kept"));
+        QCOMPARE(copy.package.Contents().SourceStream(), &copy.a);
+        QCOMPARE(WorkingCopy(copy.save()).package.UID3(), 0xE0003000u);
+    }
+
     // Only the checksum and UID3 follow the package; a wrong checksum is no reason to refuse.
     void headerOnSave()
     {

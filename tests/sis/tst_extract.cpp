@@ -164,6 +164,26 @@ private Q_SLOTS:
         QCOMPARE(opened.package.Contents().Controller().FindByDataIndex(1)->DataIndex, 1u);
     }
 
+    // A package named like a parent folder still extracts into a folder of the chosen one.
+    void hostilePackageNames()
+    {
+        Controller top;
+        top.data.push_back({ QByteArray("top"), false });
+        top.block.files.push_back(file("!:\\top.txt", 0));
+        Controller parent;
+        parent.names = { QStringLiteral("..") };
+        parent.data.push_back({ QByteArray("inner"), false });
+        parent.block.files.push_back(file("!:\\..\\inner.txt", 0));
+        top.block.embedded.push_back(parent);
+        QTemporaryDir outer;
+        const QString folder = outer.filePath("chosen");
+        Opened opened(Package(top));
+        opened.extract(folder, true);
+        QCOMPARE(filesBelow(outer.path()), QStringList({ "chosen/_../inner.txt", "chosen/top.txt" }));
+        opened.extract(folder, true, true);
+        QVERIFY(QFile::exists(folder + "/_...sis"));
+    }
+
     // Two entries with one target but different data get distinct names.
     void sameTargetTwice()
     {

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "sign/defaultstore.h"
+
 #include "app/folders.h"
 #include "app/inifile.h"
 #include "app/languagefile.h"
@@ -37,10 +39,13 @@ void InitializeModule(const QString &programFolder)
         SetLanguageNames(ReadLanguageNames(namesFile));
     PkgLanguageTable(); // read from the built-in data once, before anything needs it
 
-    // The default key-pair store is written here when the file is missing. Its writer (a
-    // self-signed certificate and a passphrase-protected key made for this user) belongs to
-    // the signing code, which calls in at this point:
-    //     EnsureDefaultStore(folders.KeyPairStore);
+    // The default key-pair store (a self-signed certificate and a passphrase-protected key made
+    // for this user) is written when the file is missing. Without it only signing is missing,
+    // so a failure here does not stop the program.
+    try {
+        EnsureDefaultStore(folders.KeyPairStore);
+    } catch (const QuillboxError &) {
+    }
 
     CreateTempFolder(folders.TempFolder);
 }

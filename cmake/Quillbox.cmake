@@ -11,6 +11,12 @@ function(quillbox_warnings target)
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
+  if(QUILLBOX_FUZZ)
+    # Every library carries the fuzzer's coverage hooks; the fuzz targets add the fuzzer main.
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
+      -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
 endfunction()
 
 # quillbox_library(NAME SOURCES... [LIBS ...]): a static library of one source folder.

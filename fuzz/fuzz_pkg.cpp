@@ -1,0 +1,24 @@
+// PKG script reader over the whole script; sources are looked up in an empty scratch folder.
+#include "fuzzsupport.h"
+#include "pkg/parser.h"
+
+#include <QBuffer>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    FuzzInit();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const QString folder = FuzzScratchFolder();
+    QByteArray bytes = FuzzBytes(data, size);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    TPkgParser parser;
+    FuzzRun([&] { parser.ParseStream(buffer, folder); });
+    for (int i = 0; i < parser.LanguageCount(); ++i)
+        parser.LanguageAt(i);
+    return 0;
+}

@@ -1,0 +1,97 @@
+// Writes the generated seeds that the corpus cannot give directly: key-pair stores and settings
+// files made by the program's own writers, and the controller field of every package named.
+// Usage: quillbox_fuzz_seedgen OUTFOLDER [PACKAGE...]
+#include "app/inifile.h"
+#include "app/options.h"
+#include "base/error.h"
+#include "sign/certstore.h"
+#include "sis/sisfile.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstdio>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+
+void certStores(const QString &folder)
+{
+    TCertStore store;
+    store.SaveStore(folder + QStringLiteral("empty.dat"));
+    TKeyPair &one = store.AddProfile();
+    one.ProfileName = QStringLiteral("Developer");
+    one.CertFile = QStringLiteral("dev.cer");
+    one.KeyFile = QStringLiteral("dev.key");
+    one.Passphrase = MaskPassphrase(QStringLiteral("secret"));
+    store.SaveStore(folder + QStringLiteral("one.dat"));
+    TKeyPair &two = store.AddProfile();
+    two.ProfileName = QStringLiteral("Selbstsigniert \u00e4\u00f6");
+    two.CertFile = QStringLiteral("/home/user/keys/self.pem");
+    two.KeyFile = QStringLiteral("keys/self.key");
+    two.Passphrase = MaskPassphrase(QString(kMaxPassphraseLength, QLatin1Char('p')));
+    store.SaveStore(folder + QStringLiteral("two.dat"));
+}
+
+void settingsFiles(const QString &folder)
+{
+    writeFile(folder + QStringLiteral("default.ini"), DefaultSettingsFile());
+    TIniFile ini;
+    ini.LoadText(
+        QStringLiteral("; comment\r\n[Options]\r\nUILanguage=1031\r\nUnpackedPath=%appfolder%Unpacked\\\r\n"
+                       "ExtractionDirFormat=%pkgname%_%uid%\r\nAlertOfStubs=0\r\n[RecentFiles]\r\n"
+                       "File1=/tmp/a.sis\r\nFile2=/tmp/b.sisx\r\n[Unknown]\r\nx=y\r\n"));
+    writeFile(folder + QStringLiteral("full.ini"), ini.ToBytes());
+    writeFile(folder + QStringLiteral("utf8.ini"), ini.Lines().join(QStringLiteral("\n")).toUtf8());
+}
+
+void controllers(const QString &folder, const QStringList &packages)
+{
+    for (const QString &path : packages) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        try {
+            TSISFile package;
+            package.LoadFromStream(file, 0);
+            QByteArray bytes;
+            QBuffer out(&bytes);
+            out.open(QIODevice::WriteOnly);
+            TSISController &controller = package.Contents().Controller();
+            const bool writeType = controller.WriteType();
+            controller.SetWriteType(true);
+            controller.WriteTo(out);
+            controller.SetWriteType(writeType);
+            writeFile(folder + QFileInfo(path).fileName() + QStringLiteral(".ctl"), bytes);
+        } catch (const QuillboxError &) {
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) {
+        fprintf(stderr, "usage: quillbox_fuzz_seedgen OUTFOLDER [PACKAGE...]\n");
+        return 2;
+    }
+    const QString out = QDir(args.takeFirst()).absolutePath() + QLatin1Char('/');
+    for (const char *kind : { "certstore", "settings", "controller" })
+        QDir().mkpath(out + QLatin1String(kind));
+    certStores(out + QStringLiteral("certstore/"));
+    settingsFiles(out + QStringLiteral("settings/"));
+    controllers(out + QStringLiteral("controller/"), args);
+    return 0;
+}

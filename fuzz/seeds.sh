@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds the seed corpora of the fuzz targets under BUILD/seeds/<target>/ from the shared corpus
+# and from small generated files. Nothing of it goes into git. Usage: fuzz/seeds.sh [BUILD]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build-fuzz}
+corpus=${QUILLBOX_CORPUS:-$root/../shared/corpus}
+[ -d "$corpus" ] || corpus=/work/shared/corpus
+seeds=$build/seeds
+rm -rf "$seeds"
+mkdir -p "$seeds"
+
+# add TARGET MAXBYTES FILE...: copies each file (cut to MAXBYTES) under its content hash.
+add() {
+  local target=$1 max=$2; shift 2
+  mkdir -p "$seeds/$target"
+  local f name
+  for f in "$@"; do
+    [ -f "$f" ] || continue
+    name=$(head -c "$max" "$f" | sha1sum | cut -c1-16)
+    head -c "$max" "$f" >"$seeds/$target/$name"
+  done
+}
+# files FOLDER MAXKB [find tests...]: the corpus files of a folder below the size.
+files() {
+  local dir=$1 kb=$2; shift 2
+  find "$corpus/$dir" -type f -size -"${kb}"k "$@" -print0 | sort -z | xargs -0 -r printf '%s\n'
+}
+mapfile -t sis < <(files sis 64)
+mapfile -t bigsis < <(find "$corpus/sis" -type f -size +64k -print0 | sort -z | xargs -0 -r printf '%s\n' | head -40)
+
+add fuzz_sisfile 65536 "${sis[@]}"
+add fuzz_sisfile 4096 "${bigsis[@]}" # truncated packages
+mapfile -t stubs < <(for f in "${sis[@]}"; do [ "$(head -c4 "$f" | od -An -tx1 | tr -d ' ')" = 0d000000 ] && echo "$f"; done)
+add fuzz_controller 65536 "${stubs[@]}"
+"$build/fuzz/quillbox_fuzz_seedgen" "$seeds/gen" "${sis[@]:0:200}" >/dev/null 2>&1 || true
+add fuzz_controller 65536 "$seeds"/gen/controller/*
+
+# N-Gage files: some meta-data bytes, then two packages; store files: a header, then one package.
+mkdir -p "$seeds/fuzz_ngage" "$seeds/fuzz_ovistore"
+full=()
+for f in "${sis[@]}"; do
+  [ "$(head -c4 "$f" | od -An -tx1 | tr -d ' ')" = 7a1a2010 ] && [ "$(stat -c%s "$f")" -lt 16384 ] && full+=("$f")
+done
+for i in $(seq 0 2 38); do
+  [ -n "${full[$i+1]:-}" ] || break
+  { printf 'NGAGE-META\0\0\0\0\0\0'; cat "${full[$i]}" "${full[$i+1]}"; } >"$seeds/fuzz_ngage/pair$i"
+  { printf 'application/vnd.symbian.install\r\n\r\n'; cat "${full[$i]}"; } >"$seeds/fuzz_ovistore/dm$i"
+done
+add fuzz_ovistore 65536 $(find "$corpus/containers" -type f)
+
+mapfile -t pkgs < <(files pkg 16; files pkg-projects 16 -iname '*.pkg')
+add fuzz_pkg 16384 "${pkgs[@]}"
+mapfile -t certs < <(files certs 16)
+add fuzz_x509 16384 "${certs[@]}"
+add fuzz_privatekey 16384 "${certs[@]}"
+add fuzz_certstore 4096 "$seeds"/gen/certstore/*
+add fuzz_settings 8192 "$seeds"/gen/settings/* "$root"/tests/data/app/*.ini
+add fuzz_languagefile 65536 "$build"/Depot/Languages/*.scul
+
+mapfile -t e32 < <(files e32 4096)
+add fuzz_e32image 1024 "${e32[@]}"
+add fuzz_mif 65536 $(files mif 64) "$corpus"/other/*/*.mif
+add fuzz_mbm 65536 $(files mbm 64) $(files other 64 -iname '*.mbm')
+add fuzz_skin 131072 $(files skn 1024)
+add fuzz_rsc 8192 $(files rsc 16)
+
+# A small items database: the first items of every group, compiled by the program's own tool.
+awk '/^(group|colorgroup)/ { n = 0; print; next } /^(#|version|$)/ { print; next } { if (n++ < 3) print }' \
+  "$root/data/skinitems/skinitems.txt" >"$seeds/gen/skinitems-small.txt"
+"$build/tools/skinitems/quillbox_skinitemsc" "$seeds/gen/skinitems-small.txt" "$seeds/gen/skinitems-small.dat" >/dev/null 2>&1 || true
+add fuzz_skinitems 65536 "$seeds/gen/skinitems-small.dat" "$build/Depot/skinitems.dat"
+
+rm -rf "$seeds/gen"
+for d in "$seeds"/*/; do
+  printf '%-20s %5d seeds\n' "$(basename "$d")" "$(find "$d" -type f | wc -l)"
+done

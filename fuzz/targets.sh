@@ -1,0 +1,11 @@
+# Sourced by the fuzz scripts: every target with its longest input in bytes.
+# shellcheck disable=SC2034
+declare -A QUILLBOX_FUZZ_MAXLEN=(
+  [fuzz_sisfile]=65536 [fuzz_ngage]=65536 [fuzz_ovistore]=65536 [fuzz_controller]=65536
+  [fuzz_pkg]=16384 [fuzz_x509]=16384 [fuzz_privatekey]=16384 [fuzz_certstore]=4096
+  [fuzz_languagefile]=65536 [fuzz_settings]=8192 [fuzz_e32image]=1024 [fuzz_mif]=65536
+  [fuzz_mbm]=65536 [fuzz_skin]=131072 [fuzz_skinitems]=65536 [fuzz_rsc]=8192
+)
+QUILLBOX_FUZZ_TARGETS=(fuzz_sisfile fuzz_ngage fuzz_ovistore fuzz_controller fuzz_pkg fuzz_x509
+  fuzz_privatekey fuzz_certstore fuzz_languagefile fuzz_settings fuzz_e32image fuzz_mif fuzz_mbm
+  fuzz_skin fuzz_skinitems fuzz_rsc)

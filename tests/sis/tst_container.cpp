@@ -110,6 +110,44 @@ private Q_SLOTS:
         QCOMPARE(errorOf([&] { package.LoadFromStream(stream, 0); }), message);
     }
 
+    // Opening reads the controller and the data index, never the bytes of the files.
+    void openingSkipsFileBytes()
+    {
+        class CountingBuffer : public QBuffer
+        {
+        public:
+            qint64 read = 0;
+
+        protected:
+            qint64 readData(char *data, qint64 maxSize) override
+            {
+                const qint64 got = QBuffer::readData(data, maxSize);
+                read += std::max<qint64>(got, 0);
+                return got;
+            }
+        };
+        sisbuild::Controller c = sample();
+        c.data.clear();
+        c.block.files.clear();
+        for (int i = 0; i < 40; ++i) {
+            QByteArray bytes(256 * 1024, '\0');
+            for (qsizetype j = 0; j < bytes.size(); ++j)
+                bytes[j] = char((j * 7919 + i) % 251);
+            c.data.push_back({ bytes, false });
+            sisbuild::File f;
+            f.target = QStringLiteral("!:\\data\\%1.bin").arg(i);
+            f.fileIndex = quint32(i);
+            c.block.files.push_back(f);
+        }
+        CountingBuffer stream;
+        stream.setData(sisbuild::Package(c));
+        stream.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        TSISFile package;
+        package.LoadFromStream(stream, 0);
+        QCOMPARE(package.Contents().Data().Unit(0).Count(), 40);
+        QVERIFY2(stream.read < 16 * 1024, qPrintable(QString::number(stream.read)));
+    }
+
     // A file that cannot be opened leaves the open package as it was.
     void failedLoadKeepsPackage()
     {

@@ -3,6 +3,8 @@
 // One node of a PKG condition; owns its operands. The operator codes are those of the package
 // format's Expression field, so the package builder can copy a tree node by node.
 
+#include "sis/expression.h" // kLanguageVariable, shared with the package's Expression field
+
 #include <QString>
 #include <memory>
 
@@ -26,9 +28,6 @@ enum Code : quint32 {
     Number = 16,
 };
 }
-
-// The language variable: language-dependent files are conditions on it.
-constexpr qint32 kLanguageVariable = 0x1000;
 
 class TCondExpression
 {

@@ -6,6 +6,7 @@
 #include "sign/x509file.h"
 
 #include <QFile>
+#include <cctype>
 
 namespace {
 
@@ -34,9 +35,9 @@ QByteArray hexBytes(const QByteArray &text)
 {
     QByteArray out;
     for (qsizetype i = 0; i + 1 < text.size(); i += 2) {
-        bool ok = false;
-        const int value = text.mid(i, 2).toInt(&ok, 16);
-        if (!ok || text[i] == '+' || text[i] == '-')
+        bool ok = isxdigit(quint8(text[i])) && isxdigit(quint8(text[i + 1]));
+        const int value = ok ? text.mid(i, 2).toInt(&ok, 16) : 0;
+        if (!ok)
             throwError(QStringLiteral("'%1' is not a valid hexadecimal value")
                            .arg(QString::fromLatin1(text.mid(i, 2))));
         out.append(char(value));
@@ -51,7 +52,7 @@ void readDekInfo(const QByteArray &line, TPrivateKey &key)
     if (at < 0)
         return;
     const qsizetype nameStart = at + 9;
-    qsizetype comma = line.indexOf(',', nameStart);
+    const qsizetype comma = line.indexOf(',', nameStart);
     const QByteArray name = line.mid(nameStart, comma < 0 ? -1 : comma - nameStart);
     key.cipherName = QString::fromLatin1(name);
     while (key.cipherName.startsWith(QLatin1Char(' ')) || key.cipherName.startsWith(QLatin1Char('\t')))

@@ -126,6 +126,13 @@ void decryptPkcs8Des(TPrivateKey &key, const QByteArray &passphrase)
     WipeBytes(d);
 }
 
+bool isWholeSequence(QByteArrayView bytes)
+{
+    der::Walker w(bytes);
+    der::Element e;
+    return w.enter(der::kSequence, e) && !e.truncated && e.end() == bytes.size();
+}
+
 // Other PEM ciphers (DES-CBC, AES, ...), whose padding tells a wrong passphrase.
 void decryptPemOther(TPrivateKey &key, const QByteArray &passphrase)
 {
@@ -149,11 +156,14 @@ void decryptPemOther(TPrivateKey &key, const QByteArray &passphrase)
             == 1
         && EVP_DecryptFinal_ex(ctx.get(), dst + n1, &n2) == 1;
     OPENSSL_cleanse(derived, sizeof(derived));
-    if (!ok) {
+    if (ok)
+        out.truncate(n1 + n2);
+    // The padding of a wrong passphrase's garbage is right now and then; a key that is not one
+    // DER SEQUENCE filling the bytes exactly tells the rest.
+    if (!ok || !isWholeSequence(out)) {
         WipeBytes(out);
         throwError(kWrongPassphrase);
     }
-    out.truncate(n1 + n2);
     WipeBytes(key.keyBytes);
     key.keyBytes = out;
     WipeBytes(out);

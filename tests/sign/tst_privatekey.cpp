@@ -179,7 +179,7 @@ private Q_SLOTS:
     {
         const TPrivateKey key = loadKey(fixtures::keyFile(m_dsa.get(), KeyForm::Traditional, {}), {});
         bool topBitSeen = false;
-        for (int i = 0; i < 24; ++i) {
+        for (int i = 0; i < 64; ++i) {
             const QByteArray data = QByteArray::number(i);
             const TSignatureBytes signature = CreateSignature(key, m_dsaCert, data);
             QCOMPARE(signature.signature.size(), 46);
@@ -189,7 +189,9 @@ private Q_SLOTS:
                 || quint8(signature.signature[26]) >= 0x80;
             QVERIFY(fixtures::verify(m_dsaCert, signature.algorithm, signature.signature, data));
         }
-        QVERIFY(topBitSeen);
+        // r and s lie below q: with q far enough above 2^159, some of them have the top bit set.
+        if (quint8(stripZeros(LoadDsaKey(key.keyBytes).q)[0]) >= 0x90)
+            QVERIFY(topBitSeen);
     }
 
     void pkcs8Unwrapping()

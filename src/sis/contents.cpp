@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QFileDevice>
+#include <algorithm>
 
 namespace {
 
@@ -88,18 +89,23 @@ void TSISPackageContents::ReadFrom(QIODevice &stream, qint64 offset)
         if (word != type)
             continue;
         checksum->present = true;
-        checksum->length = ReadFieldLength(stream, stream.pos());
+        int width = 4;
+        const qint64 start = stream.pos();
+        checksum->length = ReadFieldLength(stream, start, &width);
         checksum->value = le::read<quint16>(stream);
-        SkipPadding(stream, 2);
+        const quint64 skip = std::min<quint64>(PaddedLength(checksum->length), quint64(end - start));
+        SeekClamped(stream, std::min<qint64>(end, start + width + qint64(skip)));
         word = ReadWord(stream);
     }
-    if (word == FieldType::Compressed) {
-        readCompressedController(stream, end);
-        word = ReadWord(stream);
-    }
+    // Controller and data are what a package is; without them it would open as an empty
+    // package or a stub and lose everything on saving.
+    if (word != FieldType::Compressed)
+        throwError(kReadErrorMessage);
+    readCompressedController(stream, end);
+    if (ReadWord(stream) != FieldType::Data)
+        throwError(datafield::DamageMessage());
     m_data.ClearUnits();
-    if (word == FieldType::Data)
-        m_data.ReadDataField(stream, end);
+    m_data.ReadDataField(stream, end);
     InstallNameHook();
 }
 
@@ -116,14 +122,13 @@ void TSISPackageContents::readCompressedController(QIODevice &stream, qint64 end
     buffer.open(QIODevice::ReadWrite);
     ReadCompressedField(stream, header, &buffer);
     ControllerCompression = { header.Length, header.Algorithm, header.UncompressedSize };
-    if (ReadWord(buffer) == FieldType::Controller) {
-        if (!LengthFits(buffer, ReadFieldLength(buffer, buffer.pos())))
-            throwError(kReadErrorMessage);
-        buffer.seek(4);
-        auto controller = std::make_unique<TSISController>();
-        controller->ReadFrom(buffer, buffer.pos());
-        adoptController(std::move(controller));
-    }
+    if (ReadWord(buffer) != FieldType::Controller
+        || !LengthFits(buffer, ReadFieldLength(buffer, buffer.pos())))
+        throwError(kReadErrorMessage);
+    buffer.seek(4);
+    auto controller = std::make_unique<TSISController>();
+    controller->ReadFrom(buffer, buffer.pos());
+    adoptController(std::move(controller));
     SeekClamped(stream, start + width + qint64(PaddedLength(length)));
 }
 

@@ -94,6 +94,14 @@ private Q_SLOTS:
         qToLittleEndian<quint32>(0x7FFFFFF0, longContents.data() + 20);
         // Only the parts count: with them intact the package opens.
         QTest::newRow("contents length beyond the file") << longContents << QString();
+        const QByteArray header = good.left(16);
+        QTest::newRow("no controller")
+            << header + sisbuild::Field(12, sisbuild::Field(30, sisbuild::Array(31, {})))
+            << "An error occured while reading data";
+        const qsizetype dataAt = good.lastIndexOf(QByteArray("\x1e\0\0\0", 4));
+        QByteArray noData = good.left(dataAt);
+        qToLittleEndian<quint32>(quint32(noData.size() - 24), noData.data() + 20);
+        QTest::newRow("no data field") << noData << "Incorrect stream position";
         QByteArray shortStub = sisbuild::Stub(sample());
         shortStub.chop(8);
         QTest::newRow("stub cut short") << shortStub << "An error occured while reading data";

@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "app/buildcommand.h"
 #include "app/exportimagescommand.h"
 #include "app/inspectcommands.h"
 
@@ -42,5 +43,6 @@ CommandList MakeCommands()
     list.push_back(std::make_unique<PkgCommand>());
     list.push_back(std::make_unique<StructureCommand>());
     list.push_back(std::make_unique<ExportImagesCommand>());
+    list.push_back(std::make_unique<BuildCommand>());
     return list;
 }

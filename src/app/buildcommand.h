@@ -1,0 +1,21 @@
+#pragma once
+
+// quillbox --build SCRIPT.pkg -o OUT.sis: builds a package from a PKG script without a display,
+// so the program can stand in for the package compiler in a build pipeline. The package is
+// written only when the whole build succeeded; errors go to the error stream with the reader's
+// message.
+
+#include "app/command.h"
+
+class BuildCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("--build"); }
+    QString arguments() const override { return QStringLiteral("SCRIPT.pkg -o OUT.sis"); }
+    QString description() const override;
+    int execute(const QStringList &args, CommandIo &io) override;
+};
+
+// Builds the script into the package file; raises QuillboxError with the reader's or the
+// builder's message. The output is replaced only once the package is completely written.
+void BuildPackageFile(const QString &script, const QString &output, bool allowDuplicateFiles);

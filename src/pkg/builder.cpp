@@ -1,0 +1,175 @@
+#include "pkg/builder.h"
+
+#include "base/error.h"
+#include "pkg/parser.h"
+#include "sis/condition.h"
+#include "sis/editing.h"
+#include "sis/sisfile.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr quint32 kPlatformPatchUid = 0xA00000EB;
+
+// Names the source as the script wrote it: relative to the script's folder where it lies below.
+QString shownName(const QString &hostPath, const QString &baseFolder)
+{
+    if (!baseFolder.isEmpty() && hostPath.startsWith(baseFolder))
+        return hostPath.mid(baseFolder.size());
+    return hostPath;
+}
+
+void openForReading(QFile &file, const QString &baseFolder)
+{
+    if (!file.open(QIODevice::ReadOnly))
+        throwError(QStringLiteral("Cannot open file \"%1\". %2")
+                       .arg(shownName(file.fileName(), baseFolder), file.errorString()));
+}
+
+// The default entry of a new package goes once the script gives its own list.
+void replaceStrings(TSISStringArray &array, const QStringList &texts)
+{
+    if (texts.isEmpty())
+        return;
+    if (array.Count() > 0)
+        array.Delete(0);
+    for (const QString &text : texts)
+        array.Add(text);
+}
+
+void copyDependencies(const TPkgParser &parser, TSISPrerequisites &prerequisites)
+{
+    for (const TDependency &dependency : parser.Dependencies) {
+        TSISDependency &item = dependency.Kind == TDependency::TargetDevice
+            ? prerequisites.TargetDevices.Add()
+            : prerequisites.Dependencies.Add();
+        item.UID = dependency.Uid;
+        item.VersionRange.From
+            = { 12, dependency.Version.Major, dependency.Version.Minor, dependency.Version.Build };
+        for (const QString &name : dependency.Names)
+            item.Names.Add(name);
+    }
+}
+
+void copyHeader(const TPkgParser &parser, TSISController &controller)
+{
+    TSISInfo &info = controller.Info;
+    info.SetUID(parser.PackageUid);
+    info.InstallType = parser.InstallType;
+    info.InstallFlags = parser.InstallFlags;
+    info.Version.Major = parser.Version.Major;
+    info.Version.Minor = parser.Version.Minor;
+    info.Version.Build = parser.Version.Build;
+}
+
+void copyLanguages(const TPkgParser &parser, TSISController &controller)
+{
+    if (parser.Languages.isEmpty())
+        return;
+    if (controller.SupportedLanguages.Count() > 0)
+        controller.SupportedLanguages.Delete(0);
+    for (quint32 language : parser.Languages)
+        controller.SupportedLanguages.Add(language);
+}
+
+void addFile(const TPkgInstFile &file, TSISInstallBlock &target, TSISPackageContents &contents,
+    const QString &baseFolder)
+{
+    TSISFileDescription *entry = nullptr;
+    if (file.SourceName.isEmpty()) {
+        entry = &AddFileEntry(contents, target, file.TargetName, nullptr, file.Operation);
+    } else {
+        QFile source(file.SourceName);
+        openForReading(source, baseFolder);
+        entry = &AddFileEntry(
+            contents, target, file.TargetName, &source, file.Operation, TDataRebuild::Deferred);
+    }
+    entry->Options = file.InstallOptions;
+    entry->MimeType.Set(file.MimeType);
+}
+
+void embedPackage(const TEmbeddedPkg &package, TSISInstallBlock &target, TSISPackageContents &contents,
+    const QString &baseFolder)
+{
+    QFile source(package.FileName);
+    openForReading(source, baseFolder);
+    // After the packages embedded before it in the same block.
+    EmbedPackage(contents, target, target.Controllers.Count(), source);
+    if (TSISController *owner = target.OwningController())
+        owner->InvalidateSignatures(false);
+}
+
+} // namespace
+
+void CopyCondition(const TCondExpression &node, TSISExpression &expression)
+{
+    expression.Operator = node.EOperator;
+    expression.IntegerValue = node.IntegerValue;
+    expression.StringValue.Set(node.StringValue);
+    expression.LeftOperand.reset();
+    expression.RightOperand.reset();
+    if (node.LeftExpression) {
+        expression.LeftOperand = std::make_unique<TSISExpression>();
+        CopyCondition(*node.LeftExpression, *expression.LeftOperand);
+    }
+    if (node.RightExpression) {
+        expression.RightOperand = std::make_unique<TSISExpression>();
+        CopyCondition(*node.RightExpression, *expression.RightOperand);
+    }
+}
+
+void BuildBlock(const TPkgInstBlock &block, TSISInstallBlock &target, TSISPackageContents &contents,
+    const QString &baseFolder)
+{
+    for (const TPkgInstFile &file : block.Files)
+        addFile(file, target, contents, baseFolder);
+    for (const TEmbeddedPkg &package : block.EmbeddedPackages)
+        embedPackage(package, target, contents, baseFolder);
+    for (const std::unique_ptr<TPkgIfBlock> &ifBlock : block.IfBlocks) {
+        TSISIf &branch = target.Ifs.Add();
+        if (ifBlock->Condition)
+            CopyCondition(*ifBlock->Condition, branch.Expression);
+        BuildBlock(ifBlock->Block, branch.InstallBlock, contents, baseFolder);
+        for (const std::unique_ptr<TPkgElseIf> &elseIf : ifBlock->ElseIfs) {
+            TSISElseIf &other = branch.ElseIfs.Add();
+            if (elseIf->Condition)
+                CopyCondition(*elseIf->Condition, other.Expression);
+            BuildBlock(elseIf->Block, other.InstallBlock, contents, baseFolder);
+        }
+    }
+}
+
+void BuildPackage(const TPkgParser &parser, TSISFile &file)
+{
+    TSISPackageContents &contents = file.Contents();
+    TSISController &controller = contents.Controller();
+    copyHeader(parser, controller);
+    if (parser.Logo) {
+        const TPkgInstFile &logo = *parser.Logo;
+        QFile check(logo.SourceName);
+        openForReading(check, parser.BaseFolder);
+        controller.SetLogo(logo.SourceName, logo.TargetName, logo.MimeType);
+    }
+    copyLanguages(parser, controller);
+    replaceStrings(controller.Info.Names, parser.PackageNames);
+    controller.Info.VendorUniqueName.Set(parser.UniqueVendor);
+    replaceStrings(controller.Info.VendorNames, parser.VendorNames);
+    copyDependencies(parser, controller.Prerequisites);
+    for (const TPkgProperty &property : parser.Properties)
+        controller.Properties.AddProperty(property.Key, property.Value);
+    for (const TPkgOption &option : parser.Options) {
+        TSISSupportedOption &item = controller.SupportedOptions.Options.Add();
+        for (const QString &name : option.Names)
+            item.Names.Add(name);
+    }
+    BuildBlock(parser.MainBlock, controller.InstallBlock, contents, parser.BaseFolder);
+    contents.RebuildData();
+}
+
+bool KeepDuplicatesFor(const TPkgParser &parser, bool allowDuplicateFiles)
+{
+    if (parser.PackageUid == kPlatformPatchUid && parser.InstallType == 1)
+        return false;
+    return allowDuplicateFiles;
+}

@@ -55,6 +55,17 @@ qint64 profileSize(const TKeyPair &p)
         + padded(p.Passphrase.size());
 }
 
+// A masked passphrase without randomness, so that damaged variants of a store are always the same.
+QByteArray fixedMask(const QByteArray &passphrase)
+{
+    const quint8 a = 0x1f, b = 0x2e;
+    QByteArray out = QByteArray::fromHex("005a5a");
+    for (qsizetype i = 0; i < passphrase.size(); ++i)
+        out += char(quint8(passphrase[i]) ^ (i % 2 == 0 ? a : b));
+    out += QByteArray::fromHex("5a5a5a");
+    return out + char(a) + char(b) + char(passphrase.size()) + char(3);
+}
+
 TCertStore twoProfiles()
 {
     TCertStore store;
@@ -62,7 +73,7 @@ TCertStore twoProfiles()
     a.ProfileName = QStringLiteral("Developer");
     a.CertFile = QStringLiteral("dev.cer");
     a.KeyFile = QStringLiteral("/home/someone/keys/dev.key");
-    a.Passphrase = MaskPassphrase(QStringLiteral("secret"));
+    a.Passphrase = fixedMask("secret");
     TKeyPair &b = store.AddProfile();
     b.ProfileName = QString::fromUtf8("Ünïcode name");
     b.CertFile = QStringLiteral("b.cer");
@@ -120,7 +131,7 @@ private Q_SLOTS:
                 QVERIFY(masked[i] != '\0' && quint8(masked[i]) != 255);
         }
         QCOMPARE(UnmaskPassphrase(masked), text.toLatin1());
-        if (n > 0)
+        if (n >= 4) // (shorter ones may turn up among the random filler)
             QVERIFY(!masked.contains(text.toLatin1())); // not there in the clear
     }
 
@@ -181,6 +192,7 @@ private Q_SLOTS:
         TCertStore loaded;
         loaded.LoadStore(path);
         QVERIFY(samePairs(loaded, store));
+        QCOMPARE(UnmaskPassphrase(loaded[0].Passphrase), QByteArray("secret"));
         QVERIFY(loaded[1].Passphrase.isEmpty());
     }
 

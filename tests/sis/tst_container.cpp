@@ -7,7 +7,10 @@
 #include "support/sispackagebuilder.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -154,6 +157,59 @@ private Q_SLOTS:
         package.LoadFromStream(stream, 0);
         QCOMPARE(package.Contents().Data().Unit(0).Count(), 40);
         QVERIFY2(stream.read < 16 * 1024, qPrintable(QString::number(stream.read)));
+    }
+
+    // Damaged packages open, extract and save, or fail with a message; nothing else.
+    void mutatedPackagesFailCleanly()
+    {
+        sisbuild::Controller c = sample();
+        c.data.push_back({ QByteArray(500, 'y'), false });
+        sisbuild::File second;
+        second.target = QStringLiteral("!:\\data\\second.txt");
+        second.fileIndex = 1;
+        c.block.files.push_back(second);
+        sisbuild::Controller inner = sample("Inner", 0xE0005000);
+        c.block.embedded.push_back(inner);
+        sisbuild::Options stored;
+        stored.compressController = false;
+        const QList<QByteArray> originals
+            = { sisbuild::Package(c), sisbuild::Package(c, stored), sisbuild::Stub(c) };
+        QRandomGenerator random(1234);
+        int failed = 0;
+        for (int round = 0; round < 600; ++round) {
+            QByteArray bytes = originals[round % originals.size()];
+            const int flips = 1 + random.bounded(4);
+            for (int i = 0; i < flips; ++i) {
+                const qsizetype at = random.bounded(int(bytes.size()));
+                bytes[at] = random.bounded(4) == 0 ? char(0xFF) : char(random.bounded(256));
+            }
+            if (random.bounded(5) == 0)
+                bytes.truncate(random.bounded(int(bytes.size())));
+            QBuffer a, b;
+            a.setData(bytes);
+            a.open(QIODevice::ReadWrite);
+            b.open(QIODevice::ReadWrite);
+            QTemporaryDir outer;
+            const QString folder = outer.filePath("chosen");
+            try {
+                TSISFile package;
+                package.LoadWorkingCopy(&a, &b);
+                TSISDataExtractStruct settings;
+                settings.path = folder;
+                settings.Subfolders = true;
+                package.Contents().ExtractPackage(settings);
+                QBuffer out;
+                out.open(QIODevice::ReadWrite);
+                package.SaveToStream(out);
+            } catch (const QuillboxError &error) {
+                QVERIFY(!error.message().isEmpty());
+                ++failed;
+            }
+            // Nothing lands outside the chosen folder, whatever the damage.
+            const QStringList beside = QDir(outer.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+            QVERIFY(beside.isEmpty() || beside == QStringList { "chosen" });
+        }
+        QVERIFY(failed > 50 && failed < 550);
     }
 
     // A file that cannot be opened leaves the open package as it was.

@@ -19,6 +19,8 @@ const QString kInvalidDsaKey = QStringLiteral("Invalid DSA Key");
 const QString kInvalidAsymmetricKey = QStringLiteral("Invalid Asymmetric Key");
 // The PKCS#1 v1.5 encoding needs 3 + 15 + 20 bytes and at least eight bytes of 0xFF.
 constexpr qsizetype kMinRsaModulus = 46;
+// OpenSSL's own ceiling of 16384 bits: a larger modulus would keep the program busy for ages.
+constexpr qsizetype kMaxRsaModulus = 2048;
 constexpr qsizetype kDsaPartLength = 20;
 
 struct BnFree
@@ -80,7 +82,7 @@ QByteArray signRsa(const TRsaKeyParts &key, const QByteArray &digest)
     static const QByteArray prefix = QByteArray::fromHex("3021300906052b0e03021a05000414");
     const QByteArray n = withoutSignByte(key.n);
     const qsizetype k = n.size();
-    if (k < kMinRsaModulus)
+    if (k < kMinRsaModulus || k > kMaxRsaModulus)
         throwError(QStringLiteral("Invalid key size for SHA1RSA"));
     QByteArray em
         = QByteArray::fromHex("0001") + QByteArray(k - 3 - prefix.size() - digest.size(), char(0xFF));

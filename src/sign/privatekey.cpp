@@ -8,7 +8,6 @@
 #include "sign/keyconvert.h"
 #include "sign/x509.h"
 
-#include <QHash>
 #include <cstring>
 #include <memory>
 #include <openssl/crypto.h>
@@ -21,14 +20,9 @@ namespace {
 // An iteration count beyond this would keep the program busy for minutes on a hostile file.
 constexpr qint64 kMaxIterations = 10'000'000;
 
-const TObjectIdentifier &oid(const char *dotted)
+TObjectIdentifier oid(const char *dotted)
 {
-    static QHash<QString, TObjectIdentifier> cache;
-    const QString key = QString::fromLatin1(dotted);
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, OidFromText(key));
-    return *it;
+    return OidFromText(QString::fromLatin1(dotted));
 }
 
 bool isOpenSslPbe(const TObjectIdentifier &id)

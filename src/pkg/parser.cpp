@@ -7,11 +7,27 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace {
 
 // Real scripts are a few kilobytes; anything near this size is not a script.
 constexpr qint64 kMaxScriptBytes = 32 * 1024 * 1024;
+
+// QIODevice::read(n) allocates all n bytes before reading, so the limit is approached in chunks:
+// a small script costs its own size, not the limit.
+QByteArray readScriptBytes(QIODevice &stream)
+{
+    constexpr qint64 kChunk = 64 * 1024;
+    QByteArray bytes;
+    while (bytes.size() <= kMaxScriptBytes) {
+        const QByteArray chunk = stream.read(std::min(kChunk, kMaxScriptBytes + 1 - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    return bytes;
+}
 
 QStringList splitLines(const QString &text)
 {
@@ -86,7 +102,7 @@ void TPkgParser::ParseStream(QIODevice &stream, const QString &baseFolder)
 {
     reset();
     BaseFolder = baseFolder;
-    const QByteArray bytes = stream.read(kMaxScriptBytes + 1);
+    const QByteArray bytes = readScriptBytes(stream);
     if (bytes.size() > kMaxScriptBytes)
         throwError(QStringLiteral("The PKG script is too large (more than %1 bytes)").arg(kMaxScriptBytes));
     Script = DecodeScript(bytes);

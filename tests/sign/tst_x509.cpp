@@ -374,6 +374,18 @@ private Q_SLOTS:
         }
     }
 
+    void missingFileNamesItself()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("absent.cer"));
+        try {
+            LoadCertificateFile(path);
+            QFAIL("a missing file must raise");
+        } catch (const QuillboxError &e) {
+            QVERIFY(e.message().startsWith(path));
+        }
+    }
+
     void base64GroupsDecodeOneByOne()
     {
         // Padding ends a group; the next group goes on (two blocks joined before decoding).

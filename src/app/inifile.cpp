@@ -1,5 +1,7 @@
 #include "app/inifile.h"
 
+#include "base/savefile.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -91,8 +93,8 @@ bool TIniFile::Save(const QString &path) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(ToBytes());
-    return file.commit();
+    const QByteArray bytes = ToBytes();
+    return file.write(bytes) == bytes.size() && CommitSaveFile(file);
 }
 
 qsizetype TIniFile::findSection(const QString &section) const

@@ -3,6 +3,7 @@
 #include "app/folders.h"
 #include "app/inifile.h"
 #include "app/languageid.h"
+#include "base/savefile.h"
 #include "base/tables.h"
 
 #include <QDir>
@@ -103,7 +104,7 @@ void WriteDefaultSettingsWhenMissing(const QString &path)
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         file.write(DefaultSettingsFile());
-        file.commit();
+        CommitSaveFile(file);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "formats/aknskindesc.h"
 
+#include "base/savefile.h"
+
 #include <QFile>
 #include <QFileDevice>
 #include <QSaveFile>
@@ -210,6 +212,6 @@ void TAknSkinDesc::SaveToFile(const QString &fileName)
     if (!file.open(QIODevice::WriteOnly))
         throwError(kWriteErrorMessage);
     SaveToStream(file);
-    if (!file.commit())
+    if (!CommitSaveFile(file))
         throwError(kWriteErrorMessage);
 }

@@ -1,6 +1,7 @@
 #include "formats/mbm.h"
 
 #include "base/error.h"
+#include "base/savefile.h"
 #include "base/stream.h"
 #include "formats/bitmapconvert.h"
 #include "formats/bitmapstream.h"
@@ -187,7 +188,7 @@ void TMBMEntries::ExportBitmap(int index, const QString &fileName) const
     if (!file.open(QIODevice::WriteOnly))
         throwError(kWriteErrorMessage);
     le::writeBytes(file, bmp);
-    if (!file.commit())
+    if (!CommitSaveFile(file))
         throwError(kWriteErrorMessage);
 }
 

@@ -1,6 +1,7 @@
 #include "formats/mif.h"
 
 #include "base/error.h"
+#include "base/savefile.h"
 #include "base/stream.h"
 #include "formats/bitmapstream.h"
 
@@ -446,7 +447,7 @@ void TMifEntries::ExtractEntry(int index, const QString &fileName) const
     if (!file.open(QIODevice::WriteOnly))
         throwError(kWriteErrorMessage);
     imagestream::CopyFrom(stream, e.Offset + e.DataOffset, e.DataLength, file);
-    if (!file.commit())
+    if (!CommitSaveFile(file))
         throwError(kWriteErrorMessage);
 }
 

@@ -1,0 +1,10 @@
+#include "base/savefile.h"
+
+bool CommitSaveFile(QSaveFile &file)
+{
+    if (!file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "base/savefile.h"
 #include "sis/contents.h"
 #include "sis/contentstree.h"
 #include "sis/controller.h"
@@ -116,7 +117,7 @@ void TSISPackageContents::ExtractController(TSISController &controller, const TS
         if (!file.open(QIODevice::WriteOnly))
             throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
         WriteAsPackage(controller, file);
-        if (!file.commit())
+        if (!CommitSaveFile(file))
             throwError(kWriteErrorMessage);
         return;
     }

@@ -73,6 +73,9 @@ qint64 TSISData::ExtractFile(QIODevice &source, TSISController *controller, cons
         throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
     try {
         writeData(source, data, file, label);
+        // Buffered bytes that cannot be written (a full disk) fail here, not in the writes.
+        if (!file.flush())
+            throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
     } catch (...) {
         file.close();
         if (OnFileExtraction)

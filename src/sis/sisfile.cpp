@@ -2,6 +2,7 @@
 
 #include "base/checksum.h"
 #include "base/error.h"
+#include "base/savefile.h"
 #include "base/stream.h"
 #include "base/texts.h"
 #include "sis/packageheader.h"
@@ -158,6 +159,6 @@ void TSISFile::SaveToFile(const QString &path)
     if (!file.open(QIODevice::WriteOnly))
         throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
     SaveToStream(file);
-    if (!file.commit())
+    if (!CommitSaveFile(file))
         throwError(kWriteErrorMessage);
 }

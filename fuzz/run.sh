@@ -20,6 +20,7 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${QUILLBOX_FUZZ_TARGETS[@]}")
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:malloc_context_size=10}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 mkdir -p "$build/runs"
 one() {
   local target=$1

@@ -14,12 +14,17 @@ mkdir -p "$seeds"
 add() {
   local target=$1 max=$2; shift 2
   mkdir -p "$seeds/$target"
-  local f name
-  for f in "$@"; do
-    [ -f "$f" ] || continue
-    name=$(head -c "$max" "$f" | sha1sum | cut -c1-16)
-    head -c "$max" "$f" >"$seeds/$target/$name"
-  done
+  python3 - "$seeds/$target" "$max" "$@" <<'PY'
+import hashlib, os, sys
+folder, limit = sys.argv[1], int(sys.argv[2])
+for path in sys.argv[3:]:
+    if not os.path.isfile(path):
+        continue
+    with open(path, 'rb') as f:
+        data = f.read(limit)
+    with open(os.path.join(folder, hashlib.sha1(data).hexdigest()[:16]), 'wb') as f:
+        f.write(data)
+PY
 }
 # files FOLDER MAXKB [find tests...]: the corpus files of a folder below the size.
 files() {
@@ -27,7 +32,7 @@ files() {
   find "$corpus/$dir" -type f -size -"${kb}"k "$@" -print0 | sort -z | xargs -0 -r printf '%s\n'
 }
 mapfile -t sis < <(files sis 64)
-mapfile -t bigsis < <(find "$corpus/sis" -type f -size +64k -print0 | sort -z | xargs -0 -r printf '%s\n' | head -40)
+mapfile -t bigsis < <(find "$corpus/sis" -type f -size +64k | sort | head -40)
 
 add fuzz_sisfile 65536 "${sis[@]}"
 add fuzz_sisfile 4096 "${bigsis[@]}" # truncated packages

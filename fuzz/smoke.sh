@@ -9,6 +9,8 @@ source "$here/targets.sh"
 "$here/build.sh" "$build"
 "$here/seeds.sh" "$build" >/dev/null
 export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:malloc_context_size=10}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 logs=$build/smoke
 rm -rf "$logs" && mkdir -p "$logs"
 failed=0

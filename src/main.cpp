@@ -41,7 +41,7 @@ int runConsole(Command *command, const QStringList &arguments)
     return RunBatch(arguments, QDir::currentPath(), Options().ExtractionDirFormat, io);
 }
 
-int runWindow()
+int runWindow(const QStringList &arguments)
 {
     const QString missing = MissingLanguagesFolderMessage();
     if (!missing.isEmpty()) {
@@ -53,6 +53,9 @@ int runWindow()
     TMainF::ApplyLanguage(Options().UILanguageID);
     window.FillLanguageMenu();
     window.show();
+    // A package named on the command line opens at start.
+    if (arguments.size() > 1 && !arguments.at(1).startsWith(u'-'))
+        window.OpenPackage(QDir::current().absoluteFilePath(arguments.at(1)));
     const int status = QApplication::exec();
     SaveProgramSettings();
     return status;
@@ -71,7 +74,7 @@ int main(int argc, char *argv[])
         app = std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillbox"));
     startUp();
-    const int status = app->inherits("QApplication") ? runWindow() : runConsole(command, arguments);
+    const int status = app->inherits("QApplication") ? runWindow(arguments) : runConsole(command, arguments);
     ShutDown();
     return status;
 }

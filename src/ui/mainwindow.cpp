@@ -1,17 +1,41 @@
 #include "ui/mainwindow.h"
 
+#include "app/folders.h"
 #include "app/localization.h"
 #include "app/options.h"
+#include "app/projectnotify.h"
 #include "base/error.h"
 #include "base/texts.h"
+#include "sis/controller.h"
+#include "sis/sisfile.h"
+#include "ui/aboutdialog.h"
+#include "ui/console.h"
+#include "ui/dialogs.h"
+#include "ui/filelistbox.h"
+#include "ui/filelistmodel.h"
+#include "ui/recentfiles.h"
+#include "ui/summarypanel.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -23,32 +47,155 @@ QList<QObject *> topLevelWindows()
     return roots;
 }
 
+QIcon themeIcon(const char *name, QStyle::StandardPixmap fallback)
+{
+    return QIcon::fromTheme(QString::fromLatin1(name), QApplication::style()->standardIcon(fallback));
+}
+
+QAction *namedAction(QObject *parent, const char *name, const QString &text)
+{
+    auto *action = new QAction(text, parent);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
 } // namespace
 
 void ShowError(QWidget *parent, const QString &message)
 {
-    QMessageBox::critical(parent, QStringLiteral("Quillbox"), message);
+    TDialogs::ShowError(parent, message);
 }
 
 TMainF::TMainF(QWidget *parent)
     : QMainWindow(parent)
+    , m_recent(std::make_unique<TMRUManager>())
 {
     setObjectName(QStringLiteral("MainF"));
     setWindowTitle(QStringLiteral("Quillbox"));
+    setAcceptDrops(true);
+    m_recent->Load(AppFolders().SettingsFile);
+    ProjectNotify().SetExtractToSubfolders(Options().ExtractComponentsToSubdirs);
+    createActions();
     createMenus();
-    m_views = new QStackedWidget(this);
+    createToolBar();
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(createTitleBar());
+    m_views = new QStackedWidget(central);
     m_views->setObjectName(QStringLiteral("ViewPages"));
-    setCentralWidget(m_views);
-    resize(820, 600);
+    m_summary = new TSummaryPanel(m_views);
+    m_views->addWidget(m_summary);
+    m_views->addWidget(createContentsView());
+    m_views->addWidget(createPkgView());
+    layout->addWidget(m_views, 1);
+    setCentralWidget(central);
+
+    connect(&ProjectNotify(), &TProjectNotify::ModifiedChanged, this, &TMainF::onModified);
+    connect(&ProjectNotify(), &TProjectNotify::EditModeChanged, this, &TMainF::onEditMode);
+    connect(&ProjectNotify(), &TProjectNotify::ExtractToSubfoldersChanged, this,
+        [this] { refreshPkgText(true); });
+    connect(m_summary, &TSummaryPanel::Changed, this, [] { ProjectNotify().MarkModified(); });
+    ProjectNotify().SetModified(false);
+    ProjectNotify().SetEditMode(false);
+    updateCommands();
+    updateTitle();
+    resize(860, 620);
+}
+
+TMainF::~TMainF()
+{
+    m_recent->Save(AppFolders().SettingsFile);
+    m_fileModel->Clear();
+    m_summary->ShowController(nullptr);
+    m_package.reset();
+    m_work.Remove();
+}
+
+void TMainF::createActions()
+{
+    m_newEmptyAction = namedAction(this, "NewEmptyPkgMenuItem", QStringLiteral("&Empty package"));
+    m_newEmptyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    m_newEmptyAction->setIcon(themeIcon("document-new", QStyle::SP_FileIcon));
+    connect(m_newEmptyAction, &QAction::triggered, this, &TMainF::NewEmptyPackage);
+
+    m_openAction = namedAction(this, "OpenMenuItem", QStringLiteral("&Open file..."));
+    m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_openAction->setIcon(themeIcon("document-open", QStyle::SP_DialogOpenButton));
+    connect(m_openAction, &QAction::triggered, this, [this] {
+        const QString path = TDialogs::OpenFileName(
+            this, m_lastFolder, QStringLiteral("SIS packages (*.sis *.sisx *.n-gage *.dm);;All files (*)"));
+        if (!path.isEmpty())
+            OpenPackage(path);
+    });
+
+    m_saveAction = namedAction(this, "SaveAsMenuItem", QStringLiteral("&Save as..."));
+    m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_saveAction->setIcon(themeIcon("document-save-as", QStyle::SP_DialogSaveButton));
+    connect(m_saveAction, &QAction::triggered, this, &TMainF::SavePackageAs);
+
+    m_closeAction = namedAction(this, "CloseMenuItem", QStringLiteral("&Close"));
+    connect(m_closeAction, &QAction::triggered, this, &TMainF::ClosePackage);
+
+    m_editAction = namedAction(this, "EditPkgMenuItem", QStringLiteral("&Edit package"));
+    connect(m_editAction, &QAction::triggered, this, &TMainF::EditPackage);
+    m_deleteSignaturesAction
+        = namedAction(this, "DeleteSignaturesMenuItem", QStringLiteral("&Delete signatures"));
+    connect(m_deleteSignaturesAction, &QAction::triggered, this, &TMainF::DeleteSignatures);
+
+    m_extractAllAction = namedAction(this, "ExtractAllBtn", QStringLiteral("Extract all"));
+    m_extractAllAction->setIcon(themeIcon("archive-extract", QStyle::SP_DirOpenIcon));
+    m_extractAllAction->setToolTip(QStringLiteral("Extract all files of the package"));
+    connect(m_extractAllAction, &QAction::triggered, this, &TMainF::ExtractAllFiles);
+
+    QAction *console = namedAction(this, "ConsoleAction", QStringLiteral("Console"));
+    console->setShortcut(QKeySequence(Qt::Key_QuoteLeft)); // the key left of 1
+    console->setShortcutContext(Qt::WindowShortcut);
+    connect(console, &QAction::triggered, this, &TMainF::openConsole);
+    addAction(console);
+
+    m_viewGroup = new QActionGroup(this);
+    const char *names[] = { "InfoViewBtn", "ContentsViewBtn", "PkgTextViewBtn" };
+    const QString texts[]
+        = { QStringLiteral("Information"), QStringLiteral("Contents"), QStringLiteral("Package text") };
+    const QStyle::StandardPixmap icons[]
+        = { QStyle::SP_FileDialogInfoView, QStyle::SP_FileDialogListView, QStyle::SP_FileDialogContentsView };
+    const char *themes[] = { "dialog-information", "view-list-details", "text-x-script" };
+    for (int i = 0; i < 3; ++i) {
+        m_viewActions[i] = namedAction(this, names[i], texts[i]);
+        m_viewActions[i]->setCheckable(true);
+        m_viewActions[i]->setIcon(themeIcon(themes[i], icons[i]));
+        m_viewGroup->addAction(m_viewActions[i]);
+        connect(m_viewActions[i], &QAction::triggered, this, [this, i] { ShowView(i); });
+    }
+    m_viewActions[0]->setChecked(true);
 }
 
 void TMainF::createMenus()
 {
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
     m_fileMenu->setObjectName(QStringLiteral("FileMenu"));
+    m_newMenu = m_fileMenu->addMenu(QStringLiteral("&New package"));
+    m_newMenu->setObjectName(QStringLiteral("NewPkgMenu"));
+    m_newMenu->addAction(m_newEmptyAction);
+    m_fileMenu->addAction(m_openAction);
+    m_recentMenu = m_fileMenu->addMenu(QStringLiteral("&Recent"));
+    m_recentMenu->setObjectName(QStringLiteral("RecentMenu"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, &TMainF::fillRecentMenu);
+    fillRecentMenu();
+    m_fileMenu->addAction(m_saveAction);
+    m_fileMenu->addAction(m_closeAction);
+    m_fileMenu->addSeparator();
     QAction *exit = m_fileMenu->addAction(QStringLiteral("E&xit"), this, &QWidget::close);
     exit->setObjectName(QStringLiteral("ExitMenuItem"));
     exit->setShortcut(QKeySequence::Quit);
+
+    m_toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    m_toolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
+    m_toolsMenu->addAction(m_editAction);
+    m_toolsMenu->addAction(m_deleteSignaturesAction);
 
     QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("OptionsMenu"));
@@ -57,6 +204,144 @@ void TMainF::createMenus()
     m_languageGroup = new QActionGroup(this);
     m_languageGroup->setExclusive(true);
     FillLanguageMenu();
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("HelpMenu"));
+    QAction *about = help->addAction(QStringLiteral("About..."), this, &TMainF::showAbout);
+    about->setObjectName(QStringLiteral("AboutMenuItem"));
+}
+
+void TMainF::createToolBar()
+{
+    QToolBar *bar = addToolBar(QStringLiteral("Tools"));
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    bar->setIconSize(QSize(32, 32));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto *newButton = new QToolButton(bar);
+    newButton->setObjectName(QStringLiteral("NewBtn"));
+    newButton->setPopupMode(QToolButton::MenuButtonPopup);
+    newButton->setMenu(m_newMenu);
+    newButton->setDefaultAction(m_newEmptyAction);
+    newButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    newButton->setIconSize(QSize(32, 32));
+    newButton->setText(QStringLiteral("New"));
+    bar->addWidget(newButton);
+    bar->addAction(m_openAction);
+    bar->addAction(m_saveAction);
+    m_extractMenu = new QMenu(this);
+    m_extractMenu->setObjectName(QStringLiteral("ExtractComponentMenu"));
+    m_extractButton = new QToolButton(bar);
+    m_extractButton->setObjectName(QStringLiteral("ExtractAllToolBtn"));
+    m_extractButton->setPopupMode(QToolButton::MenuButtonPopup);
+    m_extractButton->setMenu(m_extractMenu);
+    m_extractButton->setDefaultAction(m_extractAllAction);
+    m_extractButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_extractButton->setIconSize(QSize(32, 32));
+    bar->addWidget(m_extractButton);
+    bar->addSeparator();
+    for (QAction *action : m_viewActions)
+        bar->addAction(action);
+}
+
+QWidget *TMainF::createTitleBar()
+{
+    auto *bar = new QFrame(this);
+    bar->setObjectName(QStringLiteral("TitlePanel"));
+    bar->setFrameShape(QFrame::Panel);
+    bar->setFrameShadow(QFrame::Sunken);
+    bar->setFixedHeight(26);
+    bar->setAutoFillBackground(true);
+    QPalette blue = bar->palette();
+    blue.setColor(QPalette::Window, QColor::fromRgb(kTitleBlue));
+    blue.setColor(QPalette::WindowText, Qt::white);
+    bar->setPalette(blue);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(6, 1, 2, 1);
+    m_titleLabel = new QLabel(bar);
+    m_titleLabel->setObjectName(QStringLiteral("TitleText"));
+    QFont bold = m_titleLabel->font();
+    bold.setBold(true);
+    bold.setPointSize(9);
+    m_titleLabel->setFont(bold);
+    m_titleLabel->setMinimumWidth(50);
+    m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_componentBox = new QComboBox(bar);
+    m_componentBox->setObjectName(QStringLiteral("ComponentBox"));
+    m_componentBox->setFixedWidth(210);
+    QFont small = m_componentBox->font();
+    small.setPointSize(8);
+    m_componentBox->setFont(small);
+    m_componentBox->setPalette(QApplication::palette());
+    connect(m_componentBox, &QComboBox::currentIndexChanged, this, &TMainF::selectComponent);
+    layout->addWidget(m_titleLabel, 1);
+    layout->addWidget(m_componentBox);
+    return bar;
+}
+
+QWidget *TMainF::createContentsView()
+{
+    auto *page = new QWidget(m_views);
+    page->setObjectName(QStringLiteral("ContentsPage"));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *buttons = new QHBoxLayout;
+    auto addButton = [&](const char *name, const QString &text, auto slot) {
+        auto *button = new QPushButton(text, page);
+        button->setObjectName(QString::fromLatin1(name));
+        connect(button, &QPushButton::clicked, this, slot);
+        buttons->addWidget(button);
+        m_fileButtons.append(button);
+        return button;
+    };
+    addButton("ViewDetailsBtn", QStringLiteral("View details"), [this] { viewFileDetails(false); });
+    addButton("ExtractFilesBtn", QStringLiteral("Extract"), [this] { extractFilesCommand(); });
+    m_deleteFilesButton
+        = addButton("DeleteFilesBtn", QStringLiteral("Delete"), [this] { DeleteSelectedFiles(); });
+    buttons->addStretch();
+    layout->addLayout(buttons);
+
+    m_fileModel = new TFileListModel(this);
+    m_fileList = new TFileListBox(page);
+    m_fileList->setObjectName(QStringLiteral("FileList"));
+    m_fileList->setModel(m_fileModel);
+    m_fileList->setItemDelegate(new TFileRowDelegate(m_fileList));
+    m_fileList->setResizeMode(QListView::Adjust);
+    m_fileList->setLayoutMode(QListView::Batched);
+    m_fileList->setBatchSize(500);
+    m_fileList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_fileList, &QWidget::customContextMenuRequested, this, &TMainF::fileMenuRequested);
+    connect(m_fileList, &QAbstractItemView::doubleClicked, this, [this] { viewFileDetails(false); });
+    connect(m_fileList, &TFileListBox::FilesDropped, this, &TMainF::AddDroppedFiles);
+    connect(m_fileList, &TFileListBox::DragOutRequested, this, &TMainF::startDragOut);
+    layout->addWidget(m_fileList, 1);
+
+    m_subcomponentsBox = new QCheckBox(QStringLiteral("Show files of subcomponents"), page);
+    m_subcomponentsBox->setObjectName(QStringLiteral("ShowSubcomponentsCheck"));
+    m_subcomponentsBox->setChecked(true);
+    connect(m_subcomponentsBox, &QCheckBox::toggled, this, [this] { refreshFileList(); });
+    layout->addWidget(m_subcomponentsBox);
+    return page;
+}
+
+QWidget *TMainF::createPkgView()
+{
+    m_pkgText = new QPlainTextEdit(m_views);
+    m_pkgText->setObjectName(QStringLiteral("PkgTextMemo"));
+    m_pkgText->setReadOnly(true);
+    m_pkgText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_pkgText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_pkgText->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pkgText, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(this);
+        QAction *copy = menu.addAction(QStringLiteral("&Copy to clipboard"), this, &TMainF::copyPkgText);
+        copy->setObjectName(QStringLiteral("CopyPkgMenuItem"));
+        QAction *save = menu.addAction(QStringLiteral("Save as..."), this, &TMainF::savePkgTextAs);
+        save->setObjectName(QStringLiteral("SavePkgMenuItem"));
+        ApplyToControls(&menu);
+        menu.exec(m_pkgText->viewport()->mapToGlobal(at));
+    });
+    return m_pkgText;
 }
 
 void TMainF::FillLanguageMenu()
@@ -86,11 +371,15 @@ void TMainF::chooseLanguage(quint16 id)
 {
     const TUILanguage *language = LanguageCollection().FindLanguage(id);
     if (!language || !QFileInfo::exists(language->Path))
-        ShowError(this, MessageText(110, QStringLiteral("Language file was not found")));
+        TDialogs::ShowError(this, MessageText(110, QStringLiteral("Language file was not found")));
     else
         ApplyLanguage(id);
     // The menu is not rebuilt here: the chosen item is still delivering its signal.
     checkCurrentLanguage();
+    m_summary->ShowController(SelectedController());
+    m_fileModel->Reset();
+    fillComponents();
+    updateTitle();
 }
 
 void TMainF::ApplyLanguage(quint16 id)
@@ -102,6 +391,222 @@ void TMainF::ApplyLanguage(quint16 id)
         SelectUILanguage(*language, topLevelWindows());
         Options().UILanguageID = language->Id;
     } catch (const QuillboxError &error) {
-        ShowError(QApplication::activeWindow(), error.message());
+        TDialogs::ShowError(QApplication::activeWindow(), error.message());
+    }
+}
+
+void TMainF::updateTitle()
+{
+    const QString path = m_displayPath;
+    m_titleLabel->setToolTip(path);
+    const QFontMetrics metrics(m_titleLabel->font());
+    m_titleLabel->setText(metrics.elidedText(path, Qt::ElideMiddle, std::max(40, m_titleLabel->width())));
+    QString title = QStringLiteral("Quillbox");
+    if (!path.isEmpty())
+        title = QFileInfo(path).fileName() + (ProjectNotify().Modified() ? QStringLiteral(" *") : QString())
+            + QStringLiteral(" - Quillbox");
+    setWindowTitle(title);
+}
+
+void TMainF::updateCommands()
+{
+    const bool open = m_package != nullptr;
+    const bool ngage = m_inPlaceFile != nullptr;
+    const bool stub = open && m_package->IsStubPackage();
+    m_saveAction->setVisible(open && !ngage);
+    m_closeAction->setVisible(open);
+    m_editAction->setEnabled(open && !ngage);
+    m_deleteSignaturesAction->setEnabled(open && !ngage);
+    m_extractAllAction->setEnabled(open && !stub);
+    m_extractButton->setEnabled(open && !stub);
+    const bool edit = ProjectNotify().EditMode();
+    for (QPushButton *button : m_fileButtons)
+        button->setVisible(open);
+    m_deleteFilesButton->setVisible(open && edit);
+    m_fileList->SetAcceptFiles(open && edit && !ngage);
+}
+
+void TMainF::fillComponents()
+{
+    const QSignalBlocker block(m_componentBox);
+    const int current = std::max(0, m_componentBox->currentIndex());
+    m_componentBox->clear();
+    m_extractMenu->clear();
+    for (int i = 0; i < m_components.size(); ++i) {
+        TSISController *c = m_components.at(i);
+        int depth = 0;
+        for (TSISController *p = c->ParentController(); p; p = p->ParentController())
+            ++depth;
+        const QString name = c->PackageName();
+        m_componentBox->addItem(QString(depth * 2, u' ') + name);
+        QAction *extract = m_extractMenu->addAction(QString(depth * 2, u' ') + name);
+        connect(extract, &QAction::triggered, this, [this, i] { ExtractComponent(i); });
+    }
+    if (!m_components.isEmpty())
+        m_componentBox->setCurrentIndex(std::min<int>(current, int(m_components.size()) - 1));
+}
+
+TSISController *TMainF::SelectedController() const
+{
+    const int index = m_componentBox->currentIndex();
+    return index >= 0 && index < m_components.size() ? m_components.at(index) : nullptr;
+}
+
+void TMainF::selectComponent(int)
+{
+    m_summary->CommitEdit();
+    ShowController(SelectedController());
+    refreshFileList();
+    refreshPkgText(true);
+    updateCommands();
+}
+
+void TMainF::ShowController(TSISController *controller)
+{
+    m_summary->ShowController(controller);
+}
+
+void TMainF::refreshFileList()
+{
+    m_fileModel->ShowController(SelectedController(), m_subcomponentsBox->isChecked());
+}
+
+void TMainF::ShowView(int view)
+{
+    if (view < 0 || view > 2)
+        return;
+    m_summary->CommitEdit();
+    m_viewActions[view]->setChecked(true);
+    m_views->setCurrentIndex(view);
+    if (view == PkgTextView)
+        refreshPkgText(false);
+}
+
+void TMainF::onModified(bool modified, bool changed)
+{
+    if (changed) {
+        if (TSISController *c = SelectedController()) {
+            c->InvalidateSignatures(false);
+            if (c->Signatures.Count() == 0)
+                m_summary->HideCertificates();
+        }
+        m_summary->ShowController(SelectedController());
+        if (m_views->currentIndex() == PkgTextView)
+            refreshPkgText(true);
+    }
+    Q_UNUSED(modified);
+    updateTitle();
+}
+
+void TMainF::onEditMode(bool editMode)
+{
+    m_summary->SetEditMode(editMode);
+    updateCommands();
+}
+
+void TMainF::EditPackage()
+{
+    if (!m_package || m_inPlaceFile || ProjectNotify().EditMode())
+        return;
+    TDialogs::Ask(this,
+        MessageText(6,
+            QStringLiteral(
+                "Warning: if you change any property of the package, its signatures (if package is "
+                "signed) are considered to become invalid and will be deleted. In that case you "
+                "may have to resign the modified package to be installed on device")),
+        QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Warning);
+    ProjectNotify().SetEditMode(true);
+}
+
+void TMainF::DeleteSignatures()
+{
+    if (!m_package || m_inPlaceFile)
+        return;
+    if (TDialogs::Ask(this, MessageText(7, QStringLiteral("Are you sure you want to delete all signatures?")),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Warning)
+        != QMessageBox::Yes)
+        return;
+    m_package->Contents().Controller().InvalidateSignatures(true);
+    ProjectNotify().MarkModified();
+    updateCommands();
+}
+
+void TMainF::fillRecentMenu()
+{
+    m_recentMenu->clear();
+    const QStringList items = m_recent->Items();
+    for (int i = 0; i < items.size(); ++i) {
+        const QString path = items.at(i);
+        QAction *action = m_recentMenu->addAction(QStringLiteral("&%1 %2").arg(i).arg(path));
+        connect(action, &QAction::triggered, this, [this, path] { openRecent(path); });
+    }
+    m_recentMenu->setEnabled(!items.isEmpty());
+}
+
+void TMainF::openRecent(const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        TDialogs::ShowError(this, MessageText(0, QStringLiteral("File not found")));
+        return;
+    }
+    OpenPackage(path);
+}
+
+void TMainF::showAbout()
+{
+    TAboutF about(this);
+    ApplyToControls(&about);
+    if (!TDialogs::Unattended())
+        about.exec();
+}
+
+void TMainF::openConsole()
+{
+    TConsole console(this);
+    console.OnCommand = [this, &console](QString &name, const QStringList &params) {
+        const QList<TSISFileDescription *> selected = SelectedEntries();
+        HandleConsoleCommand(
+            console, name, params, m_package.get(), selected.size() == 1 ? selected.first() : nullptr);
+    };
+    ApplyToControls(&console);
+    if (!TDialogs::Unattended())
+        console.ShowConsole(frameGeometry().topRight());
+}
+
+void TMainF::closeEvent(QCloseEvent *event)
+{
+    m_summary->CommitEdit();
+    if (!confirmDiscard()) {
+        event->ignore();
+        return;
+    }
+    ProjectNotify().SetModified(false);
+    event->accept();
+}
+
+void TMainF::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!m_dragging && event->mimeData()->hasUrls() && !DroppedPaths(*event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TMainF::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = DroppedPaths(*event->mimeData());
+    if (m_dragging || paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Opened after the drop has finished, so the desktop's drag does not wait on the package.
+    const QString path = paths.first();
+    QMetaObject::invokeMethod(
+        this, [this, path] { OpenPackage(path); }, Qt::QueuedConnection);
+}
+
+void TMainF::runGuarded(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const QuillboxError &error) {
+        TDialogs::ShowError(this, error.message());
     }
 }

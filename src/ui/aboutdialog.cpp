@@ -1,0 +1,65 @@
+#include "ui/aboutdialog.h"
+
+#include "app/command.h"
+#include "app/localization.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+TAboutF::TAboutF(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AboutF"));
+    setWindowTitle(QStringLiteral("About Quillbox"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(10);
+    auto *name = new QLabel(QStringLiteral("Quillbox"), this);
+    name->setObjectName(QStringLiteral("AppNameText"));
+    QFont big = name->font();
+    big.setPointSize(12);
+    big.setBold(true);
+    name->setFont(big);
+    auto *version = new QLabel(VersionLine(), this);
+    version->setObjectName(QStringLiteral("AppVersionText"));
+    QFont bold = version->font();
+    bold.setPointSize(11);
+    bold.setBold(true);
+    version->setFont(bold);
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("OkBtn"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(name);
+    layout->addWidget(version);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    layout->addLayout(buttons);
+    layout->setContentsMargins(16, 12, 4, 4);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QString TAboutF::VersionLine() const
+{
+    QString caption = NamedCaption(QStringLiteral("AppVerLabel"));
+    if (caption.isEmpty())
+        caption = QStringLiteral("Version:");
+    // "Quillbox 1.2.3 (build 4)" becomes "1.2.3 build 4".
+    static const QRegularExpression form(QStringLiteral("(\\d+)\\.(\\d+)\\.(\\d+)\\D*(\\d+)"));
+    const QRegularExpressionMatch m = form.match(VersionText());
+    const QString version = m.hasMatch()
+        ? QStringLiteral("%1.%2.%3 build %4").arg(m.captured(1), m.captured(2), m.captured(3), m.captured(4))
+        : QString();
+    return caption + QLatin1Char(' ') + (version.isEmpty() ? QStringLiteral("n/a") : version);
+}
+
+void TAboutF::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
+        accept();
+}

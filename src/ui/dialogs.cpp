@@ -1,0 +1,136 @@
+#include "ui/dialogs.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QPair>
+#include <QQueue>
+#include <QUrl>
+
+namespace {
+
+struct TDialogState
+{
+    bool unattended = false;
+    QQueue<QMessageBox::StandardButton> answers;
+    QQueue<QPair<QString, int>> paths;
+    QStringList messages;
+    QStringList opened;
+};
+
+TDialogState &state()
+{
+    static TDialogState s;
+    return s;
+}
+
+const QString kCaption = QStringLiteral("Quillbox");
+
+QPair<QString, int> nextPath()
+{
+    if (state().paths.isEmpty())
+        return { QString(), 0 };
+    return state().paths.dequeue();
+}
+
+} // namespace
+
+namespace TDialogs {
+
+void SetUnattended(bool unattended)
+{
+    state().unattended = unattended;
+}
+
+bool Unattended()
+{
+    return state().unattended;
+}
+
+void QueueAnswer(QMessageBox::StandardButton answer)
+{
+    state().answers.enqueue(answer);
+}
+
+void QueuePath(const QString &path, int filterIndex)
+{
+    state().paths.enqueue({ path, filterIndex });
+}
+
+QStringList TakeMessages()
+{
+    return std::exchange(state().messages, {});
+}
+
+QStringList TakeOpenedPaths()
+{
+    return std::exchange(state().opened, {});
+}
+
+void ShowError(QWidget *parent, const QString &text)
+{
+    state().messages << text;
+    if (!state().unattended)
+        QMessageBox::critical(parent, kCaption, text);
+}
+
+void ShowInfo(QWidget *parent, const QString &text)
+{
+    state().messages << text;
+    if (!state().unattended)
+        QMessageBox::information(parent, kCaption, text);
+}
+
+QMessageBox::StandardButton Ask(QWidget *parent, const QString &text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon)
+{
+    state().messages << text;
+    if (state().unattended)
+        return state().answers.isEmpty() ? defaultButton : state().answers.dequeue();
+    QMessageBox box(icon, kCaption, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+QString OpenFileName(QWidget *parent, const QString &folder, const QString &filters)
+{
+    if (state().unattended)
+        return nextPath().first;
+    return QFileDialog::getOpenFileName(parent, QString(), folder, filters);
+}
+
+QString SaveFileName(QWidget *parent, const QString &proposed, const QString &filters, int *selectedFilter)
+{
+    const QStringList list = filters.split(QStringLiteral(";;"));
+    if (state().unattended) {
+        const auto [path, index] = nextPath();
+        if (selectedFilter)
+            *selectedFilter = index;
+        return path;
+    }
+    QFileDialog dialog(parent, QString(), proposed, filters);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (selectedFilter && *selectedFilter >= 0 && *selectedFilter < list.size())
+        dialog.selectNameFilter(list.at(*selectedFilter));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    if (selectedFilter)
+        *selectedFilter = std::max<int>(0, list.indexOf(dialog.selectedNameFilter()));
+    return dialog.selectedFiles().first();
+}
+
+QString FolderName(QWidget *parent, const QString &folder)
+{
+    if (state().unattended)
+        return nextPath().first;
+    return QFileDialog::getExistingDirectory(parent, QString(), folder);
+}
+
+bool OpenWithDesktop(const QString &path)
+{
+    state().opened << path;
+    if (state().unattended)
+        return true;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace TDialogs

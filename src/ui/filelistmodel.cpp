@@ -1,0 +1,187 @@
+#include "ui/filelistmodel.h"
+
+#include "app/summary.h"
+#include "base/tables.h"
+#include "base/texts.h"
+#include "sis/contentstree.h"
+#include "sis/controller.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPainter>
+
+namespace {
+
+// Depth first, as the component selector lists them.
+void appendComponents(TSISController &controller, QList<TSISController *> &list)
+{
+    list.append(&controller);
+    for (TSISController *embedded : controller.EmbeddedControllers())
+        appendComponents(*embedded, list);
+}
+
+QColor capabilitiesColor()
+{
+    return QColor(0, 0, 0xC0);
+}
+
+} // namespace
+
+TFileListModel::TFileListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+void TFileListModel::ShowController(TSISController *controller, bool withSubcomponents)
+{
+    beginResetModel();
+    m_controller = controller;
+    m_withSubcomponents = withSubcomponents;
+    collect();
+    endResetModel();
+}
+
+void TFileListModel::Clear()
+{
+    ShowController(nullptr, m_withSubcomponents);
+}
+
+void TFileListModel::Reset()
+{
+    ShowController(m_controller, m_withSubcomponents);
+}
+
+void TFileListModel::collect()
+{
+    m_rows.clear();
+    if (!m_controller)
+        return;
+    QList<TSISController *> controllers;
+    if (m_withSubcomponents)
+        appendComponents(*m_controller, controllers);
+    else
+        controllers.append(m_controller);
+    for (TSISController *controller : controllers) {
+        const TSISFileDescription *logo = tree::LogoEntry(*controller);
+        for (TSISFileDescription *entry : tree::ControllerEntries(*controller))
+            m_rows.append({ entry, controller, entry == logo });
+    }
+}
+
+int TFileListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int TFileListModel::RowOf(const TSISFileDescription *entry) const
+{
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].entry == entry)
+            return i;
+    return -1;
+}
+
+Qt::ItemFlags TFileListModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+QVariant TFileListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const TFileRow &row = m_rows.at(index.row());
+    TSISFileDescription &entry = *row.entry;
+    switch (role) {
+    case Qt::DisplayRole:
+        return FileRowTitle(entry, row.logo);
+    case OperationLineRole:
+        return CaptionText(15, QStringLiteral("Operation:")) + QLatin1Char(' ') + OperationText(entry)
+            + QStringLiteral("   %1 %2/%3")
+                  .arg(CaptionText(16, QStringLiteral("Size:")))
+                  .arg(entry.Length)
+                  .arg(entry.UncompressedLength);
+    case CapabilitiesLineRole:
+        if (!entry.Capabilities)
+            return QString();
+        return CaptionText(17, QStringLiteral("Capabilities:")) + QLatin1Char(' ')
+            + CapabilitiesText(entry.Capabilities);
+    case IsTextFileRole:
+        return entry.Operation == 4;
+    case Qt::ToolTipRole:
+        return FileRowTitle(entry, row.logo);
+    default:
+        return {};
+    }
+}
+
+TFileRowDelegate::TFileRowDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
+
+int TFileRowDelegate::textWidth(const QStyleOptionViewItem &option) const
+{
+    int width = option.rect.width();
+    if (auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+        width = view->viewport()->width();
+    return std::max(100, width - kIconSize - 16);
+}
+
+QSize TFileRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QFontMetrics metrics(option.font);
+    int height = std::max(kMinRowHeight, 2 * metrics.height() + 8);
+    const QString caps = index.data(TFileListModel::CapabilitiesLineRole).toString();
+    if (!caps.isEmpty())
+        height
+            += metrics.boundingRect(QRect(0, 0, textWidth(option), 100000), Qt::TextWordWrap, caps).height()
+            + 4;
+    return { textWidth(option) + kIconSize + 16, height };
+}
+
+void TFileRowDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const bool selected = opt.state & QStyle::State_Selected;
+    const QWidget *widget = opt.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    opt.text.clear();
+    opt.icon = QIcon();
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+
+    const bool text = index.data(TFileListModel::IsTextFileRole).toBool();
+    const QIcon icon = text ? QIcon::fromTheme(QStringLiteral("text-x-generic"),
+                           style->standardIcon(QStyle::SP_FileDialogDetailedView))
+                            : QIcon::fromTheme(QStringLiteral("application-x-executable"),
+                                style->standardIcon(QStyle::SP_FileIcon));
+    const QRect r = opt.rect;
+    icon.paint(painter, QRect(r.left() + 4, r.top() + 3, kIconSize, kIconSize));
+
+    painter->save();
+    const QFontMetrics metrics(opt.font);
+    const QString caps = index.data(TFileListModel::CapabilitiesLineRole).toString();
+    const QPalette::ColorGroup group
+        = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    const QColor textColor = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    const int left = r.left() + kIconSize + 12;
+    const int width = r.right() - left - 4;
+    int y = r.top() + 3;
+    painter->setPen(!caps.isEmpty() && !selected ? capabilitiesColor() : textColor);
+    painter->drawText(QRect(left, y, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        metrics.elidedText(index.data().toString(), Qt::ElideMiddle, width));
+    y += metrics.height() + 1;
+    painter->setPen(textColor);
+    painter->drawText(QRect(left, y, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        metrics.elidedText(index.data(TFileListModel::OperationLineRole).toString(), Qt::ElideRight, width));
+    y += metrics.height() + 1;
+    if (!caps.isEmpty())
+        painter->drawText(QRect(left, y, width, r.bottom() - y), Qt::TextWordWrap, caps);
+    if (!selected) {
+        painter->setPen(QColor(0xC0, 0xC0, 0xC0));
+        painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    }
+    painter->restore();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+// The rows of the file list: one per file entry of a component (and of its embedded components
+// when asked), as a list model over the package model, and the delegate that draws a row in
+// three lines. The model holds pointers into the package; Reset() after every change to it.
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QStyledItemDelegate>
+
+class TSISController;
+class TSISFileDescription;
+
+struct TFileRow
+{
+    TSISFileDescription *entry = nullptr;
+    TSISController *controller = nullptr;
+    bool logo = false;
+};
+
+class TFileListModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    enum Role {
+        OperationLineRole = Qt::UserRole + 1, // "Operation: Install Size: 10/20"
+        CapabilitiesLineRole, // "Capabilities: ..." or empty
+        IsTextFileRole,
+    };
+
+    explicit TFileListModel(QObject *parent = nullptr);
+
+    // The files of the controller, then those of its embedded components when withSubcomponents.
+    void ShowController(TSISController *controller, bool withSubcomponents);
+    void Clear();
+    // Reads the rows anew from the package model (after entries were added or removed).
+    void Reset();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    const TFileRow &Row(int row) const { return m_rows.at(row); }
+    int RowOf(const TSISFileDescription *entry) const;
+
+private:
+    void collect();
+
+    QList<TFileRow> m_rows;
+    TSISController *m_controller = nullptr;
+    bool m_withSubcomponents = true;
+};
+
+class TFileRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    explicit TFileRowDelegate(QObject *parent = nullptr);
+
+    void paint(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    static constexpr int kMinRowHeight = 38;
+    static constexpr int kIconSize = 32;
+
+private:
+    int textWidth(const QStyleOptionViewItem &option) const;
+};

@@ -1,0 +1,344 @@
+// The file commands of the main window: the file list's buttons and menu, drag-out, dropped
+// files, and the PKG text view.
+
+#include "app/folders.h"
+#include "app/localization.h"
+#include "app/options.h"
+#include "app/projectnotify.h"
+#include "base/error.h"
+#include "base/texts.h"
+#include "pkg/generator.h"
+#include "sis/contentstree.h"
+#include "sis/extractnames.h"
+#include "sis/sisfile.h"
+#include "ui/dialogs.h"
+#include "ui/filedrag.h"
+#include "ui/filelistbox.h"
+#include "ui/filelistmodel.h"
+#include "ui/mainwindow.h"
+#include "ui/progress.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QStringEncoder>
+
+namespace {
+
+// The last component of the target, fit for a host file name.
+QString ownFileName(const TSISFileDescription &entry)
+{
+    const QString name = QFileInfo(HostRelativePath(SanitisePath(entry.Target.Text))).fileName();
+    return name.isEmpty() ? QStringLiteral("file%1").arg(entry.FileIndex) : name;
+}
+
+bool hasNoFileData(TSISFile &package)
+{
+    const TSISData &data = package.Contents().Data();
+    for (int i = 0; i < data.UnitCount(); ++i)
+        if (data.Unit(i).Count() > 0)
+            return false;
+    return true;
+}
+
+// Where a dropped host file goes on the device: executables to the binaries folder, everything
+// else to the package's private folder.
+QString targetForDroppedFile(const QString &path, quint32 uid)
+{
+    const QString name = QFileInfo(path).fileName();
+    static const QStringList binaries = { QStringLiteral("exe"), QStringLiteral("dll"), QStringLiteral("ldd"),
+        QStringLiteral("pdd"), QStringLiteral("pyd") };
+    if (binaries.contains(QFileInfo(path).suffix().toLower()))
+        return QStringLiteral("!:\\sys\\bin\\") + name;
+    return QString::asprintf("!:\\private\\%08X\\", uid) + name;
+}
+
+} // namespace
+
+QList<TSISFileDescription *> TMainF::SelectedEntries() const
+{
+    QModelIndexList rows
+        = m_fileList->selectionModel() ? m_fileList->selectionModel()->selectedRows() : QModelIndexList();
+    std::sort(rows.begin(), rows.end(),
+        [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    QList<TSISFileDescription *> entries;
+    for (const QModelIndex &index : rows)
+        entries.append(m_fileModel->Row(index.row()).entry);
+    return entries;
+}
+
+QStringList TMainF::ExtractSelectedTo(const QString &folder)
+{
+    QStringList written;
+    if (!m_package)
+        return written;
+    const QString target = WithTrailingSlash(folder);
+    QDir().mkpath(target);
+    TLongWork work(this, &m_package->Contents());
+    for (TSISFileDescription *entry : SelectedEntries()) {
+        if (entry->Operation == FileOperation::Null)
+            continue;
+        const QString path = target + ownFileName(*entry);
+        m_package->Contents().ExtractEntry(*entry, path);
+        if (QFileInfo::exists(path))
+            written << path;
+    }
+    return written;
+}
+
+void TMainF::extractFilesCommand()
+{
+    const QList<TSISFileDescription *> entries = SelectedEntries();
+    if (!m_package || entries.isEmpty())
+        return;
+    runGuarded([&] {
+        if (entries.size() == 1) {
+            int filter = 0;
+            const QString proposed = m_lastFolder + u'/' + ownFileName(*entries.first());
+            const QString path
+                = TDialogs::SaveFileName(this, proposed, QStringLiteral("All files (*)"), &filter);
+            if (path.isEmpty())
+                return;
+            TLongWork work(this, &m_package->Contents());
+            m_package->Contents().ExtractEntry(*entries.first(), path);
+            return;
+        }
+        const QString folder = TDialogs::FolderName(this, m_lastFolder);
+        if (folder.isEmpty())
+            return;
+        ExtractSelectedTo(folder);
+        TDialogs::OpenWithDesktop(folder);
+    });
+}
+
+void TMainF::viewFileDetails(bool bySystem)
+{
+    Q_UNUSED(bySystem); // the contents window comes with its own command; both open by system for now
+    const QList<TSISFileDescription *> entries = SelectedEntries();
+    if (!m_package || entries.size() != 1 || entries.first()->Operation == FileOperation::Null)
+        return;
+    runGuarded([&] {
+        const QString path = WithTrailingSlash(AppFolders().TempFolder) + ownFileName(*entries.first());
+        {
+            TLongWork work(this, &m_package->Contents());
+            m_package->Contents().ExtractEntry(*entries.first(), path);
+        }
+        if (!TDialogs::OpenWithDesktop(path)) {
+            QFile::remove(path);
+            TDialogs::ShowError(this,
+                MessageText(9,
+                    QStringLiteral("There is no application associated with the given "
+                                   "filename extention. File cannot be open")));
+        }
+    });
+}
+
+void TMainF::fileMenuRequested(const QPoint &at)
+{
+    if (!m_package)
+        return;
+    QMenu menu(this);
+    const bool one = SelectedEntries().size() == 1;
+    QAction *details
+        = menu.addAction(QStringLiteral("View &details"), this, [this] { viewFileDetails(false); });
+    details->setObjectName(QStringLiteral("ViewDetailsMenuItem"));
+    details->setEnabled(one);
+    QAction *system
+        = menu.addAction(QStringLiteral("&Open by system"), this, [this] { viewFileDetails(true); });
+    system->setObjectName(QStringLiteral("OpenBySystemMenuItem"));
+    system->setEnabled(one);
+    menu.addSeparator();
+    QAction *all = menu.addAction(QStringLiteral("&Select all"), m_fileList, &QAbstractItemView::selectAll);
+    all->setObjectName(QStringLiteral("SelectAllMenuItem"));
+    all->setShortcut(QKeySequence::SelectAll);
+    menu.addSeparator();
+    QAction *extract = menu.addAction(QStringLiteral("&Extract..."), this, &TMainF::extractFilesCommand);
+    extract->setObjectName(QStringLiteral("ExtractFilesMenuItem"));
+    const bool edit = ProjectNotify().EditMode() && !m_inPlaceFile;
+    QMenu *drives = menu.addMenu(QStringLiteral("Change drive letter to"));
+    drives->setObjectName(QStringLiteral("ChangeDriveMenu"));
+    drives->setEnabled(edit);
+    const struct
+    {
+        char drive;
+        const char *text;
+    } kDrives[] = { { '!', "&!:\\ (user defined)" }, { '$', "&$:\\ (system drive)" },
+        { 'c', "&c:\\ (phone memory)" }, { 'd', "&d:\\ (drive D:)" }, { 'e', "&e:\\ (drive E:)" },
+        { 'f', "&f:\\ (drive F:)" }, { 'z', "&z:\\ (ROM)" } };
+    for (const auto &d : kDrives) {
+        const QChar drive = QLatin1Char(d.drive);
+        drives->addAction(QString::fromLatin1(d.text), this, [this, drive] { ChangeDriveLetter(drive); });
+    }
+    QAction *remove = menu.addAction(QStringLiteral("&Delete"), this, &TMainF::DeleteSelectedFiles);
+    remove->setObjectName(QStringLiteral("DeleteFilesMenuItem"));
+    remove->setEnabled(edit);
+    ApplyToControls(&menu);
+    menu.exec(m_fileList->viewport()->mapToGlobal(at));
+}
+
+void TMainF::DeleteSelectedFiles()
+{
+    const QList<TSISFileDescription *> entries = SelectedEntries();
+    if (!m_package || entries.isEmpty() || !ProjectNotify().EditMode())
+        return;
+    if (Options().ConfirmationOnDelete
+        && TDialogs::Ask(this,
+               MessageText(8, QStringLiteral("Are you sure you want to delete selected file(s)?")),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+        return;
+    runGuarded([&] {
+        m_fileList->clearSelection();
+        m_fileModel->Clear();
+        for (TSISFileDescription *entry : entries)
+            m_package->Contents().DeleteFileEntry(*entry);
+        refreshFileList();
+        ProjectNotify().MarkModified();
+    });
+}
+
+void TMainF::ChangeDriveLetter(QChar drive)
+{
+    bool changed = false;
+    for (TSISFileDescription *entry : SelectedEntries()) {
+        QString &target = entry->Target.Text;
+        if (target.size() < 2 || target.at(1) != u':' || target.at(0).toLower() == drive.toLower())
+            continue;
+        target.replace(0, 2, QString(drive) + u':');
+        changed = true;
+    }
+    if (!changed)
+        return;
+    m_fileList->viewport()->update();
+    ProjectNotify().MarkModified();
+    refreshPkgText(true);
+}
+
+void TMainF::startDragOut()
+{
+    if (!m_package || m_package->IsStubPackage())
+        return;
+    auto *data = new TFileDropData([this] {
+        QStringList paths;
+        try {
+            const QString folder = WithTrailingSlash(AppFolders().TempFolder);
+            for (TSISFileDescription *entry : SelectedEntries()) {
+                if (entry->Operation == FileOperation::Null)
+                    continue;
+                const QString path = folder + ownFileName(*entry);
+                m_package->Contents().ExtractEntry(*entry, path);
+                if (QFileInfo::exists(path))
+                    paths << path;
+            }
+        } catch (const QuillboxError &) {
+            // A failed drag ends without a message.
+        }
+        return paths;
+    });
+    m_dragging = true;
+    setAcceptDrops(false);
+    RunFileDrag(m_fileList, data);
+    setAcceptDrops(true);
+    m_dragging = false;
+}
+
+// Files dropped on the list in edit mode become file entries of the selected component's block.
+void TMainF::AddDroppedFiles(const QStringList &paths)
+{
+    TSISController *controller = SelectedController();
+    if (!m_package || !controller || !ProjectNotify().EditMode() || m_inPlaceFile || paths.isEmpty())
+        return;
+    for (const QString &path : paths) {
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix == QLatin1String("sis") || suffix == QLatin1String("sisx")) {
+            TDialogs::ShowError(
+                this, QStringLiteral("Packages cannot be embedded by dropping them yet: \"%1\"").arg(path));
+            return;
+        }
+    }
+    runGuarded([&] {
+        TSISPackageContents &contents = m_package->Contents();
+        TLongWork work(this, &contents);
+        m_fileModel->Clear();
+        for (const QString &path : paths) {
+            if (!QFileInfo(path).isFile())
+                continue;
+            TSISFileDescription &entry = controller->InstallBlock.Files.Add();
+            entry.Target.Text = targetForDroppedFile(path, controller->Info.UID());
+            entry.Digest = TSISFileDescription::EmptyDigest();
+            entry.FileIndex = contents.AddFileData(*controller);
+            try {
+                contents.SetFileContentsFromFile(entry, path);
+            } catch (...) {
+                contents.DeleteFileEntry(entry);
+                refreshFileList();
+                throw;
+            }
+        }
+        refreshFileList();
+        ProjectNotify().MarkModified();
+    });
+}
+
+QString TMainF::PkgText() const
+{
+    return m_pkgText->toPlainText();
+}
+
+void TMainF::refreshPkgText(bool force)
+{
+    if (!force && !ProjectNotify().PkgTextStale() && !m_pkgText->document()->isEmpty())
+        return;
+    TSISController *controller = SelectedController();
+    if (!m_package || !controller) {
+        m_pkgText->clear();
+        return;
+    }
+    TPkgGeneratorSettings settings;
+    settings.StubPackage = m_package->IsStubPackage() || hasNoFileData(*m_package);
+    settings.ExtractToSubfolders = ProjectNotify().ExtractToSubfolders();
+    QString text = GeneratePkgText(*controller, settings);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_pkgText->setPlainText(text);
+    ProjectNotify().SetPkgTextStale(false);
+}
+
+void TMainF::copyPkgText()
+{
+    const QString selected = m_pkgText->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
+    QApplication::clipboard()->setText(selected.isEmpty() ? m_pkgText->toPlainText() : selected);
+}
+
+void TMainF::savePkgTextAs()
+{
+    TSISController *controller = SelectedController();
+    if (!controller)
+        return;
+    int filter = 0;
+    const QString proposed = m_lastFolder + u'/' + CleanFileName(controller->PackageName());
+    QString path = TDialogs::SaveFileName(this, proposed, QStringLiteral("PKG File (*.pkg)"), &filter);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".pkg"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pkg");
+    runGuarded([&] { SavePkgText(path); });
+}
+
+// UTF-16LE with a byte-order mark and CR LF line ends, as the program writes its text files.
+void TMainF::SavePkgText(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString text = m_pkgText->toPlainText();
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+    file.write(encoder.encode(text));
+    if (!file.commit())
+        throwError(kWriteErrorMessage);
+}

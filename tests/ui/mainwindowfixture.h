@@ -1,0 +1,109 @@
+#pragma once
+
+// What the main window tests share: a program folder of their own (the shipped English language,
+// a compiled second language, the temporary folder), unattended dialogs, and helpers that read
+// the window as a person sees it.
+
+#include "app/folders.h"
+#include "app/options.h"
+#include "app/startup.h"
+#include "sis/controller.h"
+#include "support/testpaths.h"
+#include "ui/dialogs.h"
+#include "ui/filelistmodel.h"
+#include "ui/mainwindow.h"
+#include "ui/summarypanel.h"
+#include "ui/textlabel.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace uitest {
+
+inline const QString kHelloSis
+    = QStringLiteral("sis/huellif__symbian-example/Sis__hellosis__sis__hellosis_S60_3_X_v_1_0_0.sisx");
+inline const QString kEmbedded
+    = QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
+                     "appinstaller__AppinstUi__startuplistupdater__tsrc__mt_startuplistupdater__data__mmc__"
+                     "teststartlistembedded_1.sisx");
+inline const QString kAlarmEditor = QStringLiteral(
+    "sis/SymbianSource__oss.FCL.sf.app.organizer/clock2__clockui__alarmeditorapp__sis__alarmeditorapp.sisx");
+
+// Sets up the program folder, the UI languages and the settings; empty on success, else why not.
+inline QString SetUpProgram(const QString &programFolder)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString languages = programFolder + QStringLiteral("/Depot/Languages/");
+    QDir().mkpath(languages);
+    const QString shipped
+        = qEnvironmentVariable("QUILLBOX_PROGRAM_DIR") + QStringLiteral("/Depot/Languages/");
+    for (const char *name : { "english.scul", "english.txt" })
+        if (!QFile::copy(shipped + QLatin1String(name), languages + QLatin1String(name)))
+            return QStringLiteral("cannot copy ") + shipped + QLatin1String(name);
+    QProcess scul;
+    scul.start(QStringLiteral(QUILLBOX_SCUL),
+        { FixturePath(QStringLiteral("ui/german.lng")), languages + "german.scul" });
+    if (!scul.waitForFinished(10000) || scul.exitCode() != 0)
+        return QStringLiteral("scul failed: ") + QString::fromUtf8(scul.readAllStandardError());
+    InitializeModule(programFolder + u'/');
+    LoadUILanguages();
+    TDialogs::SetUnattended(true);
+    Options().EditModeByDefault = false;
+    Options().AlertOfStubs = true;
+    Options().UnpackedPath = programFolder + QStringLiteral("/Unpacked/");
+    return {};
+}
+
+inline QString FieldText(TMainF &window, const QString &name)
+{
+    TTextLabel *label = window.Summary()->Field(name);
+    return label ? label->text() : QStringLiteral("<no field %1>").arg(name);
+}
+
+inline QStringList ComponentNames(TMainF &window)
+{
+    auto *box = window.findChild<QComboBox *>(QStringLiteral("ComponentBox"));
+    QStringList names;
+    for (int i = 0; box && i < box->count(); ++i)
+        names << box->itemText(i);
+    return names;
+}
+
+inline QStringList FileTitles(TMainF &window)
+{
+    QStringList titles;
+    TFileListModel *model = window.FileModel();
+    for (int i = 0; i < model->rowCount(); ++i)
+        titles << model->index(i).data().toString();
+    return titles;
+}
+
+inline QStringList CertificateRow(TMainF &window, int row)
+{
+    QTreeWidgetItem *item = window.Summary()->CertificateList()->topLevelItem(row);
+    if (!item)
+        return {};
+    return { item->text(0), item->text(1), item->text(2) };
+}
+
+inline QStringList TempFiles()
+{
+    return QDir(AppFolders().TempFolder).entryList(QDir::Files);
+}
+
+inline QString CopyCorpus(const QString &relative, const QString &folder)
+{
+    const QString target = folder + u'/' + QFileInfo(relative).fileName();
+    QFile::remove(target);
+    QFile::copy(CorpusPath(relative), target);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    return target;
+}
+
+} // namespace uitest

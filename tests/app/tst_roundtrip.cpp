@@ -1,0 +1,185 @@
+// Extract a real package with a PKG script, build a package again from the written folder and
+// script, and compare the two through the model: controllers, names, languages, dependencies,
+// options, conditions, targets, operations and file bytes.
+
+#include "app/batch.h"
+#include "app/packageopen.h"
+#include "support/packagedescription.h"
+#include "support/pkgbuild.h"
+#include "support/testpaths.h"
+
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct IndexRow
+{
+    QString path;
+    QString format;
+    QString parseError;
+};
+
+QList<IndexRow> indexRows()
+{
+    QList<IndexRow> rows;
+    QFile file(CorpusPath(QStringLiteral("SIS_INDEX.tsv")));
+    if (!file.open(QIODevice::ReadOnly))
+        return rows;
+    const QStringList header = QString::fromUtf8(file.readLine()).trimmed().split(u'\t');
+    const qsizetype format = header.indexOf(QStringLiteral("format"));
+    const qsizetype error = header.indexOf(QStringLiteral("parse_error"));
+    while (!file.atEnd()) {
+        const QStringList columns = QString::fromUtf8(file.readLine()).chopped(1).split(u'\t');
+        rows.append({ columns.value(0), columns.value(format), columns.value(error) });
+    }
+    return rows;
+}
+
+struct Difference
+{
+    QString was;
+    QString built;
+    bool isEmpty() const { return was.isEmpty() && built.isEmpty(); }
+};
+
+// The first line where two descriptions part.
+Difference firstDifference(const QString &a, const QString &b)
+{
+    const QStringList left = a.split(u'\n');
+    const QStringList right = b.split(u'\n');
+    for (qsizetype i = 0; i < std::max(left.size(), right.size()); ++i) {
+        if (left.value(i) != right.value(i))
+            return { left.value(i), right.value(i) };
+    }
+    return {};
+}
+
+quint32 optionBits(const QString &line)
+{
+    static const QRegularExpression options(QStringLiteral(" opt=0x([0-9a-f]+)"));
+    return line.indexOf(options) < 0 ? 0 : options.match(line).captured(1).toUInt(nullptr, 16);
+}
+
+QString withoutOptions(QString line)
+{
+    static const QRegularExpression options(QStringLiteral(" opt=0x[0-9a-f]+"));
+    return line.remove(options);
+}
+
+// Why a package does not come back the same, in the terms of the reader's and generator's
+// documented limits; empty when no known limit explains it.
+QString knownLimit(const Difference &d)
+{
+    static const QString emptyDigest = QStringLiteral("sha1=da39a3ee5e6b");
+    if (d.was.contains(emptyDigest) && !d.was.contains(QLatin1String(" size=0 ")))
+        return QStringLiteral("stub or pre-installed package: entries have sizes but no bytes to extract");
+    if (QString(d.was).remove(u' ') == QString(d.built).remove(u' '))
+        return QStringLiteral("blanks at the end of a quoted text are not kept by the reader");
+    if (d.was.contains(QLatin1String(" op=0 ")))
+        return QStringLiteral("operation 0 has no PKG form");
+    if (withoutOptions(d.was) == withoutOptions(d.built)) {
+        const quint32 was = optionBits(d.was);
+        const quint32 built = optionBits(d.built);
+        if ((was & 0x8000) && !(built & 0x8000))
+            return QStringLiteral("option 0x8000 (verify on restore) has no PKG form in the generator");
+        if (!(was & 0x8000) && (built & 0x8000))
+            return QStringLiteral("the reader adds RunEntry (0x8000) to every RI file");
+        if ((built & ~was) == 0x200)
+            return QStringLiteral("the reader gives FT files TextContinue (0x200)");
+        return QStringLiteral("other install option bits");
+    }
+    if (d.was.contains(QLatin1String(" flags=1 ")) && d.built.contains(QLatin1String(" flags=0 ")))
+        return QStringLiteral("the SH header flag is not written by the generator");
+    return {};
+}
+
+QString knownRefusal(const QString &message)
+{
+    if (message.startsWith(QLatin1String("Invalid destination path")) && message.contains(u'*'))
+        return QStringLiteral("wildcard targets of stubs are refused by the reader");
+    if (message.startsWith(QLatin1String("Invalid destination path \"\"")))
+        return QStringLiteral("a file without a target that is no text file is refused by the reader");
+    if (message.startsWith(QLatin1String("Error: expected \" at line")))
+        return QStringLiteral(
+            "no localised vendor name: the script gets an empty list, which the reader refuses");
+    return {};
+}
+
+} // namespace
+
+class TestRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void corpusPackagesRoundTrip();
+};
+
+void TestRoundTrip::corpusPackagesRoundTrip()
+{
+    const QList<IndexRow> rows = indexRows();
+    if (rows.isEmpty())
+        QSKIP("corpus not present");
+    int tried = 0, same = 0;
+    QMap<QString, int> reasons;
+    QStringList unexplained;
+    for (const IndexRow &row : rows) {
+        if (!row.parseError.isEmpty())
+            continue;
+        QFile source;
+        std::unique_ptr<TSISFile> original;
+        try {
+            original = OpenPackageReadOnly(CorpusPath(row.path), source);
+        } catch (const QuillboxError &) {
+            continue;
+        }
+        ++tried;
+        QTemporaryDir folder;
+        TSISDataExtractStruct settings;
+        settings.EmbeddedAsPackages = true;
+        settings.path = folder.path() + u'/';
+        QString outcome;
+        QString reason;
+        try {
+            ExtractAll(*original, settings, true);
+            const QStringList scripts = WritePkgScripts(*original, settings);
+            BuiltPackage rebuilt;
+            const QString error
+                = scripts.isEmpty() ? QStringLiteral("no script") : rebuilt.build(scripts.first());
+            if (!error.isEmpty()) {
+                outcome = QStringLiteral("refused: ") + error;
+                reason = knownRefusal(error);
+            } else {
+                const Difference d = firstDifference(DescribePackage(*original, PackageDetail::Full),
+                    DescribePackage(*rebuilt.package, PackageDetail::Full));
+                if (!d.isEmpty()) {
+                    outcome = QStringLiteral("was \"%1\", built \"%2\"").arg(d.was, d.built);
+                    reason = knownLimit(d);
+                }
+            }
+        } catch (const QuillboxError &error) {
+            // Damaged data cannot be extracted, so there is nothing to build from.
+            outcome = QStringLiteral("extraction: ") + error.message();
+            reason = QStringLiteral("damaged file data");
+        }
+        if (outcome.isEmpty()) {
+            ++same;
+            continue;
+        }
+        if (reason.isEmpty())
+            unexplained << row.path + QStringLiteral(": ") + outcome;
+        reasons[reason]++;
+    }
+    for (auto it = reasons.cbegin(); it != reasons.cend(); ++it)
+        qInfo().noquote() << it.value() << "not the same:" << it.key();
+    qInfo() << "tried" << tried << "round-tripped" << same;
+    QVERIFY(same > tried / 2);
+    QVERIFY2(unexplained.isEmpty(), qPrintable(unexplained.join(u'\n')));
+}
+
+QTEST_GUILESS_MAIN(TestRoundTrip)
+#include "tst_roundtrip.moc"

@@ -3,6 +3,7 @@
 #include "app/buildcommand.h"
 #include "app/exportimagescommand.h"
 #include "app/inspectcommands.h"
+#include "app/signcommand.h"
 
 namespace {
 
@@ -44,5 +45,6 @@ CommandList MakeCommands()
     list.push_back(std::make_unique<StructureCommand>());
     list.push_back(std::make_unique<ExportImagesCommand>());
     list.push_back(std::make_unique<BuildCommand>());
+    list.push_back(std::make_unique<SignCommand>());
     return list;
 }

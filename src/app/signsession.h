@@ -1,0 +1,107 @@
+#pragma once
+
+// The signing dialog without its widgets: the rows of its lists, its questions, the checks of its
+// commands in the order it reports them, and its key-pair store. The store is saved after every
+// profile change; a failed save raises the system's message and leaves the store as it was.
+// Signing raises the message of the failing step and leaves the component as it was.
+
+#include "sign/certstore.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class TSISController;
+
+// A row of the component list: the nesting level shown by three blanks per level.
+struct TComponentRow
+{
+    TSISController *controller = nullptr;
+    int depth = 0;
+    QString caption;
+    int signatures = 0;
+};
+
+// The top-level controller, then every embedded one depth-first, each parent before its own.
+QList<TComponentRow> ComponentRows(TSISController &top);
+
+struct TSignatureRow
+{
+    QString count; // signatures in the chain
+    QString algorithm;
+    QString validity;
+};
+
+QList<TSignatureRow> SignatureRows(const TSISController &component);
+// "SHA1 with DSA" / "SHA1 with RSA"; any other identifier as it is.
+QString SignatureAlgorithmName(const QString &oid);
+
+// The question asked before the signatures from index on are deleted.
+QString DeleteSignatureQuestion(const TSISController &component, int index);
+// "Capabilities of NAME:", a blank line and the capabilities of the component's own files.
+QString CapabilitiesMessage(TSISController &component);
+
+// A failed check: the message number and text, and the edit the dialog puts the focus on.
+enum class TSignField { None, Certificate, PrivateKey, ProfileName, Profiles, Component };
+struct TSignCheck
+{
+    int message = 0; // 0: passed
+    QString text;
+    TSignField field = TSignField::None;
+
+    bool failed() const { return message != 0; }
+};
+
+// What the profile edits hold. keepPassphrase: the edit still shows the hint of a stored profile,
+// so its masked passphrase stays.
+struct TProfileForm
+{
+    QString certificate;
+    QString privateKey;
+    QString passphrase;
+    bool keepPassphrase = false;
+    QString profileName;
+};
+
+class TSignSession
+{
+public:
+    explicit TSignSession(const QString &storePath);
+
+    const QString &StorePath() const { return m_storePath; }
+    // The store's folder, ending with "/": relative profile paths lie there.
+    QString StoreFolder() const;
+    const TCertStore &Store() const { return m_store; }
+
+    // Reads the store when its file exists; raises the corruption message, keeping the profiles
+    // read before the damage.
+    void Load();
+    // The validity period of the profile's certificate; empty when the file is missing or unreadable.
+    QString ProfileValidity(int index) const;
+    // The stored values of a profile as the edits show them.
+    TProfileForm FormOf(int index) const;
+
+    TSignCheck CheckProfileForm(const TProfileForm &form) const;
+    // Stores the form into the profile at index (or a new one when index is -1), saves the store
+    // and returns the profile's index.
+    int SaveProfile(int index, const TProfileForm &form);
+    void DeleteProfile(int index);
+
+    // The checks of "Add signature" that come before the key is read.
+    TSignCheck CheckAddSignature(int profileIndex, const TSISController *component) const;
+    // Signs the component with the profile. askEmbedded is asked whether unsigned embedded
+    // components are to be signed too, only when there are some.
+    void Sign(int profileIndex, TSISController &component, const std::function<bool()> &askEmbedded);
+    void DeleteSignatures(TSISController &component, int index);
+
+    // 1 once a signature was added or deleted, else 2.
+    int Result() const { return m_result; }
+    void ResetResult() { m_result = 2; }
+
+private:
+    void saveOrRestore(const TCertStore &previous);
+
+    QString m_storePath;
+    TCertStore m_store;
+    int m_result = 2;
+};

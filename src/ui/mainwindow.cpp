@@ -95,8 +95,8 @@ TMainF::TMainF(QWidget *parent)
 
     connect(&ProjectNotify(), &TProjectNotify::ModifiedChanged, this, &TMainF::onModified);
     connect(&ProjectNotify(), &TProjectNotify::EditModeChanged, this, &TMainF::onEditMode);
-    connect(&ProjectNotify(), &TProjectNotify::ExtractToSubfoldersChanged, this,
-        [this] { refreshPkgText(true); });
+    connect(
+        &ProjectNotify(), &TProjectNotify::ExtractToSubfoldersChanged, this, [this] { pkgTextChanged(); });
     connect(m_summary, &TSummaryPanel::Changed, this, [] { ProjectNotify().MarkModified(); });
     ProjectNotify().SetModified(false);
     ProjectNotify().SetEditMode(false);
@@ -120,6 +120,9 @@ void TMainF::createActions()
     m_newEmptyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     m_newEmptyAction->setIcon(themeIcon("document-new", QStyle::SP_FileIcon));
     connect(m_newEmptyAction, &QAction::triggered, this, &TMainF::NewEmptyPackage);
+    // Its caption comes from the UI language only.
+    m_newFromPkgAction = namedAction(this, "NewPkgFromPkgMenuItem", QStringLiteral("From &PKG script..."));
+    connect(m_newFromPkgAction, &QAction::triggered, this, &TMainF::NewFromPkg);
 
     m_openAction = namedAction(this, "OpenMenuItem", QStringLiteral("&Open file..."));
     m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -180,6 +183,7 @@ void TMainF::createMenus()
     m_newMenu = m_fileMenu->addMenu(QStringLiteral("&New package"));
     m_newMenu->setObjectName(QStringLiteral("NewPkgMenu"));
     m_newMenu->addAction(m_newEmptyAction);
+    m_newMenu->addAction(m_newFromPkgAction);
     m_fileMenu->addAction(m_openAction);
     m_recentMenu = m_fileMenu->addMenu(QStringLiteral("&Recent"));
     m_recentMenu->setObjectName(QStringLiteral("RecentMenu"));
@@ -274,8 +278,15 @@ QWidget *TMainF::createTitleBar()
     m_componentBox->setFont(small);
     m_componentBox->setPalette(QApplication::palette());
     connect(m_componentBox, &QComboBox::currentIndexChanged, this, &TMainF::selectComponent);
+    m_deleteComponentButton = new QPushButton(QStringLiteral("Delete"), bar);
+    m_deleteComponentButton->setObjectName(QStringLiteral("DeleteComponentBtn"));
+    m_deleteComponentButton->setFixedWidth(60);
+    m_deleteComponentButton->setPalette(QApplication::palette());
+    m_deleteComponentButton->hide();
+    connect(m_deleteComponentButton, &QPushButton::clicked, this, &TMainF::deleteComponent);
     layout->addWidget(m_titleLabel, 1);
     layout->addWidget(m_componentBox);
+    layout->addWidget(m_deleteComponentButton);
     return bar;
 }
 
@@ -424,6 +435,8 @@ void TMainF::updateCommands()
         button->setVisible(open);
     m_deleteFilesButton->setVisible(open && edit);
     m_fileList->SetAcceptFiles(open && edit && !ngage);
+    m_deleteComponentButton->setVisible(open && edit);
+    m_deleteComponentButton->setEnabled(m_componentBox->currentIndex() > 0);
 }
 
 void TMainF::fillComponents()
@@ -457,7 +470,7 @@ void TMainF::selectComponent(int)
     m_summary->CommitEdit();
     ShowController(SelectedController());
     refreshFileList();
-    refreshPkgText(true);
+    pkgTextChanged();
     updateCommands();
 }
 
@@ -469,6 +482,14 @@ void TMainF::ShowController(TSISController *controller)
 void TMainF::refreshFileList()
 {
     m_fileModel->ShowController(SelectedController(), m_subcomponentsBox->isChecked());
+}
+
+// The script is made only while it is shown: large packages take long to write out.
+void TMainF::pkgTextChanged()
+{
+    ProjectNotify().SetPkgTextStale(true);
+    if (m_views->currentIndex() == PkgTextView)
+        refreshPkgText(true);
 }
 
 void TMainF::ShowView(int view)
@@ -491,8 +512,7 @@ void TMainF::onModified(bool modified, bool changed)
                 m_summary->HideCertificates();
         }
         m_summary->ShowController(SelectedController());
-        if (m_views->currentIndex() == PkgTextView)
-            refreshPkgText(true);
+        pkgTextChanged();
     }
     Q_UNUSED(modified);
     updateTitle();

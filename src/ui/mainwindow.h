@@ -75,6 +75,8 @@ public:
     // True when the package was written.
     bool SavePackageAs();
     void NewEmptyPackage();
+    // Builds a new package from a PKG script chosen in the open dialog.
+    void NewFromPkg();
 
     TSISFile *Package() const { return m_package.get(); }
     QString DisplayPath() const { return m_displayPath; }
@@ -125,6 +127,7 @@ private:
     void updateTitle();
     void updateCommands();
     void refreshPkgText(bool force);
+    void pkgTextChanged();
     void refreshFileList();
     void onModified(bool modified, bool changed);
     void onEditMode(bool editMode);
@@ -145,6 +148,7 @@ private:
     void fillRecentMenu();
     void showAbout();
     void openConsole();
+    void deleteComponent();
     void runGuarded(const std::function<void()> &work);
 
     std::unique_ptr<TSISFile> m_package;
@@ -179,6 +183,7 @@ private:
 
     QLabel *m_titleLabel = nullptr;
     QComboBox *m_componentBox = nullptr;
+    QPushButton *m_deleteComponentButton = nullptr;
     QStackedWidget *m_views = nullptr;
     TSummaryPanel *m_summary = nullptr;
     TFileListBox *m_fileList = nullptr;

@@ -9,6 +9,7 @@
 #include "base/texts.h"
 #include "pkg/generator.h"
 #include "sis/contentstree.h"
+#include "sis/editing.h"
 #include "sis/extractnames.h"
 #include "sis/sisfile.h"
 #include "ui/dialogs.h"
@@ -215,7 +216,6 @@ void TMainF::ChangeDriveLetter(QChar drive)
         return;
     m_fileList->viewport()->update();
     ProjectNotify().MarkModified();
-    refreshPkgText(true);
 }
 
 void TMainF::startDragOut()
@@ -264,20 +264,15 @@ void TMainF::AddDroppedFiles(const QStringList &paths)
         TSISPackageContents &contents = m_package->Contents();
         TLongWork work(this, &contents);
         m_fileModel->Clear();
-        for (const QString &path : paths) {
-            if (!QFileInfo(path).isFile())
-                continue;
-            TSISFileDescription &entry = controller->InstallBlock.Files.Add();
-            entry.Target.Text = targetForDroppedFile(path, controller->Info.UID());
-            entry.Digest = TSISFileDescription::EmptyDigest();
-            entry.FileIndex = contents.AddFileData(*controller);
-            try {
-                contents.SetFileContentsFromFile(entry, path);
-            } catch (...) {
-                contents.DeleteFileEntry(entry);
-                refreshFileList();
-                throw;
-            }
+        try {
+            for (const QString &path : paths)
+                if (QFileInfo(path).isFile())
+                    AddFileEntryFromDisk(contents, controller->InstallBlock,
+                        targetForDroppedFile(path, controller->Info.UID()), path, FileOperation::Install);
+        } catch (...) {
+            refreshFileList();
+            ProjectNotify().MarkModified();
+            throw;
         }
         refreshFileList();
         ProjectNotify().MarkModified();
@@ -291,7 +286,7 @@ QString TMainF::PkgText() const
 
 void TMainF::refreshPkgText(bool force)
 {
-    if (!force && !ProjectNotify().PkgTextStale() && !m_pkgText->document()->isEmpty())
+    if (!force && !ProjectNotify().PkgTextStale())
         return;
     TSISController *controller = SelectedController();
     if (!m_package || !controller) {

@@ -8,7 +8,10 @@
 #include "base/error.h"
 #include "base/tables.h"
 #include "base/texts.h"
+#include "pkg/builder.h"
+#include "pkg/parser.h"
 #include "sis/contentstree.h"
+#include "sis/editing.h"
 #include "sis/ngagefile.h"
 #include "sis/sisfile.h"
 #include "ui/dialogs.h"
@@ -412,4 +415,65 @@ void TMainF::ExtractComponent(int index)
         ExtractAll(*package, settings, true);
         TDialogs::OpenWithDesktop(settings.path);
     });
+}
+
+void TMainF::NewFromPkg()
+{
+    const QString script = TDialogs::OpenFileName(this, m_lastFolder, QStringLiteral("PKG File (*.pkg)"));
+    if (script.isEmpty() || !ClosePackage())
+        return;
+    runGuarded([this, &script] {
+        TWaitCursor wait;
+        TPkgParser parser;
+        parser.ParseFile(script);
+        TWorkingFiles work;
+        work.Create(AppFolders().TempFolder, QString());
+        auto package = std::make_unique<TSISFile>();
+        package->AttachStreams(work.A(), work.B());
+        package->Contents().KeepDuplicates = KeepDuplicatesFor(parser, Options().AllowDuplicateFiles);
+        BuildPackage(parser, *package);
+        m_work.Swap(work);
+        m_package = std::move(package);
+        m_workingPaths = { m_work.A()->fileName(), m_work.B()->fileName() };
+        const QFileInfo info(script);
+        m_displayPath = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".sis");
+        m_lastFolder = info.absolutePath();
+        m_openedPath.clear();
+        showPackage();
+        ProjectNotify().SetEditMode(true);
+        ProjectNotify().SetBackupPending(false);
+        ProjectNotify().MarkModified();
+    });
+}
+
+void TMainF::deleteComponent()
+{
+    TSISController *controller = SelectedController();
+    const int index = m_componentBox->currentIndex();
+    if (!m_package || !controller || index <= 0 || !ProjectNotify().EditMode() || m_inPlaceFile)
+        return;
+    if (TDialogs::Ask(this,
+            MessageText(10, QStringLiteral("Are you sure you want to delete this component?")),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Warning)
+        != QMessageBox::Yes)
+        return;
+    runGuarded([&] {
+        const quint32 dataIndex = controller->AbsoluteDataIndex();
+        m_fileModel->Clear();
+        m_summary->ShowController(nullptr);
+        {
+            TLongWork work(this, &m_package->Contents());
+            RemoveEmbeddedPackage(m_package->Contents(), dataIndex);
+        }
+        m_components = PackageComponents(*m_package);
+        {
+            const QSignalBlocker block(m_componentBox);
+            m_componentBox->setCurrentIndex(-1);
+        }
+        fillComponents();
+        const QSignalBlocker block(m_componentBox);
+        m_componentBox->setCurrentIndex(std::min<int>(index - 1, int(m_components.size()) - 1));
+    });
+    selectComponent(m_componentBox->currentIndex());
+    ProjectNotify().MarkModified();
 }

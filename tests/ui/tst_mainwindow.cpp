@@ -1,6 +1,8 @@
 #include "app/projectnotify.h"
 #include "mainwindowfixture.h"
 #include "sis/sisfile.h"
+#include "support/sispackagebuilder.h"
+#include "ui/filedrag.h"
 #include "ui/filelistbox.h"
 #include "ui/uidedit.h"
 
@@ -13,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace uitest;
@@ -394,6 +397,257 @@ private Q_SLOTS:
         QCOMPARE(TDialogs::TakeMessages(), QStringList { "Save changes to sis package?" });
         QCOMPARE(window.Package() != nullptr, true);
         ProjectNotify().SetModified(false);
+    }
+
+    void switchingTheLanguageChangesCaptionsAndTexts()
+    {
+        TMainF window;
+        window.FillLanguageMenu();
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        auto *languages = window.findChild<QMenu *>("LanguageMenu");
+        QStringList items;
+        for (QAction *action : languages->actions())
+            items << action->text();
+        QCOMPARE(items, QStringList({ "English (United Kingdom)", "Deutsch (Deutschland)" }));
+
+        languages->actions().at(1)->trigger();
+        QCOMPARE(window.findChild<QMenu *>("FileMenu")->title(), QStringLiteral("&Datei"));
+        QCOMPARE(window.findChild<QAction *>("ContentsViewBtn")->text(), QStringLiteral("Inhalt"));
+        QCOMPARE(window.findChild<QLabel *>("SigningStatusLabel")->text(), QStringLiteral("Signaturstatus:"));
+        QCOMPARE(FieldText(window, "SigningStatusValue"), QStringLiteral("Signiert"));
+        QCOMPARE(window.FileModel()->index(0).data(TFileListModel::OperationLineRole).toString(),
+            QStringLiteral("Vorgang: Install   Size: 3763/3904"));
+        QVERIFY(languages->actions().at(1)->isChecked());
+        QCOMPARE(Options().UILanguageID, quint16(1031));
+        // Captions the language leaves out stay English.
+        QCOMPARE(window.findChild<QMenu *>("ToolsMenu")->title(), QStringLiteral("&Tools"));
+
+        languages->actions().at(0)->trigger();
+        QCOMPARE(window.findChild<QMenu *>("FileMenu")->title(), QStringLiteral("&File"));
+        QCOMPARE(FieldText(window, "SigningStatusValue"), QStringLiteral("Signed"));
+        QCOMPARE(window.findChild<QLabel *>("SigningStatusLabel")->text(), QStringLiteral("Signing status:"));
+    }
+
+    void newEmptyPackageIsEditedAndSaved()
+    {
+        TMainF window;
+        window.NewEmptyPackage();
+        QVERIFY(window.Package());
+        QCOMPARE(window.DisplayPath(), QStringLiteral("untitled.sis"));
+        QVERIFY(ProjectNotify().EditMode());
+        QVERIFY(!ProjectNotify().BackupPending());
+        QCOMPARE(FieldText(window, "VersionValue"), QStringLiteral("1.00(0)"));
+        QCOMPARE(FieldText(window, "TargetDevicesValue"), QStringLiteral("S60 3rd Edition devices"));
+        QCOMPARE(
+            FieldText(window, "CreationDateValue"), QDateTime::currentDateTimeUtc().toString("dd-MM-yyyy"));
+        QVERIFY(window.WorkingFilePaths().first().contains(QStringLiteral("/untitled(")));
+
+        const QString text = m_work + QStringLiteral("/readme.txt");
+        QFile file(text);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("dropped on the list");
+        file.close();
+        window.AddDroppedFiles({ text });
+        const quint32 uid = window.Package()->Contents().Controller().Info.UID();
+        QCOMPARE(FileTitles(window), QStringList { QString::asprintf("!:\\private\\%08X\\readme.txt", uid) });
+        QVERIFY(ProjectNotify().Modified());
+
+        const QString saved = m_work + QStringLiteral("/new.sis");
+        TDialogs::QueuePath(saved, 0);
+        QVERIFY(window.SavePackageAs());
+        QVERIFY(window.OpenPackage(saved));
+        QCOMPARE(window.FileModel()->rowCount(), 1);
+        window.FileList()->selectAll();
+        const QStringList written = window.ExtractSelectedTo(m_work + QStringLiteral("/fromnew"));
+        QCOMPARE(written.size(), 1);
+        QFile back(written.first());
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), QByteArray("dropped on the list"));
+    }
+
+    void droppedPackagesAreRefusedUntilEmbeddingLands()
+    {
+        TMainF window;
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        window.EditPackage();
+        TDialogs::TakeMessages();
+        window.AddDroppedFiles({ CorpusPath(kAlarmEditor) });
+        QCOMPARE(TDialogs::TakeMessages().size(), 1);
+        QCOMPARE(window.FileModel()->rowCount(), 6);
+        QVERIFY(!ProjectNotify().Modified());
+    }
+
+    void newPackageFromPkgScript()
+    {
+        const QString folder = m_work + QStringLiteral("/script");
+        QVERIFY(QDir().mkpath(folder));
+        QFile data(folder + QStringLiteral("/hello.txt"));
+        QVERIFY(data.open(QIODevice::WriteOnly));
+        data.write("hello");
+        data.close();
+        QFile script(folder + QStringLiteral("/hello.pkg"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write(
+            "&EN\n#{\"Hello\"},(0xE0001234),1,2,3\n%{\"Vendor\"}\n:\"Vendor\"\n"
+            "[0x101F7961],0,0,0,{\"S60ProductID\"}\n\"hello.txt\"-\"!:\\private\\E0001234\\hello.txt\"\n");
+        script.close();
+        TMainF window;
+        TDialogs::QueuePath(script.fileName());
+        window.NewFromPkg();
+        QVERIFY2(TDialogs::TakeMessages().isEmpty(), "the script builds");
+        QCOMPARE(FieldText(window, "PkgUIDValue"), QStringLiteral("0xE0001234"));
+        QCOMPARE(FieldText(window, "VersionValue"), QStringLiteral("1.02(3)"));
+        QCOMPARE(FileTitles(window), QStringList { "!:\\private\\E0001234\\hello.txt" });
+        QVERIFY(ProjectNotify().Modified());
+        QVERIFY(ProjectNotify().EditMode());
+        QCOMPARE(window.DisplayPath(), folder + QStringLiteral("/hello.sis"));
+        ProjectNotify().SetModified(false);
+    }
+
+    void deleteFilesAndChangeDriveLetters()
+    {
+        TMainF window;
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        window.EditPackage();
+        auto *selection = window.FileList()->selectionModel();
+        selection->select(window.FileModel()->index(0), QItemSelectionModel::Select);
+        selection->select(window.FileModel()->index(5), QItemSelectionModel::Select);
+        window.ChangeDriveLetter(u'e');
+        QCOMPARE(FileTitles(window).first(), QStringLiteral("e:\\sys\\bin\\hellosis_0xE2047FAE.exe"));
+        QCOMPARE(FileTitles(window).last(), QStringLiteral("e:\\private\\E2047FAE\\backup_registration.xml"));
+        QCOMPARE(FieldText(window, "SigningStatusValue"), QStringLiteral("Unsigned"));
+        window.ShowView(TMainF::PkgTextView);
+        QVERIFY(window.PkgText().contains(QStringLiteral("\"e:\\sys\\bin\\hellosis_0xE2047FAE.exe\"")));
+
+        TDialogs::TakeMessages();
+        TDialogs::QueueAnswer(QMessageBox::Yes);
+        window.DeleteSelectedFiles();
+        QCOMPARE(
+            TDialogs::TakeMessages(), QStringList { "Are you sure you want to delete selected file(s)?" });
+        QAbstractItemModelTester tester(
+            window.FileModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(FileTitles(window).size(), 4);
+        QVERIFY(!FileTitles(window).join(u' ').contains(QStringLiteral("e:\\")));
+        const QString saved = m_work + QStringLiteral("/fewer.sis");
+        TDialogs::QueuePath(saved, 0);
+        QVERIFY(window.SavePackageAs());
+        QVERIFY(window.OpenPackage(saved));
+        QCOMPARE(FileTitles(window).size(), 4);
+    }
+
+    void deletingAnEmbeddedComponent()
+    {
+        TMainF window;
+        window.show();
+        QVERIFY(window.OpenPackage(CorpusPath(kEmbedded)));
+        window.EditPackage();
+        auto *components = window.findChild<QComboBox *>("ComponentBox");
+        auto *remove = window.findChild<QPushButton *>("DeleteComponentBtn");
+        QVERIFY(remove->isVisible());
+        QVERIFY(!remove->isEnabled());
+        components->setCurrentIndex(1);
+        QVERIFY(remove->isEnabled());
+        TDialogs::QueueAnswer(QMessageBox::Yes);
+        QTest::mouseClick(remove, Qt::LeftButton);
+        QCOMPARE(ComponentNames(window), QStringList { "TestStartListEmbedded" });
+        QCOMPARE(components->currentIndex(), 0);
+        QCOMPARE(FileTitles(window).size(), 2);
+        QVERIFY(ProjectNotify().Modified());
+        ProjectNotify().SetModified(false);
+    }
+
+    void pkgTextIsSavedAsUtf16WithByteOrderMark()
+    {
+        TMainF window;
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        window.ShowView(TMainF::PkgTextView);
+        const QString path = m_work + QStringLiteral("/scripts/hello.pkg");
+        window.SavePkgText(path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\xFF\xFE"));
+        const QString text = QString::fromUtf16(
+            reinterpret_cast<const char16_t *>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+        QVERIFY(text.contains(QStringLiteral("#{\"hellosis\"}, (0xE2047FAE), 1, 0, 0, TYPE=SA\r\n")));
+        QCOMPARE(text.count(u'\n'), text.count(QStringLiteral("\r\n")));
+    }
+
+    void recentFilesKeepTheNewestFirst()
+    {
+        TMainF window;
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        QVERIFY(window.OpenPackage(CorpusPath(kEmbedded)));
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        auto *recent = window.findChild<QMenu *>("RecentMenu");
+        Q_EMIT recent->aboutToShow();
+        QVERIFY(recent->actions().size() >= 2);
+        QCOMPARE(recent->actions().at(0)->text(),
+            QStringLiteral("&0 ") + QFileInfo(CorpusPath(kHelloSis)).absoluteFilePath());
+        QCOMPARE(recent->actions().at(1)->text(),
+            QStringLiteral("&1 ") + QFileInfo(CorpusPath(kEmbedded)).absoluteFilePath());
+        recent->actions().at(1)->trigger();
+        QCOMPARE(FieldText(window, "PkgUIDValue"), QStringLiteral("0xED2159D3"));
+    }
+
+    void dragOutExtractsOnlyWhenTheTargetAsks()
+    {
+        TMainF window;
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        window.FileList()->selectAll();
+        int calls = 0;
+        TFileDropData data([&] {
+            ++calls;
+            return window.ExtractSelectedTo(m_work + QStringLiteral("/dragged"));
+        });
+        QCOMPARE(data.formats(), QStringList { "text/uri-list" });
+        QCOMPARE(calls, 0);
+        const QList<QUrl> urls = data.urls();
+        QCOMPARE(calls, 1);
+        QCOMPARE(urls.size(), 6);
+        QVERIFY(urls.first().isLocalFile());
+        QVERIFY(QFileInfo::exists(urls.first().toLocalFile()));
+        data.urls();
+        QCOMPARE(calls, 1);
+    }
+
+    void largePackageListsTwentyThousandFiles()
+    {
+        sisbuild::Controller top;
+        top.uid = 0xE0000042;
+        for (int i = 0; i < 20000; ++i) {
+            sisbuild::File file;
+            file.target = QStringLiteral("!:\\data\\many\\file%1.txt").arg(i);
+            file.fileIndex = quint32(i);
+            file.capabilities = i % 100 == 0 ? 0x3FFFF : 0;
+            file.digest = QByteArray(20, 'x');
+            file.length = 4;
+            file.uncompressedLength = 4;
+            top.block.files.push_back(file);
+        }
+        top.data.push_back({ QByteArray("data"), false });
+        const QString path = m_work + QStringLiteral("/many.sis");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(sisbuild::Package(top));
+        out.close();
+
+        TMainF window;
+        window.resize(900, 600);
+        window.show();
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(window.OpenPackage(path));
+        window.ShowView(TMainF::ContentsView);
+        QCoreApplication::processEvents();
+        QCOMPARE(window.FileModel()->rowCount(), 20000);
+        window.FileList()->scrollToBottom();
+        QCoreApplication::processEvents();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(window.FileModel()->index(19999).data().toString(),
+            QStringLiteral("!:\\data\\many\\file19999.txt"));
+        QAbstractItemModelTester tester(
+            window.FileModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
 };
 

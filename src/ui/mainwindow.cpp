@@ -149,7 +149,8 @@ void TMainF::createActions()
     connect(m_deleteSignaturesAction, &QAction::triggered, this, &TMainF::DeleteSignatures);
 
     m_extractAllAction = namedAction(this, "ExtractAllBtn", QStringLiteral("Extract all"));
-    m_extractAllAction->setIcon(themeIcon("archive-extract", QStyle::SP_DirOpenIcon));
+    m_extractAllAction->setIcon(QIcon::fromTheme(QStringLiteral("archive-extract"),
+        QIcon::fromTheme(QStringLiteral("folder-download"), themeIcon("go-down", QStyle::SP_ArrowDown))));
     m_extractAllAction->setToolTip(QStringLiteral("Extract all files of the package"));
     connect(m_extractAllAction, &QAction::triggered, this, &TMainF::ExtractAllFiles);
 

@@ -649,6 +649,31 @@ private Q_SLOTS:
         QAbstractItemModelTester tester(
             window.FileModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     }
+
+    // Run by hand under a real display: QUILLBOX_SCREENSHOTS=folder saves the three views.
+    void screenshots()
+    {
+        const QString folder = qEnvironmentVariable("QUILLBOX_SCREENSHOTS");
+        if (folder.isEmpty())
+            QSKIP("QUILLBOX_SCREENSHOTS is not set");
+        TMainF window;
+        window.resize(900, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(
+            window.OpenPackage(CorpusPath(qEnvironmentVariable("QUILLBOX_SCREENSHOT_PACKAGE", kEmbedded))));
+        if (qEnvironmentVariableIsSet("QUILLBOX_SCREENSHOT_EDIT"))
+            window.EditPackage();
+        const char *names[] = { "info", "contents", "pkg" };
+        for (int view = 0; view < 3; ++view) {
+            window.ShowView(view);
+            if (view == TMainF::ContentsView)
+                window.FileList()->setCurrentIndex(window.FileModel()->index(1));
+            QTest::qWait(300);
+            QVERIFY(window.grab().save(folder + QStringLiteral("/%1.png").arg(QLatin1String(names[view]))));
+        }
+        ProjectNotify().SetModified(false);
+    }
 };
 
 QTEST_MAIN(TestMainWindow)

@@ -21,6 +21,7 @@ constexpr quint32 kRomUid = 0x10000041;
 constexpr qint64 kFileStoreHeader = 20;
 constexpr qint64 kChunk = 32 * 1024;
 constexpr int kMaxCompression = 6;
+constexpr qint64 kMaxRleExpansion = 128;
 
 [[noreturn]] void Wrong()
 {
@@ -47,7 +48,13 @@ void CheckEntry(const TMBMEntry &e, qint64 streamSize)
         Wrong();
     if (e.Compression < 0 || e.Compression > kMaxCompression || e.PaletteEntries != 0)
         Wrong();
-    if (e.Compression == 0 && e.PixelDataLength() < TRGB::RowLength(e.BitsPerPixel, e.Width) * e.Height)
+    const qint64 decoded = TRGB::RowLength(e.BitsPerPixel, e.Width) * e.Height;
+    if (e.Compression == 0 && e.PixelDataLength() < decoded)
+        Wrong();
+    // A run gives at most 128 pixels for a count byte and one pixel, so no complete run-length
+    // data expands more than this; a bitmap its data cannot nearly fill is damaged, and decoding
+    // it would cost many times the file (a kilobyte claiming millions of pixels).
+    if (e.Compression != 0 && decoded > kMaxRleExpansion * e.PixelDataLength() + kMaxRleExpansion)
         Wrong();
 }
 

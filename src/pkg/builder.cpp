@@ -143,6 +143,8 @@ void BuildBlock(const TPkgInstBlock &block, TSISInstallBlock &target, TSISPackag
 void BuildPackage(const TPkgParser &parser, TSISFile &file)
 {
     TSISPackageContents &contents = file.Contents();
+    // Without them every file would silently stay empty.
+    RequireWorkStreams(contents);
     TSISController &controller = contents.Controller();
     copyHeader(parser, controller);
     if (parser.Logo) {

@@ -52,6 +52,12 @@ void removeEntry(TSISFileDescription &entry)
 
 } // namespace
 
+void RequireWorkStreams(const TSISPackageContents &contents)
+{
+    if (!contents.SourceStream() || !contents.WorkStreamA() || !contents.WorkStreamB())
+        throwError(QStringLiteral("The package has no working files for its data"));
+}
+
 bool StoreFileContents(TSISPackageContents &contents, TSISFileDescription &entry, QIODevice &stream)
 {
     TSISController *controller = OwningController(entry);

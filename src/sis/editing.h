@@ -32,6 +32,10 @@ TSISFileDescription &AddFileEntryFromDisk(TSISPackageContents &contents, TSISIns
 // The caller rebuilds once (RebuildData) when all files are in. False when nothing was stored.
 bool StoreFileContents(TSISPackageContents &contents, TSISFileDescription &entry, QIODevice &stream);
 
+// Raises "The package has no working files for its data" unless the contents has its source and
+// both work streams: operations that store bytes need them.
+void RequireWorkStreams(const TSISPackageContents &contents);
+
 // Embeds the package at the start of the stream (a stub too) into the block at the position (an
 // index into the block's controller array; past the end appends), moves its data units in and
 // rebuilds the data, after which the stream may be closed. The signatures of the controller that

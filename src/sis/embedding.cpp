@@ -88,6 +88,9 @@ TSISController &EmbedPackage(
     TSISController *owner = block.OwningController();
     if (!owner)
         throwError(wrongPackageMessage());
+    // The moved data is copied out of the stream at once; without work streams it would keep
+    // pointing at a stream the caller is about to close.
+    RequireWorkStreams(contents);
     TSISFile loaded;
     loaded.LoadFromStream(stream, 0);
     std::unique_ptr<TSISController> copy = copyController(loaded.Contents().Controller());

@@ -134,6 +134,7 @@ private Q_SLOTS:
     void removeEmbeddedWithItsIf();
     void failures_data();
     void failures();
+    void embedNeedsWorkStreams();
 };
 
 void TestEditing::addFileEntry_data()
@@ -460,6 +461,22 @@ void TestEditing::failures()
     }
     QCOMPARE(DescribePackage(copy.package, PackageDetail::Full), before);
     QCOMPARE(copy.units(), 2);
+}
+
+// Without work streams the moved data would keep referring to the caller's stream after it is
+// closed, so nothing is embedded.
+void TestEditing::embedNeedsWorkStreams()
+{
+    TSISFile package;
+    try {
+        EmbedPackage(package.Contents(), package.Contents().Controller().InstallBlock, 0,
+            *bufferOf(Package(named("inner", { "i" })), this));
+        QFAIL("no error");
+    } catch (const QuillboxError &error) {
+        QCOMPARE(error.message(), QStringLiteral("The package has no working files for its data"));
+    }
+    QCOMPARE(package.Contents().Controller().InstallBlock.Controllers.Count(), 0);
+    QCOMPARE(package.Contents().Data().UnitCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestEditing)

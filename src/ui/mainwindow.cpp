@@ -59,6 +59,33 @@ QAction *namedAction(QObject *parent, const char *name, const QString &text)
     return action;
 }
 
+// The display path, shortened with an ellipsis to the width it has.
+class TPathLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    void SetPath(const QString &path)
+    {
+        m_path = path;
+        setToolTip(path);
+        elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide()
+    {
+        setText(fontMetrics().elidedText(m_path, Qt::ElideMiddle, std::max(20, contentsRect().width())));
+    }
+    QString m_path;
+};
+
 } // namespace
 
 void ShowError(QWidget *parent, const QString &message)
@@ -263,7 +290,7 @@ QWidget *TMainF::createTitleBar()
     bar->setPalette(blue);
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(6, 1, 2, 1);
-    m_titleLabel = new QLabel(bar);
+    m_titleLabel = new TPathLabel(bar);
     m_titleLabel->setObjectName(QStringLiteral("TitleText"));
     QFont bold = m_titleLabel->font();
     bold.setBold(true);
@@ -410,9 +437,7 @@ void TMainF::ApplyLanguage(quint16 id)
 void TMainF::updateTitle()
 {
     const QString path = m_displayPath;
-    m_titleLabel->setToolTip(path);
-    const QFontMetrics metrics(m_titleLabel->font());
-    m_titleLabel->setText(metrics.elidedText(path, Qt::ElideMiddle, std::max(40, m_titleLabel->width())));
+    static_cast<TPathLabel *>(m_titleLabel)->SetPath(path);
     QString title = QStringLiteral("Quillbox");
     if (!path.isEmpty())
         title = QFileInfo(path).fileName() + (ProjectNotify().Modified() ? QStringLiteral(" *") : QString())

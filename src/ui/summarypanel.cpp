@@ -160,7 +160,7 @@ void TSummaryPanel::buildCertificates()
     m_certList->setContextMenuPolicy(Qt::CustomContextMenu);
     m_certList->header()->setSectionResizeMode(QHeaderView::Stretch);
     auto *layout = new QVBoxLayout(m_certPanel);
-    layout->setContentsMargins(8, 0, 8, 8);
+    layout->setContentsMargins(8, 6, 8, 8);
     layout->addWidget(m_certTitle);
     layout->addWidget(m_certList);
     connect(m_certList, &QWidget::customContextMenuRequested, this, &TSummaryPanel::certificateMenu);

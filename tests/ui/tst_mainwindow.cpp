@@ -4,6 +4,7 @@
 #include "support/sispackagebuilder.h"
 #include "ui/filedrag.h"
 #include "ui/filelistbox.h"
+#include "ui/progress.h"
 #include "ui/uidedit.h"
 
 #include <QAbstractItemModelTester>
@@ -14,7 +15,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QtTest>
 
@@ -648,6 +651,44 @@ private Q_SLOTS:
             QStringLiteral("!:\\data\\many\\file19999.txt"));
         QAbstractItemModelTester tester(
             window.FileModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    }
+
+    void droppingAFileOnTheWindowOpensIt()
+    {
+        TMainF window;
+        window.show();
+        QMimeData data;
+        data.setUrls(
+            { QUrl::fromLocalFile(CorpusPath(kEmbedded)), QUrl::fromLocalFile(CorpusPath(kHelloSis)) });
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &drop);
+        QTRY_VERIFY(window.Package() != nullptr);
+        QCOMPARE(FieldText(window, "PkgUIDValue"), QStringLiteral("0xED2159D3"));
+    }
+
+    void longWorkShowsProgressAfterAMoment()
+    {
+        QWidget parent;
+        {
+            TProgressWindow progress(&parent);
+            progress.Started(QStringLiteral("Extracting"), 1000);
+            progress.Progressed(10);
+            QVERIFY(!parent.findChild<QWidget *>("ProgressF"));
+            QTest::qWait(TProgressWindow::kShowAfterMs + 100);
+            progress.Progressed(500);
+            auto *dialog = parent.findChild<QProgressDialog *>("ProgressF");
+            QVERIFY(dialog);
+            QCOMPARE(dialog->value(), 500);
+            progress.Finished();
+            QVERIFY(!parent.findChild<QWidget *>("ProgressF"));
+        }
+        TWaitCursor *cursor = new TWaitCursor;
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        delete cursor;
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     // Run by hand under a real display: QUILLBOX_SCREENSHOTS=folder saves the three views.

@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -501,7 +502,15 @@ private Q_SLOTS:
         OpenPackage package(CorpusPath(kTest1));
         Dialog d;
         d.open(package.contents());
-        d.selectComponent(1);
+        // A right click on a row selects it and pops up the menu.
+        const QPoint row = d.components()->visualItemRect(d.components()->topLevelItem(1)).center();
+        Q_EMIT d.components()->customContextMenuRequested(row);
+        QCOMPARE(d.components()->currentItem(), d.components()->topLevelItem(1));
+        auto *menu = d.get<QMenu>("SignComponentMenu");
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->actions(), QList<QAction *> { d.dialog.CapabilitiesAction() });
+        QCOMPARE(d.dialog.CapabilitiesAction()->text(), QStringLiteral("Capabilities"));
+        menu->hide();
         d.dialog.CapabilitiesAction()->trigger();
         const QStringList shown = TDialogs::TakeMessages();
         QCOMPARE(shown.size(), 1);

@@ -438,6 +438,8 @@ void TestEditing::failures_data()
     QTest::newRow("remove an unknown index") << 0 << 7u << QByteArray() << "Invalid component";
     QTest::newRow("embed what is no package")
         << 1 << 0u << QByteArray(64, 'x') << "SIS package is not supported";
+    QTest::newRow("embed a package cut short")
+        << 1 << 0u << Package(named("cut", { "c" })).left(60) << "An error occured while reading data";
 }
 
 void TestEditing::failures()

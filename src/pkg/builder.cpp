@@ -12,11 +12,12 @@ namespace {
 
 constexpr quint32 kPlatformPatchUid = 0xA00000EB;
 
-// Names the source as the script wrote it: relative to the script's folder where it lies below.
+// Names a source much as the script wrote it: relative to the script's folder, with "\". The
+// parse result keeps only the host path, so the case is the one found on disk.
 QString shownName(const QString &hostPath, const QString &baseFolder)
 {
     if (!baseFolder.isEmpty() && hostPath.startsWith(baseFolder))
-        return hostPath.mid(baseFolder.size());
+        return QString(hostPath.mid(baseFolder.size())).replace(u'/', u'\\');
     return hostPath;
 }
 

@@ -126,8 +126,8 @@ private Q_SLOTS:
 void TestBuilder::header()
 {
     ScriptFolder folder;
-    QCOMPARE(
-        folder.build(QStringLiteral("&EN\n#{\"Patch\"},(0xE1234567),4,5,6,TYPE=SP,NR,SH\n%{\"V\"}\n:\"U\"\n")),
+    QCOMPARE(folder.build(
+                 QStringLiteral("&EN\n#{\"Patch\"},(0xE1234567),4,5,6,TYPE=SP,NR,SH\n%{\"V\"}\n:\"U\"\n")),
         QString());
     const TSISInfo &info = folder.top().Info;
     QCOMPARE(info.UID(), 0xE1234567u);
@@ -351,7 +351,7 @@ void TestBuilder::missingAfterParsing_data()
                           << "a.txt";
     QTest::newRow("logo") << "=\"sub\\logo.png\",\"image/png\"\n"
                           << "Sub/Logo.PNG"
-                          << "Sub/Logo.PNG";
+                          << "Sub\\Logo.PNG";
     QTest::newRow("embedded package") << "@\"first.sis\",(0xE0000011)\n"
                                       << "first.sis"
                                       << "first.sis";

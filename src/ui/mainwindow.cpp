@@ -14,6 +14,7 @@
 #include "ui/filelistbox.h"
 #include "ui/filelistmodel.h"
 #include "ui/recentfiles.h"
+#include "ui/signdialog.h"
 #include "ui/summarypanel.h"
 
 #include <QAction>
@@ -171,6 +172,11 @@ void TMainF::createActions()
 
     m_editAction = namedAction(this, "EditPkgMenuItem", QStringLiteral("&Edit package"));
     connect(m_editAction, &QAction::triggered, this, &TMainF::EditPackage);
+    m_signAction = namedAction(this, "SignPkgMenuItem", QStringLiteral("Sign package"));
+    m_signAction->setIcon(QIcon::fromTheme(QStringLiteral("document-edit-sign"),
+        QIcon::fromTheme(
+            QStringLiteral("security-high"), themeIcon("emblem-default", QStyle::SP_DialogApplyButton))));
+    connect(m_signAction, &QAction::triggered, this, &TMainF::SignPackage);
     m_deleteSignaturesAction
         = namedAction(this, "DeleteSignaturesMenuItem", QStringLiteral("&Delete signatures"));
     connect(m_deleteSignaturesAction, &QAction::triggered, this, &TMainF::DeleteSignatures);
@@ -227,6 +233,7 @@ void TMainF::createMenus()
     m_toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     m_toolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
     m_toolsMenu->addAction(m_editAction);
+    m_toolsMenu->addAction(m_signAction);
     m_toolsMenu->addAction(m_deleteSignaturesAction);
 
     QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
@@ -271,6 +278,7 @@ void TMainF::createToolBar()
     m_extractButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_extractButton->setIconSize(QSize(32, 32));
     bar->addWidget(m_extractButton);
+    bar->addAction(m_signAction);
     bar->addSeparator();
     for (QAction *action : m_viewActions)
         bar->addAction(action);
@@ -454,6 +462,7 @@ void TMainF::updateCommands()
     m_closeAction->setVisible(open);
     m_editAction->setEnabled(open && !ngage);
     m_deleteSignaturesAction->setEnabled(open && !ngage);
+    m_signAction->setEnabled(open && !ngage);
     m_extractAllAction->setEnabled(open && !stub);
     m_extractButton->setEnabled(open && !stub);
     const bool edit = ProjectNotify().EditMode();
@@ -574,6 +583,26 @@ void TMainF::DeleteSignatures()
         return;
     m_package->Contents().Controller().InvalidateSignatures(true);
     ProjectNotify().MarkModified();
+    updateCommands();
+}
+
+// A fresh signature must survive the modified event that marks the package changed.
+void TMainF::SignPackage()
+{
+    if (!m_package || m_inPlaceFile)
+        return;
+    m_summary->CommitEdit();
+    TSignPkgF dialog(this);
+    ApplyToControls(&dialog);
+    if (dialog.Execute(m_package->Contents()) != 1)
+        return;
+    TSISController *selected = SelectedController();
+    if (selected)
+        selected->IgnoreChanges = true;
+    ProjectNotify().MarkModified();
+    if (selected)
+        selected->IgnoreChanges = false;
+    m_summary->ShowController(selected);
     updateCommands();
 }
 

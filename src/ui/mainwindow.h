@@ -99,6 +99,8 @@ public:
     void DeleteSelectedFiles();
     void ChangeDriveLetter(QChar drive);
     void DeleteSignatures();
+    // The signing dialog on the package; a change marks the package modified.
+    void SignPackage();
     void EditPackage();
     void ShowView(int view);
     // Files dropped on the file list in edit mode become file entries of the component.
@@ -177,6 +179,7 @@ private:
     QAction *m_closeAction = nullptr;
     QAction *m_editAction = nullptr;
     QAction *m_deleteSignaturesAction = nullptr;
+    QAction *m_signAction = nullptr;
     QAction *m_extractAllAction = nullptr;
     QAction *m_viewActions[3] = {};
     QToolButton *m_extractButton = nullptr;

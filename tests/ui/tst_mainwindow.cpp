@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace uitest;
@@ -689,6 +691,38 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         delete cursor;
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void signingDialogOpensOnThePackage()
+    {
+        TMainF window;
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        QVERIFY(window.findChild<QAction *>("SignPkgMenuItem")->isEnabled());
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            shown = dialog && dialog->objectName() == QStringLiteral("SignPkgF");
+            if (dialog)
+                static_cast<QDialog *>(dialog)->reject();
+        });
+        window.SignPackage();
+        QVERIFY(shown);
+        QVERIFY(!ProjectNotify().Modified());
+        QCOMPARE(FieldText(window, "SigningStatusValue"), QStringLiteral("Signed"));
+    }
+
+    void certificateIsSavedAsItsChainBytes()
+    {
+        TMainF window;
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        const QString path = m_work + QStringLiteral("/chain.cer");
+        window.Summary()->SaveCertificate(0, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(bytes, window.Package()->Contents().Controller().Signatures.Item(0).CertificateChain.Data);
+        QVERIFY(bytes.size() > 100);
+        QCOMPARE(quint8(bytes.at(0)), quint8(0x30)); // a DER sequence
     }
 
     // Run by hand under a real display: QUILLBOX_SCREENSHOTS=folder saves the three views.

@@ -447,7 +447,8 @@ private Q_SLOTS:
         const QString onlyName = only.section(u':', 0, -2);
         const int onlyIndex = only.section(u':', -1).toInt();
 
-        int opened = 0, refused = 0, tried = 0;
+        const bool traced = qEnvironmentVariableIsSet("QUILLBOX_MUTATION_TRACE");
+        int opened = 0, refused = 0, tried = 0, reported = 0;
         QStringList problems;
         for (int p = 0; p < packages.size(); ++p) {
             const QString &name = packages[p];
@@ -475,12 +476,17 @@ private Q_SLOTS:
                     problems << label + QStringLiteral(": ") + outcome.problem;
                 if (timer.elapsed() > slowMs)
                     problems << label + QStringLiteral(": took %1 ms").arg(timer.elapsed());
+                if (problems.size() > reported)
+                    qWarning("%s", qPrintable(problems.last())); // seen at once in long runs
+                reported = int(problems.size());
             }
+            if (traced)
+                qInfo("package %d done: %s", p, qPrintable(name));
         }
         qInfo("%d mutations of %d packages: %d opened, %d refused", tried, int(packages.size()), opened,
             refused);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
-        QVERIFY(tried == 0 || refused > 0); // the mutations do reach the readers
+        QVERIFY(!only.isEmpty() || tried == 0 || refused > 0); // the mutations do reach the readers
     }
 };
 

@@ -648,6 +648,13 @@ void TMainF::openConsole()
         console.ShowConsole(frameGeometry().topRight());
 }
 
+// The UI language may have changed the captions since the window was made.
+void TMainF::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    m_summary->Relayout();
+}
+
 void TMainF::closeEvent(QCloseEvent *event)
 {
     m_summary->CommitEdit();

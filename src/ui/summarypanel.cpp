@@ -217,6 +217,13 @@ void TSummaryPanel::HideCertificates()
     layoutColumns();
 }
 
+void TSummaryPanel::Relayout()
+{
+    m_left->Relayout();
+    m_right->Relayout();
+    layoutColumns();
+}
+
 void TSummaryPanel::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -30,6 +30,8 @@ public:
     bool CommitEdit();
     // Hides the certificate panel (the signatures went).
     void HideCertificates();
+    // Lays the fields out anew (after their captions changed).
+    void Relayout();
 
     // The value label of a field by its control name ("PkgUIDValue", ...).
     TTextLabel *Field(const QString &name) const;

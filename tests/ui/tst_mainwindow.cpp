@@ -147,6 +147,18 @@ private Q_SLOTS:
         QTest::newRow("empty n-gage file") << QByteArray() << "n-gage";
     }
 
+    void storeFileWithoutPackageIsRefused()
+    {
+        TMainF window;
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        TDialogs::TakeMessages();
+        QVERIFY(!window.OpenPackage(
+            CorpusPath(QStringLiteral("containers/SymbianSource__oss.FCL.sf.mw.appsupport/"
+                                      "appfw__apparchitecture__tdata__mimecontentpolicy__jpeg_wes.dm"))));
+        QCOMPARE(TDialogs::TakeMessages().size(), 1);
+        QCOMPARE(FieldText(window, "PkgNameValue"), QStringLiteral("hellosis"));
+    }
+
     void brokenFileKeepsTheOpenPackage()
     {
         QFETCH(QByteArray, bytes);
@@ -420,6 +432,8 @@ private Q_SLOTS:
         QCOMPARE(window.findChild<QAction *>("ContentsViewBtn")->text(), QStringLiteral("Inhalt"));
         QCOMPARE(window.findChild<QLabel *>("SigningStatusLabel")->text(), QStringLiteral("Signaturstatus:"));
         QCOMPARE(FieldText(window, "SigningStatusValue"), QStringLiteral("Signiert"));
+        TTextLabel *status = window.Summary()->Field("SigningStatusValue");
+        QVERIFY(status->TitleLabel()->geometry().right() < status->x()); // the longer caption still fits
         QCOMPARE(window.FileModel()->index(0).data(TFileListModel::OperationLineRole).toString(),
             QStringLiteral("Vorgang: Install   Size: 3763/3904"));
         QVERIFY(languages->actions().at(1)->isChecked());

@@ -377,6 +377,19 @@ private Q_SLOTS:
         QCOMPARE(TDialogs::TakeMessages(), QStringList { "Controller Index is out of bounds" });
     }
 
+    void extractingOneFileAsksWhereToSaveIt()
+    {
+        TMainF window;
+        window.show();
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        window.ShowView(TMainF::ContentsView);
+        window.FileList()->setCurrentIndex(window.FileModel()->index(5));
+        const QString path = m_work + QStringLiteral("/chosen-name.xml");
+        TDialogs::QueuePath(path);
+        QTest::mouseClick(window.findChild<QPushButton *>("ExtractFilesBtn"), Qt::LeftButton);
+        QCOMPARE(QFileInfo(path).size(), qint64(144));
+    }
+
     void selectedFilesExtractUnderTheirOwnNames()
     {
         TMainF window;
@@ -756,6 +769,9 @@ private Q_SLOTS:
         const char *names[] = { "info", "contents", "pkg" };
         for (int view = 0; view < 3; ++view) {
             window.ShowView(view);
+            if (view == TMainF::InfoView && qEnvironmentVariableIsSet("QUILLBOX_SCREENSHOT_EDIT"))
+                QTest::mouseClick(window.Summary()->Field(qEnvironmentVariable("QUILLBOX_SCREENSHOT_EDIT")),
+                    Qt::LeftButton);
             if (view == TMainF::ContentsView)
                 window.FileList()->setCurrentIndex(window.FileModel()->index(1));
             QTest::qWait(300);

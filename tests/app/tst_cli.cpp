@@ -52,7 +52,7 @@ private Q_SLOTS:
     {
         const Run help = quillbox({"--help"});
         QCOMPARE(help.status, 0);
-        for (const char *verb : {"-x", "--info", "--pkg", "--structure", "--export-images", "--version"})
+        for (const char *verb : {"-x", "--info", "--pkg", "--structure", "--build", "--sign", "--export-images", "--version"})
             QVERIFY2(help.out.contains(QLatin1String(verb)), verb);
         const Run version = quillbox({"--version"});
         QCOMPARE(version.status, 0);
@@ -72,6 +72,8 @@ private Q_SLOTS:
         QTest::newRow("pkg of the embedded component")
             << QStringList{"--pkg", test1, "--component", "1"} << 0 << "(0x10000002)";
         QTest::newRow("pkg component out of range") << QStringList{"--pkg", test1, "--component", "99"} << 1 << "";
+        QTest::newRow("the example package the build makes")
+            << QStringList{"--info", SourceDir() + "/examples/hello.sis"} << 0 << "Package name: Hello Quillbox";
         QTest::newRow("structure") << QStringList{"--structure", test1} << 0 << "UID Checksum - 0x8AED07EE";
     }
 

@@ -9,7 +9,10 @@
 #include "sis/controller.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -43,12 +46,51 @@ struct KeyPairFiles
     QString key;
 };
 
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return !bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The same files made through the library, for machines without the openssl command.
+inline bool makeKeyPairWithLibrary(
+    KeyKind kind, const QString &passphrase, int days, const KeyPairFiles &files)
+{
+    fixtures::Pkey key = kind == KeyKind::DsaTraditional3Des
+        ? fixtures::dsaKey()
+        : fixtures::rsaKey(kind == KeyKind::Rsa2048Pkcs8 ? 2048 : 1024);
+    if (!key)
+        return false;
+    X509 *x = X509_new();
+    X509_set_version(x, 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(x), 1);
+    X509_gmtime_adj(X509_getm_notBefore(x), 0);
+    X509_gmtime_adj(X509_getm_notAfter(x), 3600L * 24 * days);
+    X509_set_pubkey(x, key.get());
+    X509_NAME_add_entry_by_txt(X509_get_subject_name(x), "CN", MBSTRING_ASC,
+        reinterpret_cast<const unsigned char *>(qPrintable(QFileInfo(files.key).baseName())), -1, -1, 0);
+    X509_set_issuer_name(x, X509_get_subject_name(x));
+    X509_sign(x, key.get(), EVP_sha1());
+    BIO *bio = BIO_new(BIO_s_mem());
+    PEM_write_bio_X509(bio, x);
+    X509_free(x);
+    const fixtures::KeyForm form = kind == KeyKind::Rsa2048Pkcs8 ? fixtures::KeyForm::Pkcs8Pbes2Aes
+        : kind == KeyKind::RsaPlain                              ? fixtures::KeyForm::Traditional
+                                                                 : fixtures::KeyForm::TraditionalDes3;
+    return writeFile(files.certificate, fixtures::bioBytes(bio))
+        && writeFile(files.key, fixtures::keyFile(key.get(), form, passphrase.toLatin1()));
+}
+
 // Makes base.cer and base.key in the folder; the key is encrypted with the passphrase unless plain.
 inline bool makeKeyPair(const QString &folder, const QString &base, KeyKind kind, const QString &passphrase,
     KeyPairFiles &files, int days = 365)
 {
     files.certificate = QDir(folder).filePath(base + QStringLiteral(".cer"));
     files.key = QDir(folder).filePath(base + QStringLiteral(".key"));
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) {
+        qWarning("no openssl command: the key pair %s is made through the library", qPrintable(base));
+        return makeKeyPairWithLibrary(kind, passphrase, days, files);
+    }
     const QString pass = QStringLiteral("pass:") + passphrase;
     const QString subject = QStringLiteral("/CN=") + base;
     const QString plain = base + QStringLiteral(".plain");

@@ -34,8 +34,8 @@ const QString kTest1 = QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinsta
 const QString kBothSigned = QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
                                            "appinstaller__AppinstUi__startuplistupdater__tsrc__mt_"
                                            "startuplistupdater__data__mmc__teststartlistembedded_2.sisx");
-const QString kRsaSigned = QStringLiteral("pkg-projects/SymbianSource__oss.FCL.sf.os.persistentdata/"
-                                          "persistentstorage/centralrepository/test/RF1.sis");
+const QString kRsaSigned = QStringLiteral("sis/SymbianSource__oss.FCL.sf.app.conversations/"
+                                          "instantmsgindicatorplugin__sis__instantmsgindicatorplugin.sisx");
 const QString kPassphrase = QStringLiteral("dialog pass 7");
 const QString kEmbeddedQuestion
     = QStringLiteral("Some embedded components of the selected component are not signed. Sign them as well?");

@@ -340,18 +340,16 @@ QString TPkgGenerator::sourceName(TSISFileDescription &entry, TSISController &co
 {
     if (entry.Operation == FileOperation::Null || m_settings.StubPackage)
         return {};
-    for (const auto &used : m_usedNames)
-        if (used.second->FileIndex == entry.FileIndex && used.second->Operation != FileOperation::Null)
-            return used.first;
+    const auto known = m_namesByIndex.constFind(entry.FileIndex);
+    if (known != m_namesByIndex.constEnd())
+        return *known;
     QString name = PkgSourceName(entry);
-    for (const auto &used : m_usedNames) {
-        if (used.first.compare(name, Qt::CaseInsensitive) == 0) {
-            name = withIndexSuffix(name, controller.AbsoluteDataIndex(), entry.FileIndex);
-            break;
-        }
+    if (m_usedNames.contains(name.toLower()))
+        name = withIndexSuffix(name, controller.AbsoluteDataIndex(), entry.FileIndex);
+    if (!name.isEmpty()) {
+        m_namesByIndex.insert(entry.FileIndex, name);
+        m_usedNames.insert(name.toLower());
     }
-    if (!name.isEmpty())
-        m_usedNames.append({name, &entry});
     return name;
 }
 
@@ -361,6 +359,7 @@ void TPkgGenerator::BlockLines(TSISInstallBlock &block, QStringList &lines)
     const bool ownBlock = block.Branch() == nullptr;
     if (ownBlock) {
         m_usedNames.clear();
+        m_namesByIndex.clear();
         m_indent = 0;
     }
     const QString indent(m_indent, QLatin1Char(' '));

@@ -4,8 +4,8 @@
 // gives the files, so that a component's extracted files and its script, put in one folder, read
 // back as the same component. The generator raises nothing: missing names give empty texts.
 
-#include <QList>
-#include <QPair>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -35,7 +35,9 @@ private:
     QString sourceName(TSISFileDescription &entry, TSISController &controller);
 
     TPkgGeneratorSettings m_settings;
-    QList<QPair<QString, const TSISFileDescription *>> m_usedNames;
+    // The used names of the component: by file index, and every name in lower case.
+    QHash<quint32, QString> m_namesByIndex;
+    QSet<QString> m_usedNames;
     int m_indent = 0;
 };
 

@@ -66,18 +66,32 @@ QStringList TakeOpenedPaths()
     return std::exchange(state().opened, {});
 }
 
+namespace {
+
+// Texts come from packages and language files: shown as typed, never as rich text.
+QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, kCaption, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+} // namespace
+
 void ShowError(QWidget *parent, const QString &text)
 {
     state().messages << text;
     if (!state().unattended)
-        QMessageBox::critical(parent, kCaption, text);
+        showBox(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void ShowInfo(QWidget *parent, const QString &text)
 {
     state().messages << text;
     if (!state().unattended)
-        QMessageBox::information(parent, kCaption, text);
+        showBox(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 QMessageBox::StandardButton Ask(QWidget *parent, const QString &text, QMessageBox::StandardButtons buttons,
@@ -86,9 +100,7 @@ QMessageBox::StandardButton Ask(QWidget *parent, const QString &text, QMessageBo
     state().messages << text;
     if (state().unattended)
         return state().answers.isEmpty() ? defaultButton : state().answers.dequeue();
-    QMessageBox box(icon, kCaption, text, buttons, parent);
-    box.setDefaultButton(defaultButton);
-    return QMessageBox::StandardButton(box.exec());
+    return showBox(parent, icon, text, buttons, defaultButton);
 }
 
 QString OpenFileName(QWidget *parent, const QString &folder, const QString &filters)

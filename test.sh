@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test. "--sanitize" builds into build-sanitize/
-# with AddressSanitizer and UndefinedBehaviorSanitizer.
+# with AddressSanitizer and UndefinedBehaviorSanitizer and stops at the first finding.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
@@ -8,7 +8,12 @@ dir=build
 opts=()
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-sanitize
-  opts=(-DQUILLBOX_SANITIZE=ON)
+  # GCC's -Warray-bounds reports false positives on QByteArray::constData() under ASan.
+  opts=(-DQUILLBOX_SANITIZE=ON -DCMAKE_CXX_FLAGS=-Wno-array-bounds)
+  supp="$PWD/tests/sanitizer/lsan.supp"
+  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0:print_summary=1"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  export LSAN_OPTIONS="suppressions=$supp:print_suppressions=0"
   shift
 fi
 [ "${CI:-}" = "true" ] && opts+=(-DQUILLBOX_WERROR=ON)

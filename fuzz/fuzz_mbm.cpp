@@ -1,4 +1,4 @@
-// MBM: load, every bitmap as BMP bytes and exported into a scratch folder, and a colour-depth edit.
+// MBM: load, every bitmap exported as a BMP into a scratch folder, and a colour-depth edit.
 #include "formats/imageexport.h"
 #include "formats/mbm.h"
 #include "fuzzsupport.h"
@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < entries.Count(); ++i) {
         all << i;
         entries.Entry(i).ExportedSize();
-        FuzzRun([&] { entries.BmpBytes(i); });
     }
+    // Export converts every bitmap (BmpBytes) and writes it.
     FuzzRun([&] { ExportMbmEntries(entries, all, FuzzScratchFolder()); });
     if (entries.Count() > 0) {
         FuzzRun([&] { entries.SetBitsPerPixel(0, 24); });

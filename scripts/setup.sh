@@ -26,5 +26,10 @@ quillbox_build() {
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1 \
       || { cat "$dir.configure.log" >&2; return 1; }
   fi
-  cmake --build "$dir" --parallel "$(nproc)" -- --quiet >&2
+  [ -f "$dir/.quillbox-built" ] || echo "Building Quillbox in $dir (the first build takes a few minutes)..." >&2
+  # Only what needs saying reaches the terminal: compiler messages and errors, not the re-run of the configuration or "no work to do".
+  cmake --build "$dir" --parallel "$(nproc)" -- --quiet 2>&1 | { grep --line-buffered -v -e '^ninja: no work to do\.$' -e '^-- ' >&2 || true; }
+  local status=${PIPESTATUS[0]}
+  [ "$status" -eq 0 ] && touch "$dir/.quillbox-built"
+  return "$status"
 }

@@ -50,10 +50,11 @@ void TSISPackageContents::WriteAsPackage(TSISController &controller, QIODevice &
 {
     const quint32 first = controller.AbsoluteDataIndex();
     std::vector<int> units;
-    for (int p = int(first); p < m_data.UnitCount(); ++p) {
+    // A damaged data index can be any word: as an int it could start the walk far below 0.
+    for (qint64 p = first; p < m_data.UnitCount(); ++p) {
         TSISController *owner = m_controller->FindByDataIndex(quint32(p));
         if (owner && (owner == &controller || (!units.empty() && isEnclosedBy(*owner, controller))))
-            units.push_back(p);
+            units.push_back(int(p));
     }
 
     ControllerAsTopLevel asTopLevel(controller);

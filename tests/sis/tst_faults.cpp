@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -247,6 +248,34 @@ private Q_SLOTS:
         copy.package.SaveToFile(target);
         QCOMPARE(contentsOf(target), good);
         verifySavedPackage(good, copy.changed);
+    }
+
+    // An embedded package whose data index is past every data unit (a damaged word, here one
+    // the mutation sweep made) is written as a package at once, not after billions of steps.
+    void embeddedPackageWithWildDataIndex()
+    {
+        Controller top = sample();
+        Options stored;
+        stored.compressController = false;
+        QByteArray bytes = Package(top, stored);
+        const QByteArray embeddedIndex = QByteArray::fromHex("280000000400000001000000");
+        const qsizetype at = bytes.indexOf(embeddedIndex);
+        QVERIFY(at > 0);
+        bytes.replace(at + 8, 4, QByteArray::fromHex("2ba1c8d5")); // 0xD5C8A12B
+
+        QBuffer stream;
+        stream.setData(bytes);
+        stream.open(QIODevice::ReadOnly);
+        TSISFile package;
+        package.LoadFromStream(stream, 0);
+        QTemporaryDir folder;
+        TSISDataExtractStruct settings;
+        settings.path = folder.path();
+        settings.EmbeddedAsPackages = true;
+        QElapsedTimer timer;
+        timer.start();
+        errorOf([&] { package.Contents().ExtractPackage(settings); });
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed()) + " ms"));
     }
 
     // A package cut short inside its file data still opens and lists its entries; extracting

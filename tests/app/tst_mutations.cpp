@@ -431,6 +431,44 @@ private Q_SLOTS:
         QVERIFY(rebuilt >= 10);
     }
 
+    // Mutations that once hung or crashed, replayed whatever the sample.
+    void findings_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<int>("mutation");
+        // An embedded data index past every unit: writing it as a package walked from a negative
+        // unit number and then indexed a unit below 0.
+        QTest::newRow("wild data index, stored unit") << QStringLiteral(
+            "SymbianSource__oss.FCL.sf.mw.appinstall/appinstaller__AppinstUi__startuplistupdater__"
+            "tsrc__mt_startuplistupdater__data__mmc__teststartlistembedded_2.sisx")
+                                                      << 847;
+        QTest::newRow("wild data index, deep embedding") << QStringLiteral(
+            "cdaffara__symbiandump-mw1/sf__mw__appinstall__appinstaller__AppinstUi__"
+            "startuplistupdater__tsrc__mt_startuplistupdater__data__mmc__teststartlistembedded_winscw.sisx")
+                                                         << 231;
+        QTest::newRow("wild data index, large package") << QStringLiteral(
+            "SymbianSource__oss.FCL.sf.mw.imghandling/imagehandlingutilities__thumbnailmanager__sis__"
+            "thumbnailmanager__ThumbnailManager_0x102830AB_v10.10.7_SA_S60.50_Euro1.sis")
+                                                        << 115;
+    }
+
+    void findings()
+    {
+        QFETCH(QString, package);
+        QFETCH(int, mutation);
+        QFile file(CorpusPath("sis/" + package));
+        if (!file.open(QIODevice::ReadOnly))
+            QSKIP("the shared corpus is not available");
+        QRandomGenerator rng(seedFor(package, mutation));
+        QString what;
+        const QByteArray bytes = mutate(file.readAll(), rng, what);
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome outcome = tryPackage(bytes, mutation);
+        QVERIFY2(outcome.problem.isEmpty(), qPrintable(outcome.problem));
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed()) + " ms"));
+    }
+
     void sweep()
     {
         const QStringList all = allPackages();

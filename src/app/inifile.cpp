@@ -48,7 +48,8 @@ bool TIniFile::Load(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
         return false;
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    // The size was checked; reading what is there never reserves the whole limit up front.
+    const QByteArray bytes = file.readAll();
     if (bytes.size() > kMaxFileSize)
         return false;
     QString text;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr qint64 kGroupPrefix = 6; // marker and group length
 constexpr quint32 kSeedMajors[] = { 0x10005A26, 0x100056C6, 0x101F84B6, 0x101F84B7, 0x101F84B8, 0x101F86E3,
     0x101F8553, 0x10005901, 0x1000590B };
 

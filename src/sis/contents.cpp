@@ -129,7 +129,7 @@ void TSISPackageContents::readCompressedController(QIODevice &stream, qint64 end
     auto controller = std::make_unique<TSISController>();
     controller->ReadFrom(buffer, buffer.pos());
     adoptController(std::move(controller));
-    SeekClamped(stream, start + width + qint64(PaddedLength(length)));
+    SeekClamped(stream, FieldEnd(start + width, length));
 }
 
 void TSISPackageContents::ReadStubController(QIODevice &stream)

@@ -63,7 +63,7 @@ bool TSISExpression::readOperand(QIODevice &stream, std::unique_ptr<TSISExpressi
 // and value alone must not consume the type word of the next field.
 void TSISExpression::ReadContent(QIODevice &stream, quint64 length)
 {
-    const qint64 end = stream.pos() + qint64(PaddedLength(length));
+    const qint64 end = FieldEnd(stream.pos(), length);
     auto done = [&] { return stream.pos() >= end || stream.atEnd(); };
     Operator = le::read<quint32>(stream);
     IntegerValue = le::read<qint32>(stream);

@@ -1,5 +1,7 @@
 #include "sis/field.h"
 
+#include <limits>
+
 #include "base/error.h"
 #include "base/stream.h"
 
@@ -19,6 +21,14 @@ int LengthFieldWidth(quint64 length)
 quint64 PaddedLength(quint64 n)
 {
     return (n + 3) & ~quint64(3);
+}
+
+qint64 FieldEnd(qint64 start, quint64 length)
+{
+    constexpr quint64 kLimit = quint64(std::numeric_limits<qint64>::max()) - 8;
+    if (start < 0 || length > kLimit - quint64(start))
+        return std::numeric_limits<qint64>::max();
+    return start + qint64(PaddedLength(length));
 }
 
 quint64 TotalSize(quint64 contentLength, bool withType)
@@ -149,7 +159,7 @@ void TSISField::ReadFrom(QIODevice &stream, qint64 offset)
         if (!guard.TooDeep() && m_length > 0)
             ReadContent(stream, m_length);
     }
-    SeekClamped(stream, start + qint64(PaddedLength(m_length)));
+    SeekClamped(stream, FieldEnd(start, m_length));
 }
 
 void TSISField::WriteTo(QIODevice &stream)
@@ -314,7 +324,7 @@ void TSISCollection::ReadFrom(QIODevice &stream)
             remaining = step >= remaining ? 0 : remaining - step;
         }
     }
-    SeekClamped(stream, start + qint64(PaddedLength(m_length)));
+    SeekClamped(stream, FieldEnd(start, m_length));
 }
 
 void TSISCollection::WriteTo(QIODevice &stream)

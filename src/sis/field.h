@@ -71,6 +71,9 @@ void WriteFieldLength(QIODevice &stream, quint64 length);
 quint32 ReadWord(QIODevice &stream);
 // True when length bytes are left after the stream's position.
 bool LengthFits(const QIODevice &stream, quint64 length);
+// The offset after length content bytes and their padding, from start. Saturates instead of
+// overflowing, so that a hostile 8-byte length only seeks to the end of the stream.
+qint64 FieldEnd(qint64 start, quint64 length);
 // Seeks to the position, or to the end when the stream is shorter.
 void SeekClamped(QIODevice &stream, qint64 position);
 // Skips PaddedLength(length) - length bytes.

@@ -74,7 +74,7 @@ void TSISFileDescription::ReadContent(QIODevice &stream, quint64 length)
         const qint64 start = stream.pos();
         if (LengthFits(stream, CapabilitiesLength) && CapabilitiesLength >= 4)
             Capabilities = ReadWord(stream) & kCapabilityMask;
-        SeekClamped(stream, start + qint64(PaddedLength(CapabilitiesLength)));
+        SeekClamped(stream, FieldEnd(start, CapabilitiesLength));
         word = ReadWord(stream);
     }
     if (word == FieldType::Hash)

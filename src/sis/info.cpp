@@ -46,7 +46,7 @@ void TSISInfo::ReadContent(QIODevice &stream, quint64 length)
         const quint64 uidLength = ReadFieldLength(stream, stream.pos());
         const qint64 start = stream.pos();
         m_uid = ReadWord(stream);
-        SeekClamped(stream, start + qint64(PaddedLength(std::max<quint64>(uidLength, 4))));
+        SeekClamped(stream, FieldEnd(start, std::max<quint64>(uidLength, 4)));
     }
     if (ReadWord(stream) == FieldType::String)
         ReadStringFieldPadded(stream, VendorUniqueName);
@@ -65,7 +65,7 @@ void TSISInfo::ReadContent(QIODevice &stream, quint64 length)
 void TSISInfo::readDateTime(QIODevice &stream)
 {
     const quint64 length = ReadFieldLength(stream, stream.pos());
-    const qint64 end = stream.pos() + qint64(PaddedLength(length));
+    const qint64 end = FieldEnd(stream.pos(), length);
     if (ReadWord(stream) == FieldType::Date) {
         const qint64 start = stream.pos() + 4;
         ReadFieldLength(stream, stream.pos());

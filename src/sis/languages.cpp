@@ -89,7 +89,7 @@ void TSISSupportedLanguages::ReadContent(QIODevice &stream, quint64 length)
         if (!le::tryRead(stream, code))
             return;
         m_languages.push_back({ quint32(elementLength), code });
-        SeekClamped(stream, elementStart + qint64(PaddedLength(std::max<quint64>(elementLength, 4))));
+        SeekClamped(stream, FieldEnd(elementStart, std::max<quint64>(elementLength, 4)));
     }
 }
 

@@ -19,7 +19,7 @@ void TSISDependency::ReadContent(QIODevice &stream, quint64 length)
         const quint64 uidLength = ReadFieldLength(stream, stream.pos());
         const qint64 start = stream.pos();
         UID = ReadWord(stream);
-        SeekClamped(stream, start + qint64(PaddedLength(std::max<quint64>(uidLength, 4))));
+        SeekClamped(stream, FieldEnd(start, std::max<quint64>(uidLength, 4)));
     }
     if (ReadWord(stream) == FieldType::VersionRange)
         VersionRange.ReadFrom(stream, stream.pos());

@@ -52,7 +52,7 @@ void TSISPropertiesArray::ReadContent(QIODevice &stream, quint64 length)
         if (!le::tryRead(stream, property.Key) || !le::tryRead(stream, property.Value))
             return;
         m_items.push_back(property);
-        SeekClamped(stream, elementStart + qint64(PaddedLength(std::max<quint64>(elementLength, 8))));
+        SeekClamped(stream, FieldEnd(elementStart, std::max<quint64>(elementLength, 8)));
     }
 }
 

@@ -52,7 +52,7 @@ void TSISSignature::ReadContent(QIODevice &stream, quint64 length)
         TSISString text;
         if (ReadWord(stream) == FieldType::String && ReadStringField(stream, text))
             Algorithm = text.Text;
-        SeekClamped(stream, start + qint64(PaddedLength(algorithmLength)));
+        SeekClamped(stream, FieldEnd(start, algorithmLength));
     }
     if (ReadWord(stream) == FieldType::Blob)
         ReadBlobField(stream, Data);

@@ -25,7 +25,7 @@ void ReadVersionField(QIODevice &stream, TSISVersion &version)
         version.Minor = le::read<qint32>(stream);
         version.Build = le::read<qint32>(stream);
     }
-    SeekClamped(stream, start + qint64(PaddedLength(length)));
+    SeekClamped(stream, FieldEnd(start, length));
 }
 
 TSISVersionRange::TSISVersionRange()

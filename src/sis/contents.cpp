@@ -81,7 +81,8 @@ void TSISPackageContents::ReadFrom(QIODevice &stream, qint64 offset)
     const quint64 length = ReadFieldLength(stream, offset);
     SetLength(length);
     // Its parts are bounded by what is really there; damage inside them is found where it is.
-    const qint64 end = LengthFits(stream, length) ? stream.pos() + qint64(length) : stream.size();
+    const bool cutShort = !LengthFits(stream, length);
+    const qint64 end = cutShort ? stream.size() : stream.pos() + qint64(length);
     quint32 word = ReadWord(stream);
     for (TChecksumField *checksum : { &ControllerChecksum, &DataChecksum }) {
         const quint32 type
@@ -105,7 +106,7 @@ void TSISPackageContents::ReadFrom(QIODevice &stream, qint64 offset)
     if (ReadWord(stream) != FieldType::Data)
         throwError(datafield::DamageMessage());
     m_data.ClearUnits();
-    m_data.ReadDataField(stream, end);
+    m_data.ReadDataField(stream, end, cutShort);
     InstallNameHook();
 }
 

@@ -67,27 +67,23 @@ quint64 TSISData::StoredBytes() const
     return total;
 }
 
-void TSISData::ReadDataField(QIODevice &stream, qint64 end)
+void TSISData::ReadDataField(QIODevice &stream, qint64 end, bool cutShort)
 {
     m_units.clear();
-    const quint64 length = ReadLength(stream, end);
-    if (length > quint64(end - stream.pos()))
-        throwError(DamageMessage());
+    const quint64 length = FitLength(ReadLength(stream, end), stream, end, cutShort);
     const qint64 fieldEnd = stream.pos() + qint64(length);
     if (ReadWord(stream, fieldEnd) != 2)
         throwError(DamageMessage());
-    const quint64 arrayLength = ReadLength(stream, fieldEnd);
-    if (arrayLength < 4 || arrayLength > quint64(fieldEnd - stream.pos()))
+    const quint64 arrayLength = FitLength(ReadLength(stream, fieldEnd), stream, fieldEnd, cutShort);
+    if (arrayLength < 4)
         throwError(DamageMessage());
     const qint64 arrayEnd = stream.pos() + qint64(arrayLength);
     if (ReadWord(stream, arrayEnd) != 31)
         throwError(DamageMessage());
     while (stream.pos() < arrayEnd) {
-        const quint64 itemLength = ReadLength(stream, arrayEnd);
-        if (itemLength > quint64(arrayEnd - stream.pos()))
-            throwError(DamageMessage());
+        const quint64 itemLength = FitLength(ReadLength(stream, arrayEnd), stream, arrayEnd, cutShort);
         auto unit = std::make_unique<TSISDataUnit>();
-        unit->ReadFrom(stream, stream.pos() + qint64(itemLength));
+        unit->ReadFrom(stream, stream.pos() + qint64(itemLength), cutShort);
         m_units.push_back(std::move(unit));
     }
 }

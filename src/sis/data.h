@@ -34,7 +34,8 @@ public:
     quint64 StoredBytes() const;
 
     // The type word 30 has been read; the field ends no later than end.
-    void ReadDataField(QIODevice &stream, qint64 end);
+    // cutShort: the file ends before the package does; lengths running past the end are cut.
+    void ReadDataField(QIODevice &stream, qint64 end, bool cutShort = false);
     void WriteDataField(
         QIODevice *source, QIODevice &destination, bool updatePositions, TDataProgress *progress = nullptr);
     // The given units, in that order, written as the Data field of a package of their own.

@@ -45,13 +45,13 @@ quint64 TSISDataUnit::StoredBytes() const
 }
 
 // The item length has been read; end is the end of the item.
-void TSISDataUnit::ReadFrom(QIODevice &stream, qint64 end)
+void TSISDataUnit::ReadFrom(QIODevice &stream, qint64 end, bool cutShort)
 {
     m_files.clear();
     if (ReadWord(stream, end) != 2)
         throwError(DamageMessage());
-    const quint64 length = ReadLength(stream, end);
-    if (length < 4 || length > quint64(end - stream.pos()))
+    const quint64 length = FitLength(ReadLength(stream, end), stream, end, cutShort);
+    if (length < 4)
         throwError(DamageMessage());
     const qint64 arrayEnd = stream.pos() + qint64(length);
     if (ReadWord(stream, arrayEnd) != 32)
@@ -59,7 +59,7 @@ void TSISDataUnit::ReadFrom(QIODevice &stream, qint64 end)
     // Every item takes at least its length word, so the loop ends with the bytes.
     while (stream.pos() < arrayEnd) {
         auto file = std::make_unique<TSISFileData>();
-        file->ReadFrom(stream, arrayEnd);
+        file->ReadFrom(stream, arrayEnd, cutShort);
         m_files.push_back(std::move(file));
     }
     SkipTo(stream, end, end);

@@ -24,7 +24,7 @@ public:
     quint64 ItemSize() const;
     quint64 StoredBytes() const;
 
-    void ReadFrom(QIODevice &stream, qint64 end);
+    void ReadFrom(QIODevice &stream, qint64 end, bool cutShort = false);
     void WriteTo(QIODevice &source, QIODevice &destination, bool updatePositions);
 
 private:

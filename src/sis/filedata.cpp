@@ -26,6 +26,16 @@ quint32 ReadWord(QIODevice &stream, qint64 end)
 }
 
 // Strict form of the codec's length reader: the data is damaged when the length is cut short.
+quint64 FitLength(quint64 length, const QIODevice &stream, qint64 end, bool cutShort)
+{
+    const qint64 available = std::max<qint64>(0, end - stream.pos());
+    if (length <= quint64(available))
+        return length;
+    if (!cutShort || end < stream.size())
+        throwError(DamageMessage());
+    return quint64(available);
+}
+
 quint64 ReadLength(QIODevice &stream, qint64 end, int *width)
 {
     const quint32 low = ReadWord(stream, end);
@@ -125,16 +135,22 @@ private:
 
 } // namespace
 
-void TSISFileData::ReadFrom(QIODevice &stream, qint64 end)
+void TSISFileData::ReadFrom(QIODevice &stream, qint64 end, bool fileCutShort)
 {
     HeaderCursor header(stream, end);
-    const quint64 itemLength = header.length();
-    if (itemLength > quint64(end - header.position()))
-        throwError(DamageMessage());
+    // Only a file cut short may end inside an item: its declared stored length is kept, so that
+    // extracting or saving it reads as damaged while the entries before it stay whole.
+    const bool cutShort = fileCutShort && end >= stream.size();
+    quint64 itemLength = header.length();
+    if (itemLength > quint64(end - header.position())) {
+        if (!cutShort)
+            throwError(DamageMessage());
+        itemLength = quint64(end - header.position());
+    }
     const qint64 itemEnd = header.position() + qint64(itemLength);
     if (itemLength >= 4 && header.word() == 3) {
         const quint64 length = header.length();
-        if (length < 12 || length > quint64(itemEnd - header.position()))
+        if (length < 12 || (length > quint64(itemEnd - header.position()) && !cutShort))
             throwError(DamageMessage());
         m_length = length;
         m_algorithm = header.word();

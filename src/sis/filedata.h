@@ -27,7 +27,7 @@ public:
     quint64 ItemSize() const;
 
     // Reads the item at the stream's position; end bounds the enclosing field.
-    void ReadFrom(QIODevice &stream, qint64 end);
+    void ReadFrom(QIODevice &stream, qint64 end, bool cutShort = false);
     // Copies the stored bytes from the private source (when set) or from source.
     void WriteTo(QIODevice &source, QIODevice &destination, bool updatePosition);
 
@@ -43,6 +43,11 @@ private:
 namespace datafield {
 const QString &DamageMessage(); // "Incorrect stream position"
 quint64 ReadLength(QIODevice &stream, qint64 end, int *width = nullptr);
+// A length read at the stream's position, checked against end. In a file cut short (the package
+// declares more bytes than the file has) a length may run past the end: it is cut to what is
+// there, so that the package still opens and only the cut file data reads as damaged. Otherwise
+// a length past end raises.
+quint64 FitLength(quint64 length, const QIODevice &stream, qint64 end, bool cutShort);
 void WriteLength(QIODevice &stream, quint64 length);
 int LengthWidth(quint64 length);
 quint64 Padded(quint64 n);

@@ -305,11 +305,6 @@ private Q_SLOTS:
         stream.open(QIODevice::ReadOnly);
         TSISFile package;
         const QString openError = errorOf([&] { package.LoadFromStream(stream, 0); });
-        QEXPECT_FAIL("",
-            "the data reader refuses a Data field that runs past the end of the file "
-            "(\"Incorrect stream position\") instead of keeping the cut file data for "
-            "extraction to report",
-            Abort);
         QVERIFY2(openError.isEmpty(), qPrintable("a truncated package does not open: " + openError));
         const QList<TSISFileDescription *> entries = tree::ControllerEntries(package.Contents().Controller());
         QCOMPARE(entries.size(), 3);

@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include "base/savefile.h"
 #include "app/packageopen.h"
 
 #include "base/error.h"
@@ -48,7 +49,7 @@ void writeTextFile(const QString &path, const QString &text)
     if (!file.open(QIODevice::WriteOnly))
         throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
     const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (file.write(bytes) != bytes.size() || !CommitSaveFile(file))
         throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
 }
 

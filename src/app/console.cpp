@@ -1,5 +1,6 @@
 #include "app/console.h"
 
+#include "base/savefile.h"
 #include "base/error.h"
 #include "sign/x509.h"
 #include "sis/filedescription.h"
@@ -43,7 +44,7 @@ void writeDigest(const QString &typedPath, const TSISFileDescription &entry)
     if (!QDir().mkpath(folder))
         throwError(QStringLiteral("Error occured during creation of folder \r\n%1").arg(folder));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry.Digest) != entry.Digest.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(entry.Digest) != entry.Digest.size() || !CommitSaveFile(file))
         throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
 }
 

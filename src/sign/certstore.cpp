@@ -1,5 +1,6 @@
 #include "sign/certstore.h"
 
+#include "base/savefile.h"
 #include "base/error.h"
 
 #include <QDir>
@@ -235,7 +236,7 @@ void TCertStore::SaveStore(const QString &path) const
     // The store holds passphrases: only the user may read it, also while it is being written.
     if (!file.open(QIODevice::WriteOnly)
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(out) != out.size() || !file.commit())
+        || file.write(out) != out.size() || !CommitSaveFile(file))
         throwError(path + QStringLiteral(": ") + file.errorString());
 }
 

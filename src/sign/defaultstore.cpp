@@ -1,5 +1,6 @@
 #include "sign/defaultstore.h"
 
+#include "base/savefile.h"
 #include "base/error.h"
 #include "sign/certstore.h"
 
@@ -95,7 +96,7 @@ void writePrivateFile(const QString &path, const QByteArray &contents)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)
         || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(contents) != contents.size() || !file.commit())
+        || file.write(contents) != contents.size() || !CommitSaveFile(file))
         throwError(path + QStringLiteral(": ") + file.errorString());
 }
 

@@ -2,6 +2,7 @@
 // files, and the PKG text view.
 
 #include "app/folders.h"
+#include "base/savefile.h"
 #include "app/localization.h"
 #include "app/options.h"
 #include "app/projectnotify.h"
@@ -334,6 +335,6 @@ void TMainF::SavePkgText(const QString &path)
     if (!file.open(QIODevice::WriteOnly))
         throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
     file.write(encoder.encode(text));
-    if (!file.commit())
+    if (!CommitSaveFile(file))
         throwError(kWriteErrorMessage);
 }

@@ -1,5 +1,6 @@
 #include "ui/summarypanel.h"
 
+#include "base/savefile.h"
 #include "app/summary.h"
 #include "base/error.h"
 #include "base/tables.h"
@@ -434,6 +435,6 @@ void TSummaryPanel::SaveCertificate(int chain, const QString &path)
     if (!file.open(QIODevice::WriteOnly))
         throwError(file.errorString());
     file.write(m_controller->Signatures.Item(chain).CertificateChain.Data);
-    if (!file.commit())
+    if (!CommitSaveFile(file))
         throwError(kWriteErrorMessage);
 }

@@ -2,7 +2,7 @@
 
 #include "app/buildcommand.h"
 #include "app/exportimagescommand.h"
-#include "app/inspectcommands.h"
+#include "app/packagecommands.h"
 #include "app/signcommand.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "app/batch.h"
 #include "app/folders.h"
-#include "app/inspectcommands.h"
+#include "app/packagecommands.h"
 #include "app/options.h"
 #include "app/projectnotify.h"
 #include "base/error.h"

@@ -11,7 +11,7 @@
 //   QUILLBOX_MUTATION_SLOW_MS=ms     a mutation slower than this fails (default 2000)
 
 #include "app/batch.h"
-#include "app/inspectcommands.h"
+#include "app/packagecommands.h"
 #include "app/structure.h"
 #include "app/summary.h"
 #include "base/error.h"

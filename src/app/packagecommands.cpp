@@ -1,4 +1,4 @@
-#include "app/inspectcommands.h"
+#include "app/packagecommands.h"
 
 #include "app/options.h"
 #include "app/packageopen.h"

@@ -57,12 +57,13 @@ void collectComponents(TSISInstallBlock &block, QList<TSISController *> &list)
 void fileLines(TSISController &c, QString &text)
 {
     auto line = [&text](TSISFileDescription &entry, bool logo) {
-        text += QStringLiteral("  %1\n    Operation: %2, Size: %3/%4")
+        // One line per entry, its parts separated by tabs so that scripts can cut them apart.
+        text += QStringLiteral("  %1\tOperation: %2\tSize: %3/%4")
                     .arg(FileRowTitle(entry, logo), OperationText(entry))
                     .arg(entry.Length)
                     .arg(entry.UncompressedLength);
         if (entry.Capabilities)
-            text += QStringLiteral(", Capabilities: ") + CapabilitiesText(entry.Capabilities);
+            text += QStringLiteral("\tCapabilities: ") + CapabilitiesText(entry.Capabilities);
         text += QLatin1Char('\n');
     };
     if (c.Logo)

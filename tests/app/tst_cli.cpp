@@ -66,6 +66,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         const QString test1 = CorpusPath(kTest1);
         QTest::newRow("info") << QStringList{"--info", test1} << 0 << "Package UID: 0x10000004";
+        QTest::newRow("info, one line per file entry")
+            << QStringList{"--info", test1} << 0
+            << "  !:\\Documents\\InstTest\\file1.txt\tOperation: Install\tSize: 6/6\n";
         QTest::newRow("info of a missing file") << QStringList{"--info", "/no/such.sis"} << 1 << "";
         QTest::newRow("info without a file") << QStringList{"--info"} << 2 << "";
         QTest::newRow("pkg header") << QStringList{"--pkg", test1} << 0 << "(0x10000004), 1, 2, 3, TYPE=SA";

@@ -16,18 +16,6 @@
 
 namespace {
 
-// A package without any file data, like a ROM stub, names no sources in its scripts.
-bool hasNoFileData(TSISFile &package)
-{
-    if (package.IsStubPackage())
-        return true;
-    const TSISData &data = package.Contents().Data();
-    for (int i = 0; i < data.UnitCount(); ++i)
-        if (data.Unit(i).Count() > 0)
-            return false;
-    return true;
-}
-
 bool liesInside(TSISController *controller, TSISController *outer)
 {
     for (TSISController *c = controller; c; c = c->ParentController())
@@ -115,7 +103,7 @@ QStringList WritePkgScripts(TSISFile &package, const TSISDataExtractStruct &sett
     TSISController *chosen = top.FindByDataIndex(settings.dataIndex);
     const int units = std::max(package.Contents().Data().UnitCount(), 1);
     TPkgGeneratorSettings generator;
-    generator.StubPackage = hasNoFileData(package);
+    generator.StubPackage = HasNoFileData(package);
     generator.ExtractToSubfolders = settings.Subfolders;
     const QString folder = WithTrailingSlash(settings.path);
     for (int i = 0; i < units; ++i) {

@@ -74,15 +74,6 @@ void fileLines(TSISController &c, QString &text)
     });
 }
 
-bool hasNoFileData(TSISFile &package)
-{
-    const TSISData &data = package.Contents().Data();
-    for (int i = 0; i < data.UnitCount(); ++i)
-        if (data.Unit(i).Count() > 0)
-            return false;
-    return true;
-}
-
 } // namespace
 
 QList<TSISController *> PackageComponents(TSISFile &package)
@@ -171,7 +162,7 @@ int PkgCommand::execute(const QStringList &args, CommandIo &io)
         return ExitFailed;
     }
     TPkgGeneratorSettings settings;
-    settings.StubPackage = package->IsStubPackage() || hasNoFileData(*package);
+    settings.StubPackage = HasNoFileData(*package);
     settings.ExtractToSubfolders = Options().ExtractComponentsToSubdirs;
     io.out << GeneratePkgText(*components[component], settings);
     return ExitOk;

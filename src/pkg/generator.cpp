@@ -183,14 +183,6 @@ QString conditionT(const TSISExpression *x)
     return text;
 }
 
-QString withIndexSuffix(const QString &name, quint32 dataIndex, quint32 fileIndex)
-{
-    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const qsizetype split = dot > slash ? dot : name.size();
-    return name.left(split) + QString::asprintf("(%u-%u)", dataIndex, fileIndex) + name.mid(split);
-}
-
 } // namespace
 
 QString ConditionText(const TSISExpression &expression)
@@ -345,7 +337,7 @@ QString TPkgGenerator::sourceName(TSISFileDescription &entry, TSISController &co
         return *known;
     QString name = PkgSourceName(entry);
     if (m_usedNames.contains(name.toLower()))
-        name = withIndexSuffix(name, controller.AbsoluteDataIndex(), entry.FileIndex);
+        name = IndexedName(name, controller.AbsoluteDataIndex(), entry.FileIndex);
     if (!name.isEmpty()) {
         m_namesByIndex.insert(entry.FileIndex, name);
         m_usedNames.insert(name.toLower());

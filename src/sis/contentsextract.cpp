@@ -23,14 +23,6 @@ struct ExtractionContext
     qint64 done = 0;
 };
 
-QString withIndexSuffix(const QString &name, quint32 dataIndex, quint32 fileIndex)
-{
-    const qsizetype slash = name.lastIndexOf(u'/');
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const qsizetype split = dot > slash ? dot : name.size();
-    return name.left(split) + QString::asprintf("(%u-%u)", dataIndex, fileIndex) + name.mid(split);
-}
-
 void extractEntryInto(TSISPackageContents &contents, TSISFileDescription &entry, const QString &folder,
     ExtractionContext &context)
 {
@@ -39,7 +31,7 @@ void extractEntryInto(TSISPackageContents &contents, TSISFileDescription &entry,
         return;
     QString name = folder + ExtractionHostName(entry);
     if (context.names.contains(name.toLower()))
-        name = withIndexSuffix(name, context.controller->AbsoluteDataIndex(), fileIndex);
+        name = IndexedName(name, context.controller->AbsoluteDataIndex(), fileIndex);
     // Blocks are walked in the order of the index search, so the first entry extracted with an
     // index is the one the search would find; the logo is looked up as the format says.
     contents.ExtractFileData(

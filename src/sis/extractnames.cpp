@@ -112,6 +112,14 @@ QString SafeComponent(const QString &name)
     return fitComponent(onlyDots ? u'_' + result : result);
 }
 
+QString IndexedName(const QString &name, quint32 dataIndex, quint32 fileIndex)
+{
+    const qsizetype slash = name.lastIndexOf(u'/');
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const qsizetype split = dot > slash ? dot : name.size();
+    return name.left(split) + QString::asprintf("(%u-%u)", dataIndex, fileIndex) + name.mid(split);
+}
+
 QString WithTrailingSlash(const QString &folder)
 {
     return folder.endsWith(u'/') ? folder : folder + u'/';

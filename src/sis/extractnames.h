@@ -27,5 +27,9 @@ QString HostRelativePath(const QString &sanitised);
 // only of dots (or nothing) gets a "_" prefix so that it cannot mean this or the parent folder.
 QString SafeComponent(const QString &name);
 
+// The name a file gets when another file of its component already took its name:
+// "(dataIndex-fileIndex)" before the extension.
+QString IndexedName(const QString &name, quint32 dataIndex, quint32 fileIndex);
+
 // A host folder ends with "/".
 QString WithTrailingSlash(const QString &folder);

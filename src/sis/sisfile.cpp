@@ -162,3 +162,14 @@ void TSISFile::SaveToFile(const QString &path)
     if (!CommitSaveFile(file))
         throwError(kWriteErrorMessage);
 }
+
+bool HasNoFileData(const TSISFile &package)
+{
+    if (package.IsStubPackage())
+        return true;
+    const TSISData &data = package.Contents().Data();
+    for (int i = 0; i < data.UnitCount(); ++i)
+        if (data.Unit(i).Count() > 0)
+            return false;
+    return true;
+}

@@ -52,3 +52,7 @@ private:
     std::unique_ptr<TSISPackageContents> m_contents;
     TNameChangedHook m_nameHook;
 };
+
+// True for a stub and for a package whose data units hold no file data at all: its scripts name
+// no sources and there is nothing to extract.
+bool HasNoFileData(const TSISFile &package);

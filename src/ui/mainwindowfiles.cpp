@@ -38,15 +38,6 @@ QString ownFileName(const TSISFileDescription &entry)
     return name.isEmpty() ? QStringLiteral("file%1").arg(entry.FileIndex) : name;
 }
 
-bool hasNoFileData(TSISFile &package)
-{
-    const TSISData &data = package.Contents().Data();
-    for (int i = 0; i < data.UnitCount(); ++i)
-        if (data.Unit(i).Count() > 0)
-            return false;
-    return true;
-}
-
 // Where a dropped host file goes on the device: executables to the binaries folder, everything
 // else to the package's private folder.
 QString targetForDroppedFile(const QString &path, quint32 uid)
@@ -295,7 +286,7 @@ void TMainF::refreshPkgText(bool force)
         return;
     }
     TPkgGeneratorSettings settings;
-    settings.StubPackage = m_package->IsStubPackage() || hasNoFileData(*m_package);
+    settings.StubPackage = HasNoFileData(*m_package);
     settings.ExtractToSubfolders = ProjectNotify().ExtractToSubfolders();
     QString text = GeneratePkgText(*controller, settings);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

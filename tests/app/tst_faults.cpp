@@ -3,6 +3,7 @@
 
 #include "app/batch.h"
 #include "base/error.h"
+#include "support/filesizelimit.h"
 #include "support/sispackagebuilder.h"
 
 #include <QDirIterator>
@@ -53,25 +54,6 @@ QMap<QString, qint64> snapshot(const QString &folder)
     }
     return entries;
 }
-
-struct FileSizeLimit
-{
-    rlimit old {};
-    void (*oldHandler)(int) = nullptr;
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old);
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-    }
-};
 
 bool writable(const QString &folder)
 {

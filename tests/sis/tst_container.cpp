@@ -5,6 +5,7 @@
 #include "sis/sisfile.h"
 #include "support/faildevice.h"
 #include "support/sispackagebuilder.h"
+#include "support/workingcopy.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -45,27 +46,7 @@ QString errorOf(const std::function<void()> &action)
 }
 
 // A package opened as the main window opens it: a working copy and an empty second stream.
-struct WorkingCopy
-{
-    QBuffer a;
-    QBuffer b;
-    TSISFile package;
-
-    explicit WorkingCopy(const QByteArray &bytes)
-    {
-        a.setData(bytes);
-        a.open(QIODevice::ReadWrite);
-        b.open(QIODevice::ReadWrite);
-        package.LoadWorkingCopy(&a, &b);
-    }
-    QByteArray save()
-    {
-        QBuffer out;
-        out.open(QIODevice::ReadWrite);
-        package.SaveToStream(out);
-        return out.data();
-    }
-};
+using WorkingCopy = TestWorkingCopy;
 
 } // namespace
 
@@ -223,7 +204,7 @@ private Q_SLOTS:
         QCOMPARE(copy.package.UID3(), 0xE0003000u);
         QCOMPARE(copy.package.Contents().Controller().PackageName(), QStringLiteral("Kept"));
         QCOMPARE(copy.package.Contents().SourceStream(), &copy.a);
-        QCOMPARE(WorkingCopy(copy.save()).package.UID3(), 0xE0003000u);
+        QCOMPARE(WorkingCopy(copy.saved()).package.UID3(), 0xE0003000u);
     }
 
     // Only the checksum and UID3 follow the package; a wrong checksum is no reason to refuse.
@@ -235,7 +216,7 @@ private Q_SLOTS:
         WorkingCopy copy(sisbuild::Package(sample(), options));
         QCOMPARE(copy.package.UID3(), 0xE0001000u);
         copy.package.Contents().Controller().Info.SetUID(0xE0002000);
-        const QByteArray saved = copy.save();
+        const QByteArray saved = copy.saved();
         QCOMPARE(wordAt(saved, 0), 0x10201A7Au);
         QCOMPARE(wordAt(saved, 4), 0x12345678u);
         QCOMPARE(wordAt(saved, 8), 0xE0002000u);
@@ -260,7 +241,7 @@ private Q_SLOTS:
         options.checksumFields = checksums;
         WorkingCopy copy(sisbuild::Package(sample(), options));
         QCOMPARE(copy.package.Contents().ControllerChecksum.present, checksums);
-        const QByteArray saved = copy.save();
+        const QByteArray saved = copy.saved();
         sisbuild::Options plain;
         plain.compressController = compressed;
         // Without checksum fields, the builder's bytes are exactly what a save gives.
@@ -294,7 +275,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, expected);
         WorkingCopy copy(bytes);
         QVERIFY(copy.package.IsStubPackage());
-        QCOMPARE(copy.save(), expected);
+        QCOMPARE(copy.saved(), expected);
     }
 
     // The header is written first; a device that takes fewer than 16 bytes fails the save.

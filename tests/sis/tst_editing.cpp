@@ -10,6 +10,7 @@
 #include "sis/sisfile.h"
 #include "support/packagedescription.h"
 #include "support/sispackagebuilder.h"
+#include "support/workingcopy.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -50,33 +51,13 @@ Controller withFiles(const QStringList &texts, quint32 uid = 0xE0000001)
     return c;
 }
 
-struct WorkingCopy
+struct WorkingCopy : TestWorkingCopy
 {
-    QBuffer a;
-    QBuffer b;
-    TSISFile package;
-
-    explicit WorkingCopy(const QByteArray &bytes)
-    {
-        a.setData(bytes);
-        a.open(QIODevice::ReadWrite);
-        b.open(QIODevice::ReadWrite);
-        package.LoadWorkingCopy(&a, &b);
-    }
-    TSISPackageContents &contents() { return package.Contents(); }
-    TSISController &top() { return contents().Controller(); }
+    using TestWorkingCopy::TestWorkingCopy;
     TSISController &component(quint32 index) { return *top().FindByDataIndex(index); }
-    TSISFileDescription &entry(int i) { return *tree::BlockEntries(top().InstallBlock).at(i); }
     int units() { return contents().Data().UnitCount(); }
     int filesOf(quint32 index) { return contents().Data().Unit(int(index)).Count(); }
     QByteArray bytes(TSISFileDescription &e) { return EntryBytes(contents(), e); }
-    QByteArray saved()
-    {
-        QBuffer out;
-        out.open(QIODevice::ReadWrite);
-        package.SaveToStream(out);
-        return out.data();
-    }
     // Saved and read back, the package must be the same as the model in memory.
     void verifyRoundTrip()
     {

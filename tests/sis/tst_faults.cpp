@@ -6,6 +6,7 @@
 #include "sis/contentstree.h"
 #include "sis/sisfile.h"
 #include "support/faildevice.h"
+#include "support/filesizelimit.h"
 #include "support/sispackagebuilder.h"
 
 #include <QBuffer>
@@ -119,26 +120,6 @@ void verifySavedPackage(const QByteArray &saved, const QByteArray &changed)
     reopened.Contents().ExtractEntry(first, folder.filePath("first.exe"));
     QCOMPARE(contentsOf(folder.filePath("first.exe")), changed);
 }
-
-// Ignores the signal a write past the file size limit raises, and restores both on leaving.
-struct FileSizeLimit
-{
-    rlimit old {};
-    void (*oldHandler)(int) = nullptr;
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old);
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
-    }
-};
 
 // Truncates a package inside the stored bytes of one file of its top-level data unit.
 QByteArray truncatedInside(const Controller &c, int fileIndex, int keep)

@@ -5,6 +5,7 @@
 #include "sis/dataprogress.h"
 #include "sis/sisfile.h"
 #include "support/sispackagebuilder.h"
+#include "support/workingcopy.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -46,22 +47,9 @@ Controller twoFiles(bool signedChain = true)
     return c;
 }
 
-struct WorkingCopy
+struct WorkingCopy : TestWorkingCopy
 {
-    QBuffer a;
-    QBuffer b;
-    TSISFile package;
-
-    explicit WorkingCopy(const QByteArray &bytes)
-    {
-        a.setData(bytes);
-        a.open(QIODevice::ReadWrite);
-        b.open(QIODevice::ReadWrite);
-        package.LoadWorkingCopy(&a, &b);
-    }
-    TSISPackageContents &contents() { return package.Contents(); }
-    TSISController &top() { return contents().Controller(); }
-    TSISFileDescription &entry(int i) { return *tree::BlockEntries(top().InstallBlock).at(i); }
+    using TestWorkingCopy::TestWorkingCopy;
     bool set(int i, const QByteArray &bytes)
     {
         QBuffer stream;
@@ -76,13 +64,6 @@ struct WorkingCopy
         QFile f(folder.filePath("x"));
         f.open(QIODevice::ReadOnly);
         return f.readAll();
-    }
-    QByteArray saved()
-    {
-        QBuffer out;
-        out.open(QIODevice::ReadWrite);
-        package.SaveToStream(out);
-        return out.data();
     }
 };
 

@@ -56,6 +56,14 @@ template <std::integral T> void write(QIODevice &device, T value)
         throwError(kWriteErrorMessage);
 }
 
+// Appends one little-endian integer to bytes being built in memory.
+template <std::integral T> void append(QByteArray &bytes, T value)
+{
+    char buffer[sizeof(T)];
+    qToLittleEndian<T>(value, buffer);
+    bytes.append(buffer, sizeof(T));
+}
+
 // Reads exactly n bytes, refusing before allocating when fewer are left.
 QByteArray readBytesStrict(QIODevice &device, qint64 n);
 // Reads up to n bytes, never allocating more than what is left.

@@ -2,6 +2,7 @@
 
 #include "base/checksum.h"
 #include "base/error.h"
+#include "base/stream.h"
 #include "formats/resourcefile.h"
 #include "support/testpaths.h"
 
@@ -13,30 +14,16 @@
 
 namespace {
 
-void put32(QByteArray &bytes, quint32 value)
-{
-    char b[4];
-    qToLittleEndian(value, b);
-    bytes.append(b, 4);
-}
-
-void put16(QByteArray &bytes, quint16 value)
-{
-    char b[2];
-    qToLittleEndian(value, b);
-    bytes.append(b, 2);
-}
-
 // A resource file with the given resource sizes; every odd resource is marked compressed.
 QByteArray makeResourceFile(const QList<int> &sizes, quint32 uid3 = 0x10203040)
 {
     QByteArray bytes;
-    put32(bytes, TResourceFile::kUid1);
-    put32(bytes, 0);
-    put32(bytes, uid3);
-    put32(bytes, UidChecksum(TResourceFile::kUid1, 0, uid3));
+    le::append<quint32>(bytes, TResourceFile::kUid1);
+    le::append<quint32>(bytes, 0);
+    le::append<quint32>(bytes, uid3);
+    le::append<quint32>(bytes, UidChecksum(TResourceFile::kUid1, 0, uid3));
     bytes.append(char(0));
-    put16(bytes, 0);
+    le::append<quint16>(bytes, 0);
     QByteArray bits((sizes.size() + 7) / 8, 0);
     for (int i = 1; i < sizes.size(); i += 2)
         bits[i / 8] = char(bits[i / 8] | (1 << (i % 8)));
@@ -48,8 +35,8 @@ QByteArray makeResourceFile(const QList<int> &sizes, quint32 uid3 = 0x10203040)
     }
     const quint16 index = quint16(bytes.size());
     for (quint16 offset : offsets)
-        put16(bytes, offset);
-    put16(bytes, index);
+        le::append<quint16>(bytes, offset);
+    le::append<quint16>(bytes, index);
     return bytes;
 }
 

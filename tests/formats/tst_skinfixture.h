@@ -3,6 +3,7 @@
 // Small SKN files built in memory for the skin tests, and a check that every position the element
 // model holds agrees with a fresh read of the same bytes.
 
+#include "base/stream.h"
 #include "formats/aknskindesc.h"
 
 #include <QtEndian>
@@ -10,36 +11,20 @@
 
 namespace skinfixture {
 
-inline void put8(QByteArray &out, quint8 value)
-{
-    out.append(char(value));
-}
-inline void put16(QByteArray &out, quint16 value)
-{
-    char b[2];
-    qToLittleEndian(value, b);
-    out.append(b, 2);
-}
-inline void put32(QByteArray &out, quint32 value)
-{
-    char b[4];
-    qToLittleEndian(value, b);
-    out.append(b, 4);
-}
 inline void putText(QByteArray &out, const QString &text)
 {
     for (QChar c : text)
-        put16(out, c.unicode());
+        le::append<quint16>(out, c.unicode());
 }
 
 // A chunk: length word, type word, body, 0xF5.
 inline QByteArray chunk(quint32 typeWord, const QByteArray &body)
 {
     QByteArray out;
-    put32(out, quint32(body.size() + 9));
-    put32(out, typeWord);
+    le::append<quint32>(out, quint32(body.size() + 9));
+    le::append<quint32>(out, typeWord);
     out.append(body);
-    put8(out, 0xF5);
+    le::append<quint8>(out, 0xF5);
     return out;
 }
 
@@ -51,8 +36,8 @@ inline QByteArray attributes()
 inline QByteArray element(quint32 typeWord, quint32 major, quint32 minor, const QByteArray &payload)
 {
     QByteArray body;
-    put32(body, major);
-    put32(body, minor);
+    le::append<quint32>(body, major);
+    le::append<quint32>(body, minor);
     body.append(payload);
     return chunk(typeWord, body);
 }
@@ -60,9 +45,9 @@ inline QByteArray element(quint32 typeWord, quint32 major, quint32 minor, const 
 inline QByteArray image(quint32 major, quint32 minor, quint32 bitmap, quint32 mask)
 {
     QByteArray p;
-    put32(p, 1);
-    put32(p, bitmap);
-    put32(p, mask);
+    le::append<quint32>(p, 1);
+    le::append<quint32>(p, bitmap);
+    le::append<quint32>(p, mask);
     p.append(attributes());
     return element(0x00010004, major, minor, p);
 }
@@ -70,10 +55,10 @@ inline QByteArray image(quint32 major, quint32 minor, quint32 bitmap, quint32 ma
 inline QByteArray imageList(quint32 major, quint32 minor, const QList<QPair<quint32, quint32>> &images)
 {
     QByteArray p;
-    put8(p, quint8(images.size()));
+    le::append<quint8>(p, quint8(images.size()));
     for (const auto &pair : images) {
-        put32(p, pair.first);
-        put32(p, pair.second);
+        le::append<quint32>(p, pair.first);
+        le::append<quint32>(p, pair.second);
     }
     p.append(attributes());
     return element(0x00010006, major, minor, p);
@@ -82,10 +67,10 @@ inline QByteArray imageList(quint32 major, quint32 minor, const QList<QPair<quin
 inline QByteArray colorTable(quint32 major, quint32 minor, const QList<quint32> &bgr)
 {
     QByteArray p;
-    put8(p, quint8(bgr.size()));
+    le::append<quint8>(p, quint8(bgr.size()));
     for (quint32 c : bgr) {
-        put16(p, 0xFFFF);
-        put32(p, c);
+        le::append<quint16>(p, 0xFFFF);
+        le::append<quint32>(p, c);
     }
     p.append(attributes());
     return element(0x00010005, major, minor, p);
@@ -94,14 +79,14 @@ inline QByteArray colorTable(quint32 major, quint32 minor, const QList<quint32> 
 inline QByteArray animation(quint32 major, quint32 minor, const QList<QPair<quint32, quint32>> &frames)
 {
     QByteArray p;
-    put16(p, 160);
-    put16(p, 1);
-    put8(p, quint8(frames.size()));
+    le::append<quint16>(p, 160);
+    le::append<quint16>(p, 1);
+    le::append<quint8>(p, quint8(frames.size()));
     for (const auto &frame : frames) {
-        put32(p, frame.first);
-        put32(p, frame.second);
-        put32(p, 125);
-        put16(p, 0);
+        le::append<quint32>(p, frame.first);
+        le::append<quint32>(p, frame.second);
+        le::append<quint32>(p, 125);
+        le::append<quint16>(p, 0);
     }
     p.append(attributes());
     return element(0x00010008, major, minor, p);
@@ -110,7 +95,7 @@ inline QByteArray animation(quint32 major, quint32 minor, const QList<QPair<quin
 inline QByteArray string(quint32 major, quint32 minor, const QString &text)
 {
     QByteArray p;
-    put16(p, quint16(text.size()));
+    le::append<quint16>(p, quint16(text.size()));
     putText(p, text);
     return element(0x0001000C, major, minor, p);
 }
@@ -118,21 +103,21 @@ inline QByteArray string(quint32 major, quint32 minor, const QString &text)
 inline QByteArray bitmapCommand(quint32 bitmap)
 {
     QByteArray body;
-    put32(body, 0x101F8748);
+    le::append<quint32>(body, 0x101F8748);
     body.append(QByteArray::fromHex("000100010008"));
-    put16(body, 2);
-    put16(body, 20);
-    put16(body, 0x0200);
-    put16(body, 1);
+    le::append<quint16>(body, 2);
+    le::append<quint16>(body, 20);
+    le::append<quint16>(body, 0x0200);
+    le::append<quint16>(body, 1);
     putText(body, QStringLiteral("f"));
-    put32(body, bitmap);
-    put32(body, bitmap + 1);
-    put32(body, 1);
-    put16(body, 14);
-    put16(body, 0);
-    put16(body, 2);
+    le::append<quint32>(body, bitmap);
+    le::append<quint32>(body, bitmap + 1);
+    le::append<quint32>(body, 1);
+    le::append<quint16>(body, 14);
+    le::append<quint16>(body, 0);
+    le::append<quint16>(body, 2);
     putText(body, QStringLiteral("ms"));
-    put32(body, 0);
+    le::append<quint32>(body, 0);
     return chunk(0x00010011, body);
 }
 
@@ -140,11 +125,11 @@ inline QByteArray scalable(
     quint32 major, quint32 minor, quint32 parentMajor, quint32 parentMinor, const QList<QByteArray> &commands)
 {
     QByteArray p;
-    put32(p, parentMajor);
-    put32(p, parentMinor);
+    le::append<quint32>(p, parentMajor);
+    le::append<quint32>(p, parentMinor);
     p.append(QByteArray::fromHex("00010002"));
-    put32(p, 0);
-    put16(p, quint16(commands.size()));
+    le::append<quint32>(p, 0);
+    le::append<quint16>(p, quint16(commands.size()));
     for (const QByteArray &command : commands)
         p.append(command);
     return element(0x00010010, major, minor, p);
@@ -153,8 +138,8 @@ inline QByteArray scalable(
 inline QByteArray list(const QList<QByteArray> &elements)
 {
     QByteArray body;
-    put8(body, 0);
-    put32(body, quint32(elements.size()));
+    le::append<quint8>(body, 0);
+    le::append<quint32>(body, quint32(elements.size()));
     for (const QByteArray &e : elements)
         body.append(e);
     return chunk(0x00010003, body);
@@ -164,7 +149,7 @@ inline QByteArray list(const QList<QByteArray> &elements)
 inline QByteArray group(quint32 typeWord, const QList<QByteArray> &elements)
 {
     QByteArray body(typeWord == 0x0001000D ? 2 : 4, 0);
-    put32(body, 1);
+    le::append<quint32>(body, 1);
     body.append(list(elements));
     return chunk(typeWord, body);
 }
@@ -172,7 +157,7 @@ inline QByteArray group(quint32 typeWord, const QList<QByteArray> &elements)
 inline QByteArray nameChunk(const QString &name)
 {
     QByteArray body(2, 0);
-    put16(body, quint16(name.size()));
+    le::append<quint16>(body, quint16(name.size()));
     putText(body, name);
     return chunk(0x00010001, body);
 }
@@ -180,7 +165,7 @@ inline QByteArray nameChunk(const QString &name)
 inline QByteArray fileNameChunk(const QString &name)
 {
     QByteArray body(4, 0);
-    put16(body, quint16(name.size()));
+    le::append<quint16>(body, quint16(name.size()));
     putText(body, name);
     return chunk(0x00010002, body);
 }
@@ -190,20 +175,20 @@ inline QByteArray skin(const QByteArray &elementArea, const QString &name = QStr
     quint32 id1 = 0x12345678, quint32 id2 = 0)
 {
     QByteArray out;
-    put32(out, 0);
-    put32(out, 0x00010000);
-    put32(out, id1);
-    put32(out, id2);
+    le::append<quint32>(out, 0);
+    le::append<quint32>(out, 0x00010000);
+    le::append<quint32>(out, id1);
+    le::append<quint32>(out, id2);
     out.append(QByteArray(26, 0));
     QByteArray info(16, 0); // with the type word, the 20 carried bytes
-    put16(info, 0); // author
-    put16(info, 0); // copyright
+    le::append<quint16>(info, 0); // author
+    le::append<quint16>(info, 0); // copyright
     out.append(chunk(0x0002000B, info));
     out.append(nameChunk(name));
     out.append(fileNameChunk(QStringLiteral("skin.mbm")));
     out.append(fileNameChunk(QStringLiteral("skin.mif")));
     out.append(elementArea);
-    put8(out, 0xF5);
+    le::append<quint8>(out, 0xF5);
     qToLittleEndian<quint32>(quint32(out.size()), out.data());
     return out;
 }

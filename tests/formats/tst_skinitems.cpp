@@ -2,6 +2,7 @@
 // database the build ships beside the program.
 
 #include "base/error.h"
+#include "base/stream.h"
 #include "formats/skinitems.h"
 
 #include <QFile>
@@ -10,25 +11,11 @@
 
 namespace {
 
-void put16(QByteArray &out, quint16 value)
-{
-    char b[2];
-    qToLittleEndian(value, b);
-    out.append(b, 2);
-}
-
-void put32(QByteArray &out, quint32 value)
-{
-    char b[4];
-    qToLittleEndian(value, b);
-    out.append(b, 4);
-}
-
 QByteArray tagged(quint16 tag, const QByteArray &bytes)
 {
     QByteArray out;
-    put16(out, tag);
-    put32(out, quint32(bytes.size()));
+    le::append<quint16>(out, tag);
+    le::append<quint32>(out, quint32(bytes.size()));
     return out + bytes;
 }
 
@@ -36,7 +23,7 @@ QByteArray text(const QString &value)
 {
     QByteArray bytes;
     for (QChar c : value)
-        put16(bytes, c.unicode());
+        le::append<quint16>(bytes, c.unicode());
     return tagged(0xF0FF, bytes);
 }
 
@@ -44,40 +31,40 @@ QByteArray record(quint32 minor, const QString &id, const QString &description, 
     std::optional<quint32> colour = std::nullopt)
 {
     QByteArray body;
-    put32(body, minor);
+    le::append<quint32>(body, minor);
     body += before + text(id) + text(id) + text(description);
     if (colour)
-        put32(body, *colour);
+        le::append<quint32>(body, *colour);
     QByteArray out;
-    put32(out, quint32(body.size()));
+    le::append<quint32>(out, quint32(body.size()));
     return out + body;
 }
 
 QByteArray group(quint32 major, const QByteArray &records, const QByteArray &colourHeader = {})
 {
     QByteArray body;
-    put32(body, major);
+    le::append<quint32>(body, major);
     body += colourHeader;
-    put16(body, 0xFBFF);
-    put32(body, quint32(records.size()));
+    le::append<quint16>(body, 0xFBFF);
+    le::append<quint32>(body, quint32(records.size()));
     body += records;
     QByteArray out;
-    put16(out, 0xFFFF);
-    put32(out, quint32(body.size()));
+    le::append<quint16>(out, 0xFFFF);
+    le::append<quint32>(out, quint32(body.size()));
     return out + body;
 }
 
 QByteArray database(const QByteArray &items, const std::optional<QByteArray> &colours = std::nullopt)
 {
     QByteArray out;
-    put32(out, TSkinItemsDatabase::kMagic);
-    put32(out, 3);
-    put32(out, TSkinItemsDatabase::kItemSectionMarker);
-    put32(out, quint32(items.size()));
+    le::append<quint32>(out, TSkinItemsDatabase::kMagic);
+    le::append<quint32>(out, 3);
+    le::append<quint32>(out, TSkinItemsDatabase::kItemSectionMarker);
+    le::append<quint32>(out, quint32(items.size()));
     out += items;
     if (colours) {
-        put32(out, TSkinItemsDatabase::kColorSectionMarker);
-        put32(out, quint32(colours->size()));
+        le::append<quint32>(out, TSkinItemsDatabase::kColorSectionMarker);
+        le::append<quint32>(out, quint32(colours->size()));
         out += *colours;
     }
     return out;
@@ -86,7 +73,7 @@ QByteArray database(const QByteArray &items, const std::optional<QByteArray> &co
 QByteArray colourGroup(quint32 major, quint32 minor, const QByteArray &records)
 {
     QByteArray header;
-    put32(header, minor);
+    le::append<quint32>(header, minor);
     header += text(QStringLiteral("QsnTextColors")) + text(QStringLiteral("Text colours"));
     return group(major, records, header);
 }

@@ -75,6 +75,12 @@ private:
 
     bool readOperator(quint32 *code, QString *text);
     qint32 readInteger();
+    // "(" UID ",": the UID's text as written; raises on a bad UID.
+    QString readUidArgument(qint32 *uid);
+    // An operator and an integer compared with left; raises on a bad operator.
+    void readComparison(TCondExpression &node, TCondExpression left);
+    // The comparison when an operator follows, else left alone.
+    void readOptionalComparison(TCondExpression &node, TCondExpression left);
     void parseConditionPrimitive(TCondExpression &node, const QString &word, int wordLine);
     void parseVersionCondition(TCondExpression &node);
     void parseAppPropCondition(TCondExpression &node);

@@ -78,6 +78,36 @@ bool TPkgParser::readOperator(quint32 *code, QString *text)
     return *code != 0;
 }
 
+QString TPkgParser::readUidArgument(qint32 *uid)
+{
+    m_lex.Expect(QLatin1Char('('));
+    m_lex.Consume(1);
+    const QString uidText = m_lex.Token();
+    if (!TPkgLexer::ToInteger(uidText, uid))
+        throwPkgError(PkgMessage::InvalidUid, { m_lex.Line() });
+    m_lex.Consume(uidText.size());
+    m_lex.Expect(QLatin1Char(','));
+    m_lex.Consume(1);
+    return uidText;
+}
+
+void TPkgParser::readComparison(TCondExpression &node, TCondExpression left)
+{
+    quint32 op = 0;
+    QString opText;
+    if (!readOperator(&op, &opText))
+        throwPkgError(PkgMessage::InvalidOperator, { opText, m_lex.Line() });
+    makeComparison(node, op, std::move(left), readInteger());
+}
+
+void TPkgParser::readOptionalComparison(TCondExpression &node, TCondExpression left)
+{
+    if (isOperatorChar(m_lex.Peek()) && !m_lex.AtEnd())
+        readComparison(node, std::move(left));
+    else
+        node = std::move(left);
+}
+
 qint32 TPkgParser::readInteger()
 {
     m_lex.SkipBlanks();
@@ -138,11 +168,7 @@ void TPkgParser::parseConditionPrimitive(TCondExpression &node, const QString &w
     quint32 variable = 0;
     // Variable names come first, so a variable spelt like a keyword hides the keyword.
     if (VariableNumber(word, &variable)) {
-        quint32 op = 0;
-        QString opText;
-        if (!readOperator(&op, &opText))
-            throwPkgError(PkgMessage::InvalidOperator, { opText, m_lex.Line() });
-        makeComparison(node, op, TCondExpression(CondOp::Variable, qint32(variable)), readInteger());
+        readComparison(node, TCondExpression(CondOp::Variable, qint32(variable)));
     } else if (word == QLatin1String("not")) {
         node.EOperator = CondOp::Not;
         ParseCondition(node.CreateOperand(TCondExpression::Left));
@@ -170,15 +196,8 @@ void TPkgParser::parseConditionPrimitive(TCondExpression &node, const QString &w
 
 void TPkgParser::parseAppPropCondition(TCondExpression &node)
 {
-    m_lex.Expect(QLatin1Char('('));
-    m_lex.Consume(1);
-    const QString uidText = m_lex.Token();
     qint32 uid = 0;
-    if (!TPkgLexer::ToInteger(uidText, &uid))
-        throwPkgError(PkgMessage::InvalidUid, { m_lex.Line() });
-    m_lex.Consume(uidText.size());
-    m_lex.Expect(QLatin1Char(','));
-    m_lex.Consume(1);
+    const QString uidText = readUidArgument(&uid);
     const QString keyText = m_lex.Token();
     qint32 key = 0;
     if (!TPkgLexer::ToInteger(keyText, &key))
@@ -189,15 +208,7 @@ void TPkgParser::parseAppPropCondition(TCondExpression &node)
     TCondExpression property(CondOp::AppProperty, 0);
     property.CreateOperand(TCondExpression::Left) = TCondExpression(CondOp::Number, uid);
     property.CreateOperand(TCondExpression::Right) = TCondExpression(CondOp::Number, key);
-    quint32 op = 0;
-    QString opText;
-    if (isOperatorChar(m_lex.Peek()) && !m_lex.AtEnd()) {
-        if (!readOperator(&op, &opText))
-            throwPkgError(PkgMessage::InvalidOperator, { opText, m_lex.Line() });
-        makeComparison(node, op, std::move(property), readInteger());
-    } else {
-        node = std::move(property);
-    }
+    readOptionalComparison(node, std::move(property));
 }
 
 void TPkgParser::parseOptionCondition(TCondExpression &node, const QString &word, int wordLine)
@@ -206,29 +217,13 @@ void TPkgParser::parseOptionCondition(TCondExpression &node, const QString &word
     qint32 number = 0;
     if (!TPkgLexer::ToInteger(numberText, &number))
         throwPkgError(PkgMessage::InvalidOptionNumber, { numberText, wordLine });
-    quint32 op = 0;
-    QString opText;
-    if (isOperatorChar(m_lex.Peek()) && !m_lex.AtEnd()) {
-        if (!readOperator(&op, &opText))
-            throwPkgError(PkgMessage::InvalidOperator, { opText, m_lex.Line() });
-        makeComparison(node, op, TCondExpression(CondOp::Option, number), readInteger());
-    } else {
-        node.EOperator = CondOp::Option;
-        node.IntegerValue = number;
-    }
+    readOptionalComparison(node, TCondExpression(CondOp::Option, number));
 }
 
 void TPkgParser::parseVersionCondition(TCondExpression &node)
 {
-    m_lex.Expect(QLatin1Char('('));
-    m_lex.Consume(1);
-    const QString uidText = m_lex.Token();
     qint32 uid = 0;
-    if (!TPkgLexer::ToInteger(uidText, &uid))
-        throwPkgError(PkgMessage::InvalidUid, { m_lex.Line() });
-    m_lex.Consume(uidText.size());
-    m_lex.Expect(QLatin1Char(','));
-    m_lex.Consume(1);
+    const QString uidText = readUidArgument(&uid);
     quint32 op = 0;
     QString opText;
     if (!readOperator(&op, &opText))

@@ -1,6 +1,6 @@
 // E32 image header: read as the file contents window does, then UID3 and security edits with the
 // checksum repair on a writable copy.
-#include "formats/e32image.h"
+#include "e32/e32image.h"
 #include "fuzzsupport.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 // X.509 reader: certificate files (PEM or DER) and a package's chain bytes, with every text the
 // certificate pages show.
 #include "fuzzsupport.h"
-#include "sign/x509.h"
-#include "sign/x509file.h"
+#include "x509/x509.h"
+#include "x509/x509file.h"
 
 namespace {
 

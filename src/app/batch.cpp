@@ -1,9 +1,8 @@
 #include "app/batch.h"
 
-#include "base/savefile.h"
 #include "app/packageopen.h"
-
 #include "base/error.h"
+#include "base/savefile.h"
 #include "pkg/generator.h"
 #include "sis/extractnames.h"
 #include "sis/ngagefile.h"
@@ -53,10 +52,11 @@ QString ExpandFolderFormat(const QString &format, const QString &packageFileName
     TSISController &top = package.Contents().Controller();
     const TSISVersion &version = top.Info.Version;
     const QList<QPair<QString, QString>> placeholders = {
-        {QStringLiteral("%filename%"), QFileInfo(packageFileName).completeBaseName()},
-        {QStringLiteral("%pkgname%"), SafeComponent(top.PackageName())},
-        {QStringLiteral("%uid%"), QString::asprintf("0x%.8X", package.UID3())},
-        {QStringLiteral("%pkgver%"), QString::asprintf("%d.%.2d(%d)", version.Major, version.Minor, version.Build)},
+        { QStringLiteral("%filename%"), QFileInfo(packageFileName).completeBaseName() },
+        { QStringLiteral("%pkgname%"), SafeComponent(top.PackageName()) },
+        { QStringLiteral("%uid%"), QString::asprintf("0x%.8X", package.UID3()) },
+        { QStringLiteral("%pkgver%"),
+            QString::asprintf("%d.%.2d(%d)", version.Major, version.Minor, version.Build) },
     };
     for (const auto &placeholder : placeholders) {
         const qsizetype at = folder.indexOf(placeholder.first);
@@ -121,8 +121,8 @@ QStringList WritePkgScripts(TSISFile &package, const TSISDataExtractStruct &sett
     return written;
 }
 
-int RunBatch(const QStringList &arguments, const QString &currentFolder, const QString &folderFormat,
-             CommandIo &io)
+int RunBatch(
+    const QStringList &arguments, const QString &currentFolder, const QString &folderFormat, CommandIo &io)
 {
     const BatchArguments parsed = ParseBatchArguments(arguments, currentFolder);
     for (const QString &problem : parsed.problems)
@@ -148,7 +148,8 @@ int RunBatch(const QStringList &arguments, const QString &currentFolder, const Q
                 TSISDataExtractStruct settings;
                 settings.EmbeddedAsPackages = parsed.embeddedAsPackages;
                 settings.Subfolders = parsed.subfolders;
-                settings.path = WithTrailingSlash(parsed.destination + ExpandFolderFormat(format, path, *package));
+                settings.path
+                    = WithTrailingSlash(parsed.destination + ExpandFolderFormat(format, path, *package));
                 io.err << "Extracting " << path << " into " << settings.path << '\n';
                 io.err.flush();
                 ExtractAll(*package, settings, parsed.writePkg);

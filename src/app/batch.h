@@ -27,5 +27,5 @@ QStringList WritePkgScripts(TSISFile &package, const TSISDataExtractStruct &sett
 
 // Runs batch extraction for the whole command line (program name first). Returns the exit
 // status: 0 when every package was extracted, 1 when some failed, 2 for a wrong call.
-int RunBatch(const QStringList &arguments, const QString &currentFolder, const QString &folderFormat,
-             CommandIo &io);
+int RunBatch(
+    const QStringList &arguments, const QString &currentFolder, const QString &folderFormat, CommandIo &io);

@@ -9,7 +9,8 @@ namespace {
 QString absoluteFrom(const QString &path, const QString &currentFolder)
 {
     const QString clean = QDir::fromNativeSeparators(path);
-    return QDir::isAbsolutePath(clean) ? QDir::cleanPath(clean) : QDir::cleanPath(currentFolder + QLatin1Char('/') + clean);
+    return QDir::isAbsolutePath(clean) ? QDir::cleanPath(clean)
+                                       : QDir::cleanPath(currentFolder + QLatin1Char('/') + clean);
 }
 
 QString withSlash(QString folder)
@@ -83,11 +84,12 @@ BatchArguments ParseBatchArguments(const QStringList &arguments, const QString &
 
 QStringList FindPackageFiles(const QString &folder, const QString &mask, bool recurse)
 {
-    const QRegularExpression pattern(QRegularExpression::wildcardToRegularExpression(mask),
-                                     QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression pattern(
+        QRegularExpression::wildcardToRegularExpression(mask), QRegularExpression::CaseInsensitiveOption);
     QStringList found;
     const QDir dir(folder);
-    const QFileInfoList entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    const QFileInfoList entries
+        = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
     for (const QFileInfo &entry : entries) {
         if (entry.isDir()) {
             if (recurse)
@@ -107,7 +109,7 @@ QStringList ExpandBatchName(const QString &name)
     if (fileName.isEmpty())
         fileName = QStringLiteral("*");
     if (!HasWildcard(fileName) && QFileInfo(name).isFile())
-        return {name};
+        return { name };
     if (!fileName.contains(QLatin1Char('.')))
         fileName += QStringLiteral(".*");
     return FindPackageFiles(folder, fileName, false);

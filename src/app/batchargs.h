@@ -11,12 +11,12 @@
 struct BatchArguments
 {
     bool embeddedAsPackages = false; // -xcsis
-    bool subfolders = false;         // -xcsd
-    bool writePkg = true;            // cleared by -nopkg
-    QString destination;             // absolute, ends with "/"
-    QStringList names;               // absolute packages, folders (ending with "/") or masks
-    QStringList problems;            // names that were refused, with the reason
-    QString error;                   // set when the call itself is wrong
+    bool subfolders = false; // -xcsd
+    bool writePkg = true; // cleared by -nopkg
+    QString destination; // absolute, ends with "/"
+    QStringList names; // absolute packages, folders (ending with "/") or masks
+    QStringList problems; // names that were refused, with the reason
+    QString error; // set when the call itself is wrong
 };
 
 bool IsBatchMode(const QStringList &arguments);

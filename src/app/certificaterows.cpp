@@ -1,7 +1,7 @@
 #include "app/certificaterows.h"
 
 #include "base/texts.h"
-#include "sign/x509.h"
+#include "x509/x509.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ QString nameLines(const TRDNSequence &name)
 
 TCertificateRow row(int caption, const char *english, const QString &value, const QString &detail)
 {
-    return {CaptionText(caption, QString::fromLatin1(english)), value, detail};
+    return { CaptionText(caption, QString::fromLatin1(english)), value, detail };
 }
 
 TCertificateRow sameRow(int caption, const char *english, const QString &value)
@@ -30,7 +30,8 @@ QList<TCertificateRow> CertificateRows(const TX509Certificate &certificate)
 {
     const TCertificate &c = certificate.certificate;
     const TSubjectPublicKeyInfo &key = c.subjectPublicKeyInfo;
-    const QString keyText = QStringLiteral("%1 (%2 Bits)").arg(OidToName(key.algorithm.algorithm)).arg(key.keyLength * 8);
+    const QString keyText
+        = QStringLiteral("%1 (%2 Bits)").arg(OidToName(key.algorithm.algorithm)).arg(key.keyLength * 8);
     const bool showKey = !key.rawKey.isEmpty() && key.rawKey.at(0) != '\0';
     return {
         sameRow(75, "Version", QStringLiteral("V%1").arg(c.version)),

@@ -27,8 +27,9 @@ QString VersionText()
 
 QString UsageText()
 {
-    QString text = QStringLiteral("Usage: quillbox [PACKAGE]\n"
-                                  "       quillbox -x [-xcsis] [-xcsd] [-nopkg] PACKAGE|FOLDER|MASK... [-d FOLDER]\n");
+    QString text
+        = QStringLiteral("Usage: quillbox [PACKAGE]\n"
+                         "       quillbox -x [-xcsis] [-xcsd] [-nopkg] PACKAGE|FOLDER|MASK... [-d FOLDER]\n");
     for (const auto &command : Commands()) {
         QString call = command->name();
         if (!command->arguments().isEmpty())

@@ -1,9 +1,9 @@
 #include "app/console.h"
 
-#include "base/savefile.h"
 #include "base/error.h"
-#include "sign/x509.h"
+#include "base/savefile.h"
 #include "sis/filedescription.h"
+#include "x509/x509.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,13 +44,15 @@ void writeDigest(const QString &typedPath, const TSISFileDescription &entry)
     if (!QDir().mkpath(folder))
         throwError(QStringLiteral("Error occured during creation of folder \r\n%1").arg(folder));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(entry.Digest) != entry.Digest.size() || !CommitSaveFile(file))
+    if (!file.open(QIODevice::WriteOnly) || file.write(entry.Digest) != entry.Digest.size()
+        || !CommitSaveFile(file))
         throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
 }
 
 } // namespace
 
-TConsoleOutput HashCommand(const TConsoleCommand &command, bool packageOpen, const TSISFileDescription *selected)
+TConsoleOutput HashCommand(
+    const TConsoleCommand &command, bool packageOpen, const TSISFileDescription *selected)
 {
     TConsoleOutput output;
     if (!packageOpen) {

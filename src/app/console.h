@@ -12,7 +12,7 @@ class TSISFileDescription;
 
 struct TConsoleCommand
 {
-    QString name;       // lower case
+    QString name; // lower case
     QStringList params; // trimmed, empty pieces dropped, case kept
 };
 
@@ -27,4 +27,5 @@ struct TConsoleOutput
 // hash, hash(selected), hash(selected, path). packageOpen tells whether a package is open;
 // selected is the entry selected in the file list, if any. Raises QuillboxError when the digest
 // file cannot be written.
-TConsoleOutput HashCommand(const TConsoleCommand &command, bool packageOpen, const TSISFileDescription *selected);
+TConsoleOutput HashCommand(
+    const TConsoleCommand &command, bool packageOpen, const TSISFileDescription *selected);

@@ -15,7 +15,8 @@
 namespace {
 
 // Opens the one package a verb works on, reporting failures; null when it could not be opened.
-std::unique_ptr<TSISFile> openArgument(const QString &verb, const QStringList &args, QFile &file, CommandIo &io)
+std::unique_ptr<TSISFile> openArgument(
+    const QString &verb, const QStringList &args, QFile &file, CommandIo &io)
 {
     if (args.isEmpty()) {
         io.err << "quillbox: " << verb << " needs a package file\n";
@@ -101,12 +102,14 @@ QString PackageInfoText(TSISFile &package)
             text += QStringLiteral("All languages: ") + summary.languagesText + QLatin1Char('\n');
         for (int i = 0; i < c.Prerequisites.Dependencies.Count(); ++i) {
             const TSISDependency &d = c.Prerequisites.Dependencies.Item(i);
-            text += QString::asprintf("Dependency: 0x%.8X ", d.UID) + (d.Names.Count() ? d.Names.Strings(0) : QString())
-                + QLatin1Char('\n');
+            text += QString::asprintf("Dependency: 0x%.8X ", d.UID)
+                + (d.Names.Count() ? d.Names.Strings(0) : QString()) + QLatin1Char('\n');
         }
         for (int i = 0; i < c.SupportedOptions.Options.Count(); ++i) {
             const TSISStringArray &names = c.SupportedOptions.Options.Item(i).Names;
-            text += QStringLiteral("Option %1: %2\n").arg(i + 1).arg(names.Count() ? names.Strings(0) : QString());
+            text += QStringLiteral("Option %1: %2\n")
+                        .arg(i + 1)
+                        .arg(names.Count() ? names.Strings(0) : QString());
         }
         text += QStringLiteral("Signatures: %1 (not verified)\n").arg(c.Signatures.Count());
         text += QStringLiteral("Files:\n");
@@ -158,7 +161,8 @@ int PkgCommand::execute(const QStringList &args, CommandIo &io)
         return failedOpen(args);
     const QList<TSISController *> components = PackageComponents(*package);
     if (component >= components.size()) {
-        io.err << "quillbox: " << args.first() << ": the package has " << components.size() << " components\n";
+        io.err << "quillbox: " << args.first() << ": the package has " << components.size()
+               << " components\n";
         return ExitFailed;
     }
     TPkgGeneratorSettings settings;

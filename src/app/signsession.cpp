@@ -6,9 +6,9 @@
 #include "pkg/messages.h"
 #include "sign/signing.h"
 #include "sign/signprofile.h"
-#include "sign/x509.h"
-#include "sign/x509file.h"
 #include "sis/controller.h"
+#include "x509/x509.h"
+#include "x509/x509file.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,13 +1,12 @@
 #include "app/startup.h"
 
-#include "sign/defaultstore.h"
-
 #include "app/folders.h"
 #include "app/inifile.h"
 #include "app/languagefile.h"
 #include "app/options.h"
 #include "base/error.h"
 #include "base/tables.h"
+#include "sign/defaultstore.h"
 
 #include <QDir>
 #include <QFileInfo>

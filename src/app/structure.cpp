@@ -22,7 +22,8 @@ void fieldLines(TStructureNode &node, const TSISField &field)
     fieldLines(node, field.Type(), field.TotalSize(), field.ContentLength());
 }
 
-void elementLines(TStructureNode &node, quint32 type, bool writeType, quint64 totalSize, quint64 contentLength)
+void elementLines(
+    TStructureNode &node, quint32 type, bool writeType, quint64 totalSize, quint64 contentLength)
 {
     node.add(QStringLiteral("Field type: %1 (writable: %2)").arg(type).arg(writeType ? "yes" : "no"));
     node.add(QStringLiteral("Size/Length: %1/%2").arg(totalSize).arg(contentLength));
@@ -67,7 +68,8 @@ TStructureNode &compressedNode(TStructureNode &parent, quint64 length, quint32 a
 
 void controllerNode(TStructureNode &parent, TSISController &c)
 {
-    TStructureNode &node = parent.add(QStringLiteral("%1 (%2)").arg(c.PackageName(), QString::asprintf("0x%.8X", c.Info.UID())));
+    TStructureNode &node = parent.add(
+        QStringLiteral("%1 (%2)").arg(c.PackageName(), QString::asprintf("0x%.8X", c.Info.UID())));
     elementLines(node, c.Type(), c.WriteType(), c.TotalSize(), c.ContentLength());
     node.add(QStringLiteral("Data Index - Length: %1, Value: %2").arg(c.DataIndexLength).arg(c.DataIndex));
     node.add(QStringLiteral("Absolute Index - %1").arg(c.AbsoluteDataIndex()));
@@ -114,23 +116,23 @@ void checksumLine(TStructureNode &node, const QString &title, const TChecksumFie
 QList<TStructureNode> PackageStructure(TSISFile &package)
 {
     QList<TStructureNode> roots;
-    TStructureNode header{QStringLiteral("Header"), {}};
+    TStructureNode header { QStringLiteral("Header"), {} };
     header.add(QStringLiteral("UID1 - ") + uidText(package.UID1()));
     header.add(QStringLiteral("UID2 - ") + uidText(package.UID2()));
     header.add(QStringLiteral("UID3 - ") + uidText(package.UID3()));
     const bool correct = UidChecksum(package.UID1(), package.UID2(), package.UID3()) == package.UIDChecksum();
     header.add(QStringLiteral("UID Checksum - ") + uidText(package.UIDChecksum())
-               + (correct ? QStringLiteral(" - Correct") : QStringLiteral(" - Incorrect")));
+        + (correct ? QStringLiteral(" - Correct") : QStringLiteral(" - Incorrect")));
     roots.append(header);
 
     TSISPackageContents &contents = package.Contents();
-    TStructureNode node{QStringLiteral("Contents"), {}};
+    TStructureNode node { QStringLiteral("Contents"), {} };
     fieldLines(node, contents);
     checksumLine(node, QStringLiteral("Controller checksum"), contents.ControllerChecksum);
     checksumLine(node, QStringLiteral("Data checksum"), contents.DataChecksum);
     const TControllerCompression &compression = contents.ControllerCompression;
-    TStructureNode &compressed =
-        compressedNode(node, compression.length, compression.algorithm, compression.uncompressedSize);
+    TStructureNode &compressed
+        = compressedNode(node, compression.length, compression.algorithm, compression.uncompressedSize);
     controllerNode(compressed, contents.Controller());
     dataNode(compressed, contents.Data());
     roots.append(node);

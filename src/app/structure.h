@@ -16,7 +16,7 @@ struct TStructureNode
 
     TStructureNode &add(const QString &childText)
     {
-        children.append(TStructureNode{childText, {}});
+        children.append(TStructureNode { childText, {} });
         return children.last();
     }
 };

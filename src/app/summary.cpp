@@ -25,12 +25,18 @@ QString deviceName(const TSISDependency &device)
 int InstallTypeIndex(quint8 installType, quint8 installFlags)
 {
     switch (installType) {
-    case 0: return (installFlags & 4) ? 3 : 0;
-    case 1: return 1;
-    case 2: return 2;
-    case 3: return 4;
-    case 4: return 5;
-    default: return -1;
+    case 0:
+        return (installFlags & 4) ? 3 : 0;
+    case 1:
+        return 1;
+    case 2:
+        return 2;
+    case 3:
+        return 4;
+    case 4:
+        return 5;
+    default:
+        return -1;
     }
 }
 
@@ -63,8 +69,8 @@ QString OperationText(const TSISFileDescription &entry)
 QString FileRowTitle(TSISFileDescription &entry, bool isLogo)
 {
     if (isLogo)
-        return CaptionText(7, QStringLiteral("Logo")) + QLatin1Char(' ') + CaptionText(18, QStringLiteral("MIME type:"))
-            + QLatin1Char(' ') + entry.MimeType.Text;
+        return CaptionText(7, QStringLiteral("Logo")) + QLatin1Char(' ')
+            + CaptionText(18, QStringLiteral("MIME type:")) + QLatin1Char(' ') + entry.MimeType.Text;
     if (entry.Target.Text.isEmpty() && entry.Operation == 4)
         return QStringLiteral("Text(%1)").arg(entry.FileIndex);
     return entry.Target.Text;
@@ -76,16 +82,19 @@ TControllerSummary SummarizeController(TSISController &c)
     const TSISInfo &info = c.Info;
     const int typeIndex = InstallTypeIndex(info.InstallType, info.InstallFlags);
     s.left = {
-        {QStringLiteral("Package UID:"), QString::asprintf("0x%.8X", info.UID())},
-        {QStringLiteral("Vendor name:"), info.VendorUniqueName.Text},
-        {QStringLiteral("Package name:"), firstNonEmpty(info.Names)},
-        {QStringLiteral("Version:"),
-         QString::asprintf("%d.%.2d(%d)", info.Version.Major, info.Version.Minor, info.Version.Build)},
-        {QStringLiteral("Creation date:"),
-         QString::asprintf("%.2d-%.2d-%d", info.CreationDate.Day, info.CreationDate.Month + 1, info.CreationDate.Year)},
-        {QStringLiteral("Creation time:"), QString::asprintf("%.2d:%.2d:%.2d (UTC)", info.CreationTime.Hours,
-                                                              info.CreationTime.Minutes, info.CreationTime.Seconds)},
-        {QStringLiteral("Install type:"), typeIndex < 0 ? QStringLiteral("-") : InstallTypeNames().at(typeIndex)},
+        { QStringLiteral("Package UID:"), QString::asprintf("0x%.8X", info.UID()) },
+        { QStringLiteral("Vendor name:"), info.VendorUniqueName.Text },
+        { QStringLiteral("Package name:"), firstNonEmpty(info.Names) },
+        { QStringLiteral("Version:"),
+            QString::asprintf("%d.%.2d(%d)", info.Version.Major, info.Version.Minor, info.Version.Build) },
+        { QStringLiteral("Creation date:"),
+            QString::asprintf(
+                "%.2d-%.2d-%d", info.CreationDate.Day, info.CreationDate.Month + 1, info.CreationDate.Year) },
+        { QStringLiteral("Creation time:"),
+            QString::asprintf("%.2d:%.2d:%.2d (UTC)", info.CreationTime.Hours, info.CreationTime.Minutes,
+                info.CreationTime.Seconds) },
+        { QStringLiteral("Install type:"),
+            typeIndex < 0 ? QStringLiteral("-") : InstallTypeNames().at(typeIndex) },
     };
 
     const auto &devices = c.Prerequisites.TargetDevices;
@@ -93,7 +102,8 @@ TControllerSummary SummarizeController(TSISController &c)
     if (devices.Count() == 1) {
         devicesField = deviceName(devices.Item(0));
     } else if (devices.Count() > 1) {
-        devicesField = QStringLiteral("%1 %2").arg(devices.Count()).arg(CaptionText(0, QStringLiteral("devices")));
+        devicesField
+            = QStringLiteral("%1 %2").arg(devices.Count()).arg(CaptionText(0, QStringLiteral("devices")));
         QStringList names;
         for (int i = 0; i < devices.Count(); ++i)
             names << deviceName(devices.Item(i));
@@ -105,8 +115,9 @@ TControllerSummary SummarizeController(TSISController &c)
     if (languages.size() == 1) {
         languagesField = LanguageName(languages.first());
     } else if (languages.size() > 1) {
-        languagesField = QStringLiteral("%1 %2").arg(languages.size()).arg(
-            CaptionText(3, QStringLiteral("supported languages")));
+        languagesField = QStringLiteral("%1 %2")
+                             .arg(languages.size())
+                             .arg(CaptionText(3, QStringLiteral("supported languages")));
         QStringList names;
         for (quint32 language : languages)
             names << LanguageName(language);
@@ -115,12 +126,13 @@ TControllerSummary SummarizeController(TSISController &c)
 
     const bool signedPackage = c.Signatures.Count() > 0;
     s.right = {
-        {QStringLiteral("Target devices:"), devicesField},
-        {QStringLiteral("Soft. dependencies:"), QString::number(c.Prerequisites.Dependencies.Count())},
-        {QStringLiteral("Options:"), QString::number(c.SupportedOptions.Options.Count())},
-        {QStringLiteral("Languages:"), languagesField},
-        {QStringLiteral("Signing status:"), signedPackage ? CaptionText(1, QStringLiteral("Signed"))
-                                                          : CaptionText(2, QStringLiteral("Unsigned"))},
+        { QStringLiteral("Target devices:"), devicesField },
+        { QStringLiteral("Soft. dependencies:"), QString::number(c.Prerequisites.Dependencies.Count()) },
+        { QStringLiteral("Options:"), QString::number(c.SupportedOptions.Options.Count()) },
+        { QStringLiteral("Languages:"), languagesField },
+        { QStringLiteral("Signing status:"),
+            signedPackage ? CaptionText(1, QStringLiteral("Signed"))
+                          : CaptionText(2, QStringLiteral("Unsigned")) },
     };
     return s;
 }

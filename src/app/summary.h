@@ -18,10 +18,10 @@ struct TSummaryField
 
 struct TControllerSummary
 {
-    QList<TSummaryField> left;  // UID, vendor, name, version, creation date and time, install type
+    QList<TSummaryField> left; // UID, vendor, name, version, creation date and time, install type
     QList<TSummaryField> right; // devices, dependencies, options, languages, signing status
-    QString devicesText;        // every device name when there are several
-    QString languagesText;      // every language name when there are several
+    QString devicesText; // every device name when there are several
+    QString languagesText; // every language name when there are several
 };
 
 TControllerSummary SummarizeController(TSISController &controller);

@@ -6,7 +6,7 @@ namespace {
 
 constexpr std::array<quint16, 256> makeCrcTable()
 {
-    std::array<quint16, 256> table{};
+    std::array<quint16, 256> table {};
     for (int i = 0; i < 256; ++i) {
         quint16 crc = quint16(i << 8);
         for (int bit = 0; bit < 8; ++bit)
@@ -31,7 +31,7 @@ quint16 Crc16(quint16 crc, const void *bytes, qsizetype count)
 quint32 UidChecksum(quint32 uid1, quint32 uid2, quint32 uid3)
 {
     quint8 bytes[12];
-    const quint32 uids[3] = {uid1, uid2, uid3};
+    const quint32 uids[3] = { uid1, uid2, uid3 };
     for (int i = 0; i < 3; ++i)
         for (int b = 0; b < 4; ++b)
             bytes[i * 4 + b] = quint8(uids[i] >> (8 * b));

@@ -10,7 +10,6 @@
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QtEndian>
-
 #include <concepts>
 #include <cstring>
 

@@ -65,13 +65,26 @@ const QList<TableEntry> &VariablesTable()
 const QStringList &CapabilityNames()
 {
     static const QStringList names = {
-        QStringLiteral("TCB"),          QStringLiteral("CommDD"),          QStringLiteral("PowerMgmt"),
-        QStringLiteral("MultimediaDD"), QStringLiteral("ReadDeviceData"),  QStringLiteral("WriteDeviceData"),
-        QStringLiteral("DRM"),          QStringLiteral("TrustedUI"),       QStringLiteral("ProtServ"),
-        QStringLiteral("DiskAdmin"),    QStringLiteral("NetworkControl"),  QStringLiteral("AllFiles"),
-        QStringLiteral("SwEvent"),      QStringLiteral("NetworkServices"), QStringLiteral("LocalServices"),
-        QStringLiteral("ReadUserData"), QStringLiteral("WriteUserData"),   QStringLiteral("Location"),
-        QStringLiteral("SurroundingsDD"), QStringLiteral("UserEnvironment"),
+        QStringLiteral("TCB"),
+        QStringLiteral("CommDD"),
+        QStringLiteral("PowerMgmt"),
+        QStringLiteral("MultimediaDD"),
+        QStringLiteral("ReadDeviceData"),
+        QStringLiteral("WriteDeviceData"),
+        QStringLiteral("DRM"),
+        QStringLiteral("TrustedUI"),
+        QStringLiteral("ProtServ"),
+        QStringLiteral("DiskAdmin"),
+        QStringLiteral("NetworkControl"),
+        QStringLiteral("AllFiles"),
+        QStringLiteral("SwEvent"),
+        QStringLiteral("NetworkServices"),
+        QStringLiteral("LocalServices"),
+        QStringLiteral("ReadUserData"),
+        QStringLiteral("WriteUserData"),
+        QStringLiteral("Location"),
+        QStringLiteral("SurroundingsDD"),
+        QStringLiteral("UserEnvironment"),
     };
     return names;
 }
@@ -119,7 +132,8 @@ QString CapabilitiesText(quint32 mask)
 
 QString DeviceName(quint32 uid)
 {
-    const QString key = QStringLiteral("0x") + QString::number(uid, 16).toUpper().rightJustified(8, QLatin1Char('0'));
+    const QString key
+        = QStringLiteral("0x") + QString::number(uid, 16).toUpper().rightJustified(8, QLatin1Char('0'));
     for (const TableEntry &entry : DeviceTable())
         if (!entry.comment && entry.key == key)
             return entry.value;

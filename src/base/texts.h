@@ -5,7 +5,6 @@
 // messages without depending on the localisation code.
 
 #include <QString>
-
 #include <functional>
 
 using TextLookup = std::function<QString(int number, const QString &fallback)>;

@@ -11,8 +11,8 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kComment = QStringLiteral("; ");
 const QString kSeparator = QStringLiteral(", ");
-const char *const kSymbols[] = {"=", "<>", ">", "<", ">=", "<="};
-const char *const kLetterOperators[] = {"ET", "NE", "GT", "LT", "GE", "LE"};
+const char *const kSymbols[] = { "=", "<>", ">", "<", ">=", "<=" };
+const char *const kLetterOperators[] = { "ET", "NE", "GT", "LT", "GE", "LE" };
 
 QString uidText(quint32 uid)
 {
@@ -211,7 +211,8 @@ QString FileOptionsText(const TSISFileDescription &entry)
             run << QStringLiteral("RW");
         if (bits & 0x20)
             run << QStringLiteral("RS");
-        QString text = (bits & 8) ? QStringLiteral("FM, \"%1\"").arg(entry.MimeType.Text) : QStringLiteral("FR");
+        QString text
+            = (bits & 8) ? QStringLiteral("FM, \"%1\"").arg(entry.MimeType.Text) : QStringLiteral("FR");
         if (!run.isEmpty())
             text += kSeparator + run.join(kSeparator);
         return text;
@@ -219,11 +220,20 @@ QString FileOptionsText(const TSISFileDescription &entry)
     case FileOperation::Text: {
         QString word = QStringLiteral("TC");
         switch (bits) {
-        case 0x400: word = QStringLiteral("TS"); break;
-        case 0x800: word = QStringLiteral("TA"); break;
-        case 0x1000: word = QStringLiteral("TE"); break;
-        case 0x2000: word = QStringLiteral("FA"); break;
-        default: break;
+        case 0x400:
+            word = QStringLiteral("TS");
+            break;
+        case 0x800:
+            word = QStringLiteral("TA");
+            break;
+        case 0x1000:
+            word = QStringLiteral("TE");
+            break;
+        case 0x2000:
+            word = QStringLiteral("FA");
+            break;
+        default:
+            break;
         }
         return QStringLiteral("FT, ") + word;
     }
@@ -273,11 +283,11 @@ void TPkgGenerator::GeneratePkg(TSISController &c, QStringList &lines)
 
     lines << kComment + QStringLiteral("Package header");
     lines << QStringLiteral("#{%1}, (%2), %3, %4, %5, TYPE=%6")
-                     .arg(quotedList(info.Names, kSeparator), uidText(info.UID()))
-                     .arg(info.Version.Major)
-                     .arg(info.Version.Minor)
-                     .arg(info.Version.Build)
-                     .arg(typeText(info))
+                 .arg(quotedList(info.Names, kSeparator), uidText(info.UID()))
+                 .arg(info.Version.Major)
+                 .arg(info.Version.Minor)
+                 .arg(info.Version.Build)
+                 .arg(typeText(info))
             + kCrLf;
 
     const auto &devices = c.Prerequisites.TargetDevices;
@@ -286,14 +296,16 @@ void TPkgGenerator::GeneratePkg(TSISController &c, QStringList &lines)
         QString item = kComment + QStringLiteral("Dependencies") + kCrLf;
         for (int i = 0; i < devices.Count(); ++i) {
             const TSISDependency &d = devices.Item(i);
-            item += QStringLiteral("[%1], %2, {%3}")
-                        .arg(uidText(d.UID), versionText(d.VersionRange.From), quotedList(d.Names, kSeparator))
+            item
+                += QStringLiteral("[%1], %2, {%3}")
+                       .arg(uidText(d.UID), versionText(d.VersionRange.From), quotedList(d.Names, kSeparator))
                 + kCrLf;
         }
         for (int i = 0; i < dependencies.Count(); ++i) {
             const TSISDependency &d = dependencies.Item(i);
             item += QStringLiteral("(%1), %2, {%3}")
-                        .arg(uidText(d.UID), dependencyVersionText(d.VersionRange), quotedList(d.Names, kSeparator))
+                        .arg(uidText(d.UID), dependencyVersionText(d.VersionRange),
+                            quotedList(d.Names, kSeparator))
                 + kCrLf;
         }
         lines << item;
@@ -308,8 +320,8 @@ void TPkgGenerator::GeneratePkg(TSISController &c, QStringList &lines)
         const TSISFileDescription &logo = c.Logo->FileDescription();
         lines << kComment + QStringLiteral("Logo");
         lines << QStringLiteral("=\"%1\", \"%2\", \"%3\"")
-                         .arg(m_settings.StubPackage ? QString() : PkgSourceName(logo), logo.MimeType.Text,
-                              logo.Target.Text)
+                     .arg(m_settings.StubPackage ? QString() : PkgSourceName(logo), logo.MimeType.Text,
+                         logo.Target.Text)
                 + kCrLf;
     }
 
@@ -361,7 +373,7 @@ void TPkgGenerator::BlockLines(TSISInstallBlock &block, QStringList &lines)
         lines << indent
                 + QStringLiteral("@\"%1\", (%2)")
                       .arg(SafeComponent(embedded.PackageName()) + QStringLiteral(".sis"),
-                           uidText(embedded.Info.UID()));
+                          uidText(embedded.Info.UID()));
     }
     if (block.Controllers.Count() > 0 && m_indent == 0)
         lines << QString();
@@ -408,7 +420,8 @@ void TPkgGenerator::IfLines(TSISIf &branch, bool inOwnBlock, QStringList &lines)
     for (int i = 0; i < branch.ElseIfs.Count(); ++i) {
         TSISElseIf &elseIf = branch.ElseIfs.Item(i);
         const QString text = ConditionText(elseIf.Expression);
-        const QString keyword = text.startsWith(QLatin1String("ELSE")) ? QString() : QStringLiteral("ELSEIF ");
+        const QString keyword
+            = text.startsWith(QLatin1String("ELSE")) ? QString() : QStringLiteral("ELSEIF ");
         const QStringList elseBody = nestedBlock(elseIf.InstallBlock);
         lines << indent + keyword + text << elseBody;
     }

@@ -17,8 +17,8 @@ class TSISInstallBlock;
 
 struct TPkgGeneratorSettings
 {
-    bool StubPackage = false;         // every source is empty
-    bool ExtractToSubfolders = true;  // embedded components' sources lie in a folder of their own
+    bool StubPackage = false; // every source is empty
+    bool ExtractToSubfolders = true; // embedded components' sources lie in a folder of their own
 };
 
 class TPkgGenerator

@@ -1,7 +1,7 @@
 #include "sign/certstore.h"
 
-#include "base/savefile.h"
 #include "base/error.h"
+#include "base/savefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "sign/defaultstore.h"
 
-#include "base/savefile.h"
 #include "base/error.h"
+#include "base/savefile.h"
 #include "sign/certstore.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "base/error.h"
 #include "sign/keyconvert.h"
 #include "sign/privatekey.h"
-#include "sign/x509file.h"
+#include "x509/x509file.h"
 
 #include <QFile>
 #include <cctype>

@@ -2,8 +2,8 @@
 
 #include "base/error.h"
 #include "base/texts.h"
-#include "sign/der.h"
-#include "sign/x509.h"
+#include "x509/der.h"
+#include "x509/x509.h"
 
 #include <memory>
 #include <openssl/bn.h>

@@ -4,9 +4,9 @@
 #include "sign/privatekey.h"
 
 #include "base/error.h"
-#include "sign/der.h"
 #include "sign/keyconvert.h"
-#include "sign/x509.h"
+#include "x509/der.h"
+#include "x509/x509.h"
 
 #include <cstring>
 #include <memory>

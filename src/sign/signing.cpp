@@ -1,8 +1,8 @@
 #include "sign/signing.h"
 
 #include "sign/keysign.h"
-#include "sign/x509.h"
 #include "sis/controller.h"
+#include "x509/x509.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "base/error.h"
 #include "base/texts.h"
 #include "sign/signing.h"
-#include "sign/x509file.h"
+#include "x509/x509file.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "base/error.h"
 #include "base/stream.h"
-#include "formats/e32image.h"
+#include "e32/e32image.h"
 #include "sis/contents.h"
 #include "sis/contentstree.h"
 #include "sis/controller.h"

@@ -2,7 +2,7 @@
 
 #include "base/error.h"
 #include "base/stream.h"
-#include "formats/e32image.h"
+#include "e32/e32image.h"
 #include "sis/contents.h"
 #include "sis/controller.h"
 #include "sis/datastreams.h"

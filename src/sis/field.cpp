@@ -1,11 +1,10 @@
 #include "sis/field.h"
 
-#include <limits>
-
 #include "base/error.h"
 #include "base/stream.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 constexpr quint64 kLongLength = quint64(1) << 31;

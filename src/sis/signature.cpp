@@ -1,8 +1,7 @@
 #include "sis/signature.h"
 
-#include "sign/x509.h"
-
 #include "base/stream.h"
+#include "x509/x509.h"
 
 bool ReadBlobField(QIODevice &stream, QByteArray &bytes)
 {
@@ -69,8 +68,8 @@ void TSISSignature::WriteContent(QIODevice &stream)
 // --- TSISCertificateChain
 
 // Every chain read from a package gets its first certificate parsed for display.
-std::function<std::shared_ptr<TX509Certificate>(const QByteArray &)> TSISCertificateChain::CertificateReader =
-    [](const QByteArray &der) { return std::make_shared<TX509Certificate>(ParseFirstCertificate(der)); };
+std::function<std::shared_ptr<TX509Certificate>(const QByteArray &)> TSISCertificateChain::CertificateReader
+    = [](const QByteArray &der) { return std::make_shared<TX509Certificate>(ParseFirstCertificate(der)); };
 
 TSISCertificateChain::TSISCertificateChain()
     : TSISField(FieldType::CertificateChain)

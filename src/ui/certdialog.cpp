@@ -2,7 +2,7 @@
 
 #include "app/certificaterows.h"
 #include "base/texts.h"
-#include "sign/x509.h"
+#include "x509/x509.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -27,7 +27,8 @@ TCertF::TCertF(QWidget *parent)
     m_list->setObjectName(QStringLiteral("CertFieldsList"));
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setHeaderLabels({CaptionText(73, QStringLiteral("Field")), CaptionText(74, QStringLiteral("Value"))});
+    m_list->setHeaderLabels(
+        { CaptionText(73, QStringLiteral("Field")), CaptionText(74, QStringLiteral("Value")) });
     m_list->setFixedHeight(200);
     m_list->header()->setStretchLastSection(true);
 
@@ -65,8 +66,9 @@ void TCertF::Fill(std::shared_ptr<const TX509Certificate> certificate)
     if (!m_certificate)
         return;
     for (const TCertificateRow &row : CertificateRows(*m_certificate)) {
-        auto *item = new QTreeWidgetItem(m_list, QStringList{row.caption, row.value});
-        item->setData(0, kDetailRole, QString(row.detail).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        auto *item = new QTreeWidgetItem(m_list, QStringList { row.caption, row.value });
+        item->setData(
+            0, kDetailRole, QString(row.detail).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     }
     m_list->setColumnWidth(0, m_list->viewport()->width() * 2 / 5);
 }

@@ -4,7 +4,6 @@
 // certificate object it is opened for.
 
 #include <QDialog>
-
 #include <memory>
 
 class QPlainTextEdit;

@@ -18,7 +18,7 @@ namespace {
 void addNodes(QTreeWidgetItem *parent, const QList<TStructureNode> &nodes)
 {
     for (const TStructureNode &node : nodes) {
-        auto *item = new QTreeWidgetItem(parent, QStringList{node.text});
+        auto *item = new QTreeWidgetItem(parent, QStringList { node.text });
         addNodes(item, node.children);
     }
 }
@@ -103,14 +103,14 @@ void TConsole::ShowPackageStructure(TSISFile &package)
     m_tree->clear();
     const QList<TStructureNode> roots = PackageStructure(package);
     for (const TStructureNode &node : roots) {
-        auto *item = new QTreeWidgetItem(m_tree, QStringList{node.text});
+        auto *item = new QTreeWidgetItem(m_tree, QStringList { node.text });
         addNodes(item, node.children);
     }
     m_tree->setUpdatesEnabled(true);
 }
 
 void HandleConsoleCommand(TConsole &console, QString &name, const QStringList &params, TSISFile *package,
-                          const TSISFileDescription *selected)
+    const TSISFileDescription *selected)
 {
     if (name == QLatin1String("package_struct")) {
         if (package) {
@@ -123,7 +123,8 @@ void HandleConsoleCommand(TConsole &console, QString &name, const QStringList &p
     if (name != QLatin1String("hash"))
         return;
     try {
-        const TConsoleOutput output = HashCommand(TConsoleCommand{name, params}, package != nullptr, selected);
+        const TConsoleOutput output
+            = HashCommand(TConsoleCommand { name, params }, package != nullptr, selected);
         for (const QString &line : output.lines)
             console.AddLine(line);
         if (output.handled)

@@ -5,7 +5,6 @@
 // that recognises a command clears its name.
 
 #include <QDialog>
-
 #include <functional>
 
 class QLineEdit;
@@ -43,4 +42,4 @@ private:
 
 // The main window's answer to "package_struct" and "hash". package is null when none is open.
 void HandleConsoleCommand(TConsole &console, QString &name, const QStringList &params, TSISFile *package,
-                          const TSISFileDescription *selected);
+    const TSISFileDescription *selected);

@@ -2,11 +2,11 @@
 // files, and the PKG text view.
 
 #include "app/folders.h"
-#include "base/savefile.h"
 #include "app/localization.h"
 #include "app/options.h"
 #include "app/projectnotify.h"
 #include "base/error.h"
+#include "base/savefile.h"
 #include "base/texts.h"
 #include "pkg/generator.h"
 #include "sis/contentstree.h"

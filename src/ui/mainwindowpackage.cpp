@@ -2,8 +2,8 @@
 
 #include "app/batch.h"
 #include "app/folders.h"
-#include "app/packagecommands.h"
 #include "app/options.h"
+#include "app/packagecommands.h"
 #include "app/projectnotify.h"
 #include "base/error.h"
 #include "base/tables.h"

@@ -1,16 +1,16 @@
 #include "ui/summarypanel.h"
 
-#include "base/savefile.h"
 #include "app/summary.h"
 #include "base/error.h"
+#include "base/savefile.h"
 #include "base/tables.h"
 #include "base/texts.h"
-#include "sign/x509.h"
 #include "sis/controller.h"
 #include "ui/certdialog.h"
 #include "ui/dialogs.h"
 #include "ui/textlabel.h"
 #include "ui/uidedit.h"
+#include "x509/x509.h"
 
 #include <QComboBox>
 #include <QDate>

@@ -24,8 +24,8 @@ RunResult runBatch(const QStringList &arguments, const QString &folder, const QS
     RunResult result;
     QTextStream out(&result.out);
     QTextStream err(&result.err);
-    CommandIo io{out, err};
-    result.status = RunBatch(QStringList{"quillbox", "-x"} + arguments, folder, format, io);
+    CommandIo io { out, err };
+    result.status = RunBatch(QStringList { "quillbox", "-x" } + arguments, folder, format, io);
     out.flush();
     err.flush();
     return result;
@@ -49,7 +49,7 @@ QSet<QString> sourcesOfScripts(const QString &folder)
 {
     static const QRegularExpression line(QStringLiteral("^\\s*=?\"([^\"]*)\"(-\"|, \")"));
     QSet<QString> sources;
-    const QStringList scripts = QDir(folder).entryList({"*.pkg"}, QDir::Files);
+    const QStringList scripts = QDir(folder).entryList({ "*.pkg" }, QDir::Files);
     for (const QString &script : scripts) {
         QFile file(folder + script);
         if (!file.open(QIODevice::ReadOnly))
@@ -66,8 +66,8 @@ QSet<QString> sourcesOfScripts(const QString &folder)
 QStringList corpusPackages()
 {
     QStringList packages;
-    QDirIterator it(CorpusPath("sis"), {"*.sis", "*.sisx", "*.SIS", "*.SISX"}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(CorpusPath("sis"), { "*.sis", "*.sisx", "*.SIS", "*.SISX" }, QDir::Files,
+        QDirIterator::Subdirectories);
     while (it.hasNext())
         packages << it.next();
     packages.sort();
@@ -83,7 +83,7 @@ private Q_SLOTS:
     void wrongCallsAndFailures()
     {
         QTemporaryDir dir;
-        const RunResult none = runBatch({"-d", "out"}, dir.path());
+        const RunResult none = runBatch({ "-d", "out" }, dir.path());
         QCOMPARE(none.status, int(ExitUsage));
         QVERIFY(none.err.contains("Usage:"));
 
@@ -91,20 +91,20 @@ private Q_SLOTS:
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write("not a package at all");
         junk.close();
-        const RunResult bad = runBatch({"junk.sis", "missing.sis", "-d", "out"}, dir.path());
+        const RunResult bad = runBatch({ "junk.sis", "missing.sis", "-d", "out" }, dir.path());
         QCOMPARE(bad.status, int(ExitFailed));
         QVERIFY2(bad.err.contains(dir.path() + "/junk.sis: "), qPrintable(bad.err));
         QVERIFY(bad.err.contains("missing.sis: no such file or folder"));
 
-        const RunResult empty = runBatch({dir.path() + "/*.sisx"}, dir.path());
+        const RunResult empty = runBatch({ dir.path() + "/*.sisx" }, dir.path());
         QCOMPARE(empty.status, int(ExitFailed));
         QVERIFY(empty.err.contains("no package files found"));
     }
 
     void folderFormat()
     {
-        const QString path = CorpusPath(
-            "sis/SymbianSource__oss.FCL.sf.mw.appinstall/installationservices__swi__test__tsishelper__data__test1.sis");
+        const QString path = CorpusPath("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
+                                        "installationservices__swi__test__tsishelper__data__test1.sis");
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         TSISFile package;
@@ -112,28 +112,28 @@ private Q_SLOTS:
         QString name = package.Contents().Controller().PackageName();
         const TSISVersion &v = package.Contents().Controller().Info.Version;
         QCOMPARE(ExpandFolderFormat("%pkgname%\\%uid%", path, package),
-                 name.replace(' ', '_') + QString::asprintf("/0x%.8X", package.UID3()));
+            name.replace(' ', '_') + QString::asprintf("/0x%.8X", package.UID3()));
         QCOMPARE(ExpandFolderFormat("x%pkgver%?*", path, package),
-                 QString::asprintf("x%d.%.2d(%d)", v.Major, v.Minor, v.Build));
+            QString::asprintf("x%d.%.2d(%d)", v.Major, v.Minor, v.Build));
         QCOMPARE(ExpandFolderFormat("%filename%", path, package),
-                 QStringLiteral("installationservices__swi__test__tsishelper__data__test1"));
+            QStringLiteral("installationservices__swi__test__tsishelper__data__test1"));
     }
 
     void embeddedPackagesAsFilesOrFolders()
     {
-        const QString path = CorpusPath(
-            "sis/SymbianSource__oss.FCL.sf.mw.appinstall/installationservices__swi__test__tsishelper__data__test1.sis");
+        const QString path = CorpusPath("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
+                                        "installationservices__swi__test__tsishelper__data__test1.sis");
         QTemporaryDir dir;
-        const RunResult asFiles = runBatch({"-xcsis", path, "-d", dir.path() + "/a"}, dir.path());
+        const RunResult asFiles = runBatch({ "-xcsis", path, "-d", dir.path() + "/a" }, dir.path());
         QCOMPARE(asFiles.status, int(ExitOk));
         const QString folder = dir.path() + "/a/installationservices__swi__test__tsishelper__data__test1/";
-        QCOMPARE(QDir(folder).entryList({"*.pkg"}).size(), 1);
-        QVERIFY(!QDir(folder).entryList({"*.sis"}).isEmpty());
+        QCOMPARE(QDir(folder).entryList({ "*.pkg" }).size(), 1);
+        QVERIFY(!QDir(folder).entryList({ "*.sis" }).isEmpty());
 
-        const RunResult inFolders = runBatch({"-xcsd", path, "-d", dir.path() + "/b"}, dir.path());
+        const RunResult inFolders = runBatch({ "-xcsd", path, "-d", dir.path() + "/b" }, dir.path());
         QCOMPARE(inFolders.status, int(ExitOk));
         const QString folderB = dir.path() + "/b/installationservices__swi__test__tsishelper__data__test1/";
-        QVERIFY(QDir(folderB).entryList({"*.pkg"}).size() >= 2);
+        QVERIFY(QDir(folderB).entryList({ "*.pkg" }).size() >= 2);
         QCOMPARE(sourcesOfScripts(folderB), filesBelow(folderB));
     }
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QStringList failures;
         for (int i = 0; i < packages.size(); ++i) {
             const QString out = dir.path() + QStringLiteral("/%1").arg(i);
-            const RunResult result = runBatch({"-nopkg", packages[i], "-d", out}, dir.path());
+            const RunResult result = runBatch({ "-nopkg", packages[i], "-d", out }, dir.path());
             if (result.status != ExitOk) {
                 QVERIFY2(result.err.contains(packages[i] + ": "), qPrintable(result.err));
                 failures << QFileInfo(packages[i]).fileName();
@@ -175,7 +175,8 @@ private Q_SLOTS:
             ++extracted;
             QDir(out).removeRecursively();
         }
-        qInfo("%d packages extracted with matching scripts; refused: %s", extracted, qPrintable(failures.join(", ")));
+        qInfo("%d packages extracted with matching scripts; refused: %s", extracted,
+            qPrintable(failures.join(", ")));
         QVERIFY(failures.size() <= 10);
     }
 };

@@ -33,10 +33,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("batch");
-        QTest::newRow("lower") << QStringList{"quillbox", "-x", "a.sis"} << true;
-        QTest::newRow("upper") << QStringList{"quillbox", "-X"} << true;
-        QTest::newRow("window") << QStringList{"quillbox", "a.sis"} << false;
-        QTest::newRow("no arguments") << QStringList{"quillbox"} << false;
+        QTest::newRow("lower") << QStringList { "quillbox", "-x", "a.sis" } << true;
+        QTest::newRow("upper") << QStringList { "quillbox", "-X" } << true;
+        QTest::newRow("window") << QStringList { "quillbox", "a.sis" } << false;
+        QTest::newRow("no arguments") << QStringList { "quillbox" } << false;
     }
 
     void batchMode()
@@ -56,25 +56,26 @@ private Q_SLOTS:
         QTest::addColumn<bool>("subfolders");
         QTest::addColumn<bool>("wrongCall");
 
-        QTest::newRow("nothing to extract") << QStringList{"-d", "out"} << QStringList{} << "" << true << false
-                                            << false << true;
+        QTest::newRow("nothing to extract")
+            << QStringList { "-d", "out" } << QStringList {} << "" << true << false << false << true;
         QTest::newRow("relative package, relative destination")
-            << QStringList{"pkgs/Game.sis", "-d", "out"} << QStringList{"pkgs/Game.sis"} << "out/" << true << false
-            << false << false;
-        QTest::newRow("package alone extracts into the current folder")
-            << QStringList{"pkgs/Game.sis"} << QStringList{"pkgs/Game.sis"} << "" << true << false << false
-            << false;
-        QTest::newRow("options before the first name")
-            << QStringList{"-XCSIS", "-xcsd", "-nopkg", "pkgs/"} << QStringList{"pkgs/"} << "" << false << true
-            << true << false;
-        QTest::newRow("an option after a name is a name")
-            << QStringList{"pkgs/*.sis", "-nopkg", "-d", "/abs"} << QStringList{"pkgs/*.sis"} << "/abs/" << true
-            << false << false << false;
-        QTest::newRow("-d ends the arguments")
-            << QStringList{"pkgs/Game.sis", "-d", "x", "pkgs/other.SISX"} << QStringList{"pkgs/Game.sis"} << "x/"
+            << QStringList { "pkgs/Game.sis", "-d", "out" } << QStringList { "pkgs/Game.sis" } << "out/"
             << true << false << false << false;
-        QTest::newRow("-d without a folder") << QStringList{"pkgs/Game.sis", "-d"} << QStringList{"pkgs/Game.sis"}
-                                             << "" << true << false << false << true;
+        QTest::newRow("package alone extracts into the current folder")
+            << QStringList { "pkgs/Game.sis" } << QStringList { "pkgs/Game.sis" } << "" << true << false
+            << false << false;
+        QTest::newRow("options before the first name")
+            << QStringList { "-XCSIS", "-xcsd", "-nopkg", "pkgs/" } << QStringList { "pkgs/" } << "" << false
+            << true << true << false;
+        QTest::newRow("an option after a name is a name")
+            << QStringList { "pkgs/*.sis", "-nopkg", "-d", "/abs" } << QStringList { "pkgs/*.sis" } << "/abs/"
+            << true << false << false << false;
+        QTest::newRow("-d ends the arguments")
+            << QStringList { "pkgs/Game.sis", "-d", "x", "pkgs/other.SISX" }
+            << QStringList { "pkgs/Game.sis" } << "x/" << true << false << false << false;
+        QTest::newRow("-d without a folder")
+            << QStringList { "pkgs/Game.sis", "-d" } << QStringList { "pkgs/Game.sis" } << "" << true << false
+            << false << true;
     }
 
     void parse()
@@ -87,7 +88,8 @@ private Q_SLOTS:
         QFETCH(bool, subfolders);
         QFETCH(bool, wrongCall);
 
-        const BatchArguments parsed = ParseBatchArguments(QStringList{"quillbox", "-x"} + arguments, m_dir.path());
+        const BatchArguments parsed
+            = ParseBatchArguments(QStringList { "quillbox", "-x" } + arguments, m_dir.path());
         QCOMPARE(!parsed.error.isEmpty(), wrongCall);
         if (wrongCall)
             return;
@@ -95,8 +97,7 @@ private Q_SLOTS:
         for (const QString &name : names)
             expected.append(name.startsWith('/') ? name : m_root + name);
         QCOMPARE(parsed.names, expected);
-        QCOMPARE(parsed.destination,
-                 destination.startsWith('/') ? destination : m_root + destination);
+        QCOMPARE(parsed.destination, destination.startsWith('/') ? destination : m_root + destination);
         QCOMPARE(parsed.writePkg, writePkg);
         QCOMPARE(parsed.embeddedAsPackages, asPackages);
         QCOMPARE(parsed.subfolders, subfolders);
@@ -104,10 +105,10 @@ private Q_SLOTS:
 
     void missingNameIsReportedNotSkipped()
     {
-        const BatchArguments parsed =
-            ParseBatchArguments({"quillbox", "-x", "nothere.sis", "pkgs/Game.sis"}, m_dir.path());
+        const BatchArguments parsed
+            = ParseBatchArguments({ "quillbox", "-x", "nothere.sis", "pkgs/Game.sis" }, m_dir.path());
         QVERIFY(parsed.error.isEmpty());
-        QCOMPARE(parsed.names, QStringList{m_root + "pkgs/Game.sis"});
+        QCOMPARE(parsed.names, QStringList { m_root + "pkgs/Game.sis" });
         QCOMPARE(parsed.problems.size(), 1);
         QVERIFY(parsed.problems.first().startsWith("nothere.sis"));
     }
@@ -116,11 +117,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("files");
-        QTest::newRow("folder: every package, no recursion") << "pkgs/" << QStringList{"pkgs/Game.sis", "pkgs/other.SISX"};
-        QTest::newRow("mask without regard to case") << "pkgs/*.sisx" << QStringList{"pkgs/other.SISX"};
-        QTest::newRow("name without extension") << "pkgs/Game" << QStringList{"pkgs/Game.sis"};
-        QTest::newRow("plain file") << "pkgs/Game.sis" << QStringList{"pkgs/Game.sis"};
-        QTest::newRow("mask matching no package") << "pkgs/*.txt" << QStringList{};
+        QTest::newRow("folder: every package, no recursion")
+            << "pkgs/" << QStringList { "pkgs/Game.sis", "pkgs/other.SISX" };
+        QTest::newRow("mask without regard to case") << "pkgs/*.sisx" << QStringList { "pkgs/other.SISX" };
+        QTest::newRow("name without extension") << "pkgs/Game" << QStringList { "pkgs/Game.sis" };
+        QTest::newRow("plain file") << "pkgs/Game.sis" << QStringList { "pkgs/Game.sis" };
+        QTest::newRow("mask matching no package") << "pkgs/*.txt" << QStringList {};
     }
 
     void expandNames()

@@ -1,7 +1,7 @@
 #include "app/certificaterows.h"
-#include "sign/x509.h"
-#include "sign/x509file.h"
 #include "support/testpaths.h"
+#include "x509/x509.h"
+#include "x509/x509file.h"
 
 #include <QtTest>
 
@@ -12,16 +12,18 @@ private Q_SLOTS:
     void rowsOfARealCertificate()
     {
         TX509Certificate certificate;
-        certificate.LoadFromDER(LoadCertificateFile(CorpusPath("certs/IlSocio__Symbian-IconHider/GUI__sis__PublisherID.cer")));
+        certificate.LoadFromDER(
+            LoadCertificateFile(CorpusPath("certs/IlSocio__Symbian-IconHider/GUI__sis__PublisherID.cer")));
         const QList<TCertificateRow> rows = CertificateRows(certificate);
         QCOMPARE(rows.size(), 8);
         QCOMPARE(rows[0].caption, QStringLiteral("Version"));
         QCOMPARE(rows[0].value, QStringLiteral("V3"));
         QCOMPARE(rows[1].value, QStringLiteral("00 c6 c4 00 01 00 02 c1 d4 9c 9a 62 38 25 97"));
-        QVERIFY2(rows[3].value.contains(QStringLiteral("TC TrustCenter Class 2 L1 CA XII")), qPrintable(rows[3].value));
+        QVERIFY2(rows[3].value.contains(QStringLiteral("TC TrustCenter Class 2 L1 CA XII")),
+            qPrintable(rows[3].value));
         // The issuer's entries one per line, the last first.
         QVERIFY2(rows[3].detail.startsWith(QStringLiteral("CN = TC TrustCenter Class 2 L1 CA XII\r\n")),
-                 qPrintable(rows[3].detail));
+            qPrintable(rows[3].detail));
         QVERIFY(rows[3].detail.endsWith(QStringLiteral("C = DE")));
         QVERIFY2(rows[7].value.endsWith(QStringLiteral("(2048 Bits)")), qPrintable(rows[7].value));
         QCOMPARE(rows[7].caption, QStringLiteral("Public key"));

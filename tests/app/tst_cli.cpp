@@ -11,8 +11,8 @@
 
 namespace {
 
-const QString kTest1 = QStringLiteral(
-    "sis/SymbianSource__oss.FCL.sf.mw.appinstall/installationservices__swi__test__tsishelper__data__test1.sis");
+const QString kTest1 = QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
+                                      "installationservices__swi__test__tsishelper__data__test1.sis");
 
 struct Run
 {
@@ -50,11 +50,12 @@ class TestCli : public QObject
 private Q_SLOTS:
     void helpAndVersion()
     {
-        const Run help = quillbox({"--help"});
+        const Run help = quillbox({ "--help" });
         QCOMPARE(help.status, 0);
-        for (const char *verb : {"-x", "--info", "--pkg", "--structure", "--build", "--sign", "--export-images", "--version"})
+        for (const char *verb :
+            { "-x", "--info", "--pkg", "--structure", "--build", "--sign", "--export-images", "--version" })
             QVERIFY2(help.out.contains(QLatin1String(verb)), verb);
-        const Run version = quillbox({"--version"});
+        const Run version = quillbox({ "--version" });
         QCOMPARE(version.status, 0);
         QVERIFY(version.out.startsWith("Quillbox "));
     }
@@ -65,19 +66,21 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("expected");
         const QString test1 = CorpusPath(kTest1);
-        QTest::newRow("info") << QStringList{"--info", test1} << 0 << "Package UID: 0x10000004";
-        QTest::newRow("info, one line per file entry")
-            << QStringList{"--info", test1} << 0
-            << "  !:\\Documents\\InstTest\\file1.txt\tOperation: Install\tSize: 6/6\n";
-        QTest::newRow("info of a missing file") << QStringList{"--info", "/no/such.sis"} << 1 << "";
-        QTest::newRow("info without a file") << QStringList{"--info"} << 2 << "";
-        QTest::newRow("pkg header") << QStringList{"--pkg", test1} << 0 << "(0x10000004), 1, 2, 3, TYPE=SA";
+        QTest::newRow("info") << QStringList { "--info", test1 } << 0 << "Package UID: 0x10000004";
+        QTest::newRow("info, one line per file entry") << QStringList { "--info",
+            test1 } << 0 << "  !:\\Documents\\InstTest\\file1.txt\tOperation: Install\tSize: 6/6\n";
+        QTest::newRow("info of a missing file") << QStringList { "--info", "/no/such.sis" } << 1 << "";
+        QTest::newRow("info without a file") << QStringList { "--info" } << 2 << "";
+        QTest::newRow("pkg header") << QStringList { "--pkg", test1 } << 0
+                                    << "(0x10000004), 1, 2, 3, TYPE=SA";
         QTest::newRow("pkg of the embedded component")
-            << QStringList{"--pkg", test1, "--component", "1"} << 0 << "(0x10000002)";
-        QTest::newRow("pkg component out of range") << QStringList{"--pkg", test1, "--component", "99"} << 1 << "";
-        QTest::newRow("the example package the build makes")
-            << QStringList{"--info", SourceDir() + "/examples/hello.sis"} << 0 << "Package name: Hello Quillbox";
-        QTest::newRow("structure") << QStringList{"--structure", test1} << 0 << "UID Checksum - 0x8AED07EE";
+            << QStringList { "--pkg", test1, "--component", "1" } << 0 << "(0x10000002)";
+        QTest::newRow("pkg component out of range")
+            << QStringList { "--pkg", test1, "--component", "99" } << 1 << "";
+        QTest::newRow("the example package the build makes") << QStringList { "--info",
+            SourceDir() + "/examples/hello.sis" } << 0 << "Package name: Hello Quillbox";
+        QTest::newRow("structure") << QStringList { "--structure", test1 } << 0
+                                   << "UID Checksum - 0x8AED07EE";
     }
 
     void inspectVerbs()
@@ -98,17 +101,17 @@ private Q_SLOTS:
         QVERIFY(QFile::copy(CorpusPath(kTest1), dir.path() + "/game.sis"));
 
         // A package and nothing else extracts into the current folder.
-        const Run alone = quillbox({"-x", "game.sis"}, dir.path());
+        const Run alone = quillbox({ "-x", "game.sis" }, dir.path());
         QCOMPARE(alone.status, 0);
         QVERIFY(QFile::exists(dir.path() + "/game/Documents/InstTest/file1.txt"));
-        QVERIFY(!QDir(dir.path() + "/game").entryList({"*.pkg"}).isEmpty());
+        QVERIFY(!QDir(dir.path() + "/game").entryList({ "*.pkg" }).isEmpty());
 
-        const Run some = quillbox({"-x", "game.sis", "gone.sis", "-d", "out"}, dir.path());
+        const Run some = quillbox({ "-x", "game.sis", "gone.sis", "-d", "out" }, dir.path());
         QCOMPARE(some.status, 1);
         QVERIFY(some.err.contains("gone.sis"));
         QVERIFY(QFile::exists(dir.path() + "/out/game/Documents/InstTest/file1.txt"));
 
-        const Run nothing = quillbox({"-x", "-d", "out"}, dir.path());
+        const Run nothing = quillbox({ "-x", "-d", "out" }, dir.path());
         QCOMPARE(nothing.status, 2);
         QVERIFY(nothing.err.contains("Usage:"));
     }

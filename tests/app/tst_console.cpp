@@ -14,12 +14,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("params");
-        QTest::newRow("plain") << "  CLS " << "cls" << QStringList{};
-        QTest::newRow("names and parameters trimmed") << "HASH ( Selected )" << "hash" << QStringList{"Selected"};
-        QTest::newRow("path keeps its case") << "hash(selected, /Tmp/Out.BIN)" << "hash"
-                                             << QStringList{"selected", "/Tmp/Out.BIN"};
-        QTest::newRow("no closing parenthesis") << "hash(selected" << "hash" << QStringList{};
-        QTest::newRow("empty pieces dropped") << "f(a,, b ,)" << "f" << QStringList{"a", "b"};
+        QTest::newRow("plain") << "  CLS "
+                               << "cls" << QStringList {};
+        QTest::newRow("names and parameters trimmed") << "HASH ( Selected )"
+                                                      << "hash" << QStringList { "Selected" };
+        QTest::newRow("path keeps its case") << "hash(selected, /Tmp/Out.BIN)"
+                                             << "hash" << QStringList { "selected", "/Tmp/Out.BIN" };
+        QTest::newRow("no closing parenthesis") << "hash(selected"
+                                                << "hash" << QStringList {};
+        QTest::newRow("empty pieces dropped") << "f(a,, b ,)"
+                                              << "f" << QStringList { "a", "b" };
     }
 
     void parse()
@@ -40,12 +44,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("output");
         QTest::addColumn<bool>("handled");
         QTest::newRow("no package") << "hash(selected)" << false << true << "No packages open" << false;
-        QTest::newRow("no parameter") << "hash" << true << true
-                                      << "Type hash(file_param) to see the hash of that file" << false;
-        QTest::newRow("wrong parameter") << "hash(foo)" << true << true << "Parameter foo is wrong for hash function"
-                                         << false;
-        QTest::newRow("nothing selected") << "hash(selected)" << true << false << "Select the file first" << true;
-        QTest::newRow("digest") << "HASH ( Selected )" << true << true << "da 39 a3 ee 5e 6b 4b 0d 32 55 bf ef 95 60 18 90 af d8 07 09" << true;
+        QTest::newRow("no parameter")
+            << "hash" << true << true << "Type hash(file_param) to see the hash of that file" << false;
+        QTest::newRow("wrong parameter")
+            << "hash(foo)" << true << true << "Parameter foo is wrong for hash function" << false;
+        QTest::newRow("nothing selected")
+            << "hash(selected)" << true << false << "Select the file first" << true;
+        QTest::newRow("digest") << "HASH ( Selected )" << true << true
+                                << "da 39 a3 ee 5e 6b 4b 0d 32 55 bf ef 95 60 18 90 af d8 07 09" << true;
     }
 
     void hash()
@@ -57,7 +63,7 @@ private Q_SLOTS:
         QFETCH(bool, handled);
         TSISFileDescription entry; // a new entry carries the digest of empty input
         const TConsoleOutput result = HashCommand(ParseCommand(line), open, select ? &entry : nullptr);
-        QCOMPARE(result.lines, QStringList{output});
+        QCOMPARE(result.lines, QStringList { output });
         QCOMPARE(result.handled, handled);
     }
 

@@ -6,10 +6,7 @@ class TestChecksum : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void crc16CheckValue()
-    {
-        QCOMPARE(Crc16(0, "123456789", 9), quint16(0x31C3));
-    }
+    void crc16CheckValue() { QCOMPARE(Crc16(0, "123456789", 9), quint16(0x31C3)); }
 
     void uidChecksum_data()
     {

@@ -4,7 +4,7 @@
 #include "sign/defaultstore.h"
 #include "sign/keysign.h"
 #include "sign/signprofile.h"
-#include "sign/x509.h"
+#include "x509/x509.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -4,10 +4,10 @@
 #include "keyfixtures.h"
 #include "sign/privatekey.h"
 #include "sign/signing.h"
-#include "sign/x509.h"
 #include "sis/sisfile.h"
 #include "support/testpaths.h"
 #include "writtenchains.h"
+#include "x509/x509.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -7,10 +7,10 @@
 #include "sign/privatekey.h"
 #include "sign/signing.h"
 #include "sign/signprofile.h"
-#include "sign/x509.h"
 #include "sis/controller.h"
 #include "support/sispackagebuilder.h"
 #include "writtenchains.h"
+#include "x509/x509.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -7,7 +7,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QtTest>
-
 #include <limits>
 
 class TestControllerRegress : public QObject

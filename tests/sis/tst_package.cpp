@@ -1,5 +1,5 @@
 #include "base/error.h"
-#include "formats/e32image.h"
+#include "e32/e32image.h"
 #include "sis/contents.h"
 #include "sis/contentstree.h"
 #include "sis/dataprogress.h"

@@ -4,6 +4,6 @@
 
 #include <QString>
 
-QString SourceDir();              // the project's root
+QString SourceDir(); // the project's root
 QString FixturePath(const QString &relative); // tests/data/<relative>
-QString CorpusPath(const QString &relative);  // ../shared/corpus/<relative>
+QString CorpusPath(const QString &relative); // ../shared/corpus/<relative>

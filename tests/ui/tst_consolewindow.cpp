@@ -1,10 +1,10 @@
 #include "app/packageopen.h"
 #include "app/structure.h"
-#include "sign/x509.h"
 #include "sis/sisfile.h"
 #include "support/testpaths.h"
 #include "ui/certdialog.h"
 #include "ui/console.h"
+#include "x509/x509.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -14,8 +14,8 @@
 
 namespace {
 
-const QString kTest1 = QStringLiteral(
-    "sis/SymbianSource__oss.FCL.sf.mw.appinstall/installationservices__swi__test__tsishelper__data__test1.sis");
+const QString kTest1 = QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
+                                      "installationservices__swi__test__tsishelper__data__test1.sis");
 
 QString treeText(QTreeWidgetItem *item, int depth)
 {
@@ -55,7 +55,8 @@ private Q_SLOTS:
 
         QTest::keyClicks(edit, "hash(foo)");
         QTest::keyClick(edit, Qt::Key_Return);
-        QCOMPARE(console.Transcript(), QStringLiteral(">hash(foo)\nParameter foo is wrong for hash function\n"));
+        QCOMPARE(
+            console.Transcript(), QStringLiteral(">hash(foo)\nParameter foo is wrong for hash function\n"));
         QVERIFY(edit->text().isEmpty());
 
         console.ExecuteLine("clear");
@@ -85,7 +86,8 @@ private Q_SLOTS:
     {
         QFile signedFile;
         std::unique_ptr<TSISFile> signedPackage = OpenPackageReadOnly(
-            CorpusPath("sis/DrJukka__Symbian_Codes/YBrowser__BT_Sender__install__BT_Sender_3rdEd_signed.SIS"), signedFile);
+            CorpusPath("sis/DrJukka__Symbian_Codes/YBrowser__BT_Sender__install__BT_Sender_3rdEd_signed.SIS"),
+            signedFile);
         TSISController &controller = signedPackage->Contents().Controller();
         QVERIFY(controller.Signatures.Count() > 0);
         auto certificate = controller.Signatures.Item(0).CertificateChain.Certificate;

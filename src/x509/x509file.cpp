@@ -1,4 +1,4 @@
-#include "sign/x509file.h"
+#include "x509/x509file.h"
 
 #include "base/error.h"
 

@@ -1,4 +1,4 @@
-#include "sign/der.h"
+#include "x509/der.h"
 
 #include <algorithm>
 

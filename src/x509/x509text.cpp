@@ -1,6 +1,6 @@
 // Display helpers of the certificate model: identifier names, dates and name texts.
 
-#include "sign/x509.h"
+#include "x509/x509.h"
 
 #include <array>
 

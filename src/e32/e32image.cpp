@@ -1,4 +1,4 @@
-#include "formats/e32image.h"
+#include "e32/e32image.h"
 
 #include "base/checksum.h"
 #include "base/error.h"

@@ -1,6 +1,6 @@
-#include "sign/x509.h"
+#include "x509/x509.h"
 
-#include "sign/der.h"
+#include "x509/der.h"
 
 #include <QStringDecoder>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "base/checksum.h"
 #include "base/error.h"
-#include "formats/e32image.h"
+#include "e32/e32image.h"
 #include "support/testpaths.h"
 
 #include <QBuffer>

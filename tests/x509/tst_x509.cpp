@@ -1,7 +1,7 @@
 #include "base/error.h"
-#include "sign/x509.h"
-#include "sign/x509file.h"
 #include "support/testpaths.h"
+#include "x509/x509.h"
+#include "x509/x509file.h"
 
 #include <QFile>
 #include <QTemporaryDir>

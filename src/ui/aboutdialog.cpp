@@ -17,7 +17,7 @@ TAboutF::TAboutF(QWidget *parent)
     setWindowTitle(QStringLiteral("About Quillbox"));
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(10);
-    auto *name = new QLabel(QStringLiteral("Quillbox"), this);
+    auto *name = m_name = new QLabel(QStringLiteral("Quillbox"), this);
     name->setObjectName(QStringLiteral("AppNameText"));
     QFont big = name->font();
     big.setPointSize(12);
@@ -41,6 +41,24 @@ TAboutF::TAboutF(QWidget *parent)
     layout->addLayout(buttons);
     layout->setContentsMargins(16, 12, 4, 4);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    fitCaption();
+}
+
+void TAboutF::fitCaption()
+{
+    // Title bars use a larger, often bold font, and need room for an icon and three buttons.
+    QFont title = font();
+    title.setBold(true);
+    title.setPointSizeF(title.pointSizeF() * 1.25);
+    const int needed = QFontMetrics(title).horizontalAdvance(windowTitle()) + 160;
+    const QMargins margins = layout()->contentsMargins();
+    m_name->setMinimumWidth(std::max(0, needed - margins.left() - margins.right()));
+}
+
+void TAboutF::showEvent(QShowEvent *event)
+{
+    fitCaption(); // the UI language may have changed the caption
+    QDialog::showEvent(event);
 }
 
 QString TAboutF::VersionLine() const

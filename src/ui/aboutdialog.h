@@ -14,4 +14,10 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Wide enough for the caption in a window manager's title bar next to its buttons.
+    void fitCaption();
+    class QLabel *m_name;
 };

@@ -53,6 +53,10 @@ TConsole::TConsole(QWidget *parent)
 
     auto *close = new QPushButton(QStringLiteral("Close"));
     close->setObjectName(QStringLiteral("CloseBtn"));
+    // Enter belongs to the command line: a default button would close the window after every
+    // command.
+    close->setAutoDefault(false);
+    close->setDefault(false);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto *bottom = new QHBoxLayout;
     bottom->addStretch();

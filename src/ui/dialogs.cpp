@@ -1,6 +1,7 @@
 #include "ui/dialogs.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QPair>
 #include <QQueue>
@@ -85,6 +86,20 @@ void ShowError(QWidget *parent, const QString &text)
     state().messages << text;
     if (!state().unattended)
         showBox(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+QString FileErrorText(const QString &path, const QString &text)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const QString name = path.section(u'/', -1);
+    if (path.isEmpty() || text.contains(shown) || (!name.isEmpty() && text.contains(name)))
+        return text;
+    return shown + QStringLiteral("\n\n") + text;
+}
+
+void ShowFileError(QWidget *parent, const QString &path, const QString &text)
+{
+    ShowError(parent, FileErrorText(path, text));
 }
 
 void ShowInfo(QWidget *parent, const QString &text)

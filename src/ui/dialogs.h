@@ -26,6 +26,9 @@ QStringList TakeOpenedPaths();
 
 void ShowError(QWidget *parent, const QString &text);
 void ShowInfo(QWidget *parent, const QString &text);
+// An error about a file: the file is named first, unless the text names it already.
+void ShowFileError(QWidget *parent, const QString &path, const QString &text);
+QString FileErrorText(const QString &path, const QString &text);
 QMessageBox::StandardButton Ask(QWidget *parent, const QString &text, QMessageBox::StandardButtons buttons,
     QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon = QMessageBox::Question);
 

@@ -65,6 +65,11 @@ void TFileListBox::dropEvent(QDropEvent *event)
 void TFileListBox::mousePressEvent(QMouseEvent *event)
 {
     QListView::mousePressEvent(event);
+    // The context menu acts on the selection: the row right-clicked belongs to it. The list
+    // leaves the selection alone when Ctrl or Shift is held; the row then joins it.
+    const QModelIndex under = indexAt(event->position().toPoint());
+    if (event->button() == Qt::RightButton && under.isValid() && !selectionModel()->isSelected(under))
+        selectionModel()->setCurrentIndex(under, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     m_pressed = event->button() == Qt::LeftButton && !m_afterDoubleClick;
     m_afterDoubleClick = false;
     m_pressPoint = event->position().toPoint();

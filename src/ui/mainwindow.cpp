@@ -32,7 +32,9 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
@@ -119,7 +121,13 @@ TMainF::TMainF(QWidget *parent)
     m_views->addWidget(createContentsView());
     m_views->addWidget(createPkgView());
     layout->addWidget(m_views, 1);
-    setCentralWidget(central);
+    central->setMinimumSize(kMinimumContentSize);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ContentScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(central);
+    setCentralWidget(scroll);
 
     connect(&ProjectNotify(), &TProjectNotify::ModifiedChanged, this, &TMainF::onModified);
     connect(&ProjectNotify(), &TProjectNotify::EditModeChanged, this, &TMainF::onEditMode);
@@ -221,7 +229,9 @@ void TMainF::createMenus()
     m_fileMenu->addAction(m_openAction);
     m_recentMenu = m_fileMenu->addMenu(QStringLiteral("&Recent"));
     m_recentMenu->setObjectName(QStringLiteral("RecentMenu"));
-    connect(m_recentMenu, &QMenu::aboutToShow, this, &TMainF::fillRecentMenu);
+    // Filled on every change: a disabled menu never gets to show, so filling it then would keep
+    // it disabled for good.
+    m_recent->OnChange = [this] { fillRecentMenu(); };
     fillRecentMenu();
     m_fileMenu->addAction(m_saveAction);
     m_fileMenu->addAction(m_closeAction);
@@ -358,6 +368,12 @@ QWidget *TMainF::createContentsView()
     m_fileList->setBatchSize(500);
     m_fileList->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_fileList, &QWidget::customContextMenuRequested, this, &TMainF::fileMenuRequested);
+    auto *deleteKey = new QAction(m_fileList);
+    deleteKey->setObjectName(QStringLiteral("DeleteFilesKey"));
+    deleteKey->setShortcut(QKeySequence::Delete);
+    deleteKey->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(deleteKey, &QAction::triggered, this, &TMainF::DeleteSelectedFiles);
+    m_fileList->addAction(deleteKey);
     connect(m_fileList, &QAbstractItemView::doubleClicked, this, [this] { viewFileDetails(false); });
     connect(m_fileList, &TFileListBox::FilesDropped, this, &TMainF::AddDroppedFiles);
     connect(m_fileList, &TFileListBox::DragOutRequested, this, &TMainF::startDragOut);
@@ -561,8 +577,16 @@ void TMainF::onEditMode(bool editMode)
 
 void TMainF::EditPackage()
 {
-    if (!m_package || m_inPlaceFile || ProjectNotify().EditMode())
+    if (!m_package || m_inPlaceFile)
         return;
+    if (ProjectNotify().EditMode()) {
+        // Nothing to switch on: show where editing happens instead of doing nothing.
+        ShowView(InfoView);
+        statusBar()->showMessage(
+            QStringLiteral("The package is in edit mode already: click a framed field to change it"),
+            kStatusMessageMs);
+        return;
+    }
     TDialogs::Ask(this,
         MessageText(6,
             QStringLiteral(
@@ -608,7 +632,11 @@ void TMainF::SignPackage()
 
 void TMainF::fillRecentMenu()
 {
-    m_recentMenu->clear();
+    // The chosen item may still be delivering its signal when opening changes the list.
+    for (QAction *action : m_recentMenu->actions()) {
+        m_recentMenu->removeAction(action);
+        action->deleteLater();
+    }
     const QStringList items = m_recent->Items();
     for (int i = 0; i < items.size(); ++i) {
         const QString path = items.at(i);
@@ -621,7 +649,8 @@ void TMainF::fillRecentMenu()
 void TMainF::openRecent(const QString &path)
 {
     if (!QFileInfo::exists(path)) {
-        TDialogs::ShowError(this, MessageText(0, QStringLiteral("File not found")));
+        TDialogs::ShowFileError(this, path, MessageText(0, QStringLiteral("File not found")));
+        m_recent->Remove(path);
         return;
     }
     OpenPackage(path);
@@ -635,17 +664,20 @@ void TMainF::showAbout()
         about.exec();
 }
 
+// One console for the window's lifetime, so its transcript and tree are there when it opens
+// again; it opens over the window's top left corner.
 void TMainF::openConsole()
 {
-    TConsole console(this);
-    console.OnCommand = [this, &console](QString &name, const QStringList &params) {
-        const QList<TSISFileDescription *> selected = SelectedEntries();
-        HandleConsoleCommand(
-            console, name, params, m_package.get(), selected.size() == 1 ? selected.first() : nullptr);
-    };
-    ApplyToControls(&console);
-    if (!TDialogs::Unattended())
-        console.ShowConsole(frameGeometry().topRight());
+    if (!m_console) {
+        m_console = new TConsole(this);
+        m_console->OnCommand = [this](QString &name, const QStringList &params) {
+            const QList<TSISFileDescription *> selected = SelectedEntries();
+            HandleConsoleCommand(
+                *m_console, name, params, m_package.get(), selected.size() == 1 ? selected.first() : nullptr);
+        };
+    }
+    ApplyToControls(m_console);
+    m_console->ShowConsole(frameGeometry().topLeft());
 }
 
 // The UI language may have changed the captions since the window was made.

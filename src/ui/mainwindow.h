@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+class TConsole;
 class TFileListBox;
 class TFileListModel;
 class TMRUManager;
@@ -87,6 +88,8 @@ public:
     TSummaryPanel *Summary() const { return m_summary; }
     QString PkgText() const;
     const QStringList &WorkingFilePaths() const { return m_workingPaths; }
+    // The console, made when first opened and kept with its transcript; null before.
+    TConsole *Console() const { return m_console; }
 
     // The entries selected in the file list, in list order.
     QList<TSISFileDescription *> SelectedEntries() const;
@@ -108,6 +111,10 @@ public:
     void SavePkgText(const QString &path);
 
     enum View { InfoView = 0, ContentsView = 1, PkgTextView = 2 };
+    // How long a passing note stays in the status bar.
+    static constexpr int kStatusMessageMs = 8000;
+    // Below this size the window's content scrolls instead of being squeezed.
+    static constexpr QSize kMinimumContentSize { 500, 400 };
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -197,4 +204,5 @@ private:
     QPushButton *m_deleteFilesButton = nullptr;
     QPlainTextEdit *m_pkgText = nullptr;
     bool m_dragging = false;
+    TConsole *m_console = nullptr; // a child of the window
 };

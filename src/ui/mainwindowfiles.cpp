@@ -134,6 +134,12 @@ void TMainF::fileMenuRequested(const QPoint &at)
 {
     if (!m_package)
         return;
+    // The menu acts on the row it was asked for (the pointer's, or the current one from the
+    // keyboard), unless that row is part of the selection already.
+    const QModelIndex under = m_fileList->indexAt(at);
+    if (under.isValid() && !m_fileList->selectionModel()->isSelected(under))
+        m_fileList->selectionModel()->setCurrentIndex(
+            under, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QMenu menu(this);
     const bool one = SelectedEntries().size() == 1;
     QAction *details
@@ -168,6 +174,7 @@ void TMainF::fileMenuRequested(const QPoint &at)
     }
     QAction *remove = menu.addAction(QStringLiteral("&Delete"), this, &TMainF::DeleteSelectedFiles);
     remove->setObjectName(QStringLiteral("DeleteFilesMenuItem"));
+    remove->setShortcut(QKeySequence::Delete); // shown only: the list's own Del key runs it
     remove->setEnabled(edit);
     ApplyToControls(&menu);
     menu.exec(m_fileList->viewport()->mapToGlobal(at));

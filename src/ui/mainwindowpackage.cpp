@@ -139,7 +139,7 @@ bool TMainF::loadPackage(const QString &path, std::unique_ptr<TSISFile> &package
         package.reset();
         inPlace.reset();
         work.Remove();
-        TDialogs::ShowError(this, error.message());
+        TDialogs::ShowFileError(this, path, error.message());
         return false;
     }
 }
@@ -338,7 +338,7 @@ bool TMainF::writePackage(const QString &target)
         TLongWork work(this, &m_package->Contents());
         m_package->SaveToFile(target);
     } catch (const QuillboxError &error) {
-        TDialogs::ShowError(this, error.message());
+        TDialogs::ShowFileError(this, target, error.message());
         return false;
     }
     return true;

@@ -12,11 +12,14 @@ void TMRUManager::Add(const QString &path)
     m_items.prepend(path);
     while (m_items.size() > kCapacity)
         m_items.removeLast();
+    if (OnChange)
+        OnChange();
 }
 
 void TMRUManager::Remove(const QString &path)
 {
-    m_items.removeAll(path);
+    if (m_items.removeAll(path) > 0 && OnChange)
+        OnChange();
 }
 
 void TMRUManager::Load(const QString &settingsFile)

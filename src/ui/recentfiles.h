@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TMRUManager
 {
@@ -15,6 +16,9 @@ public:
     // Puts the path at the top; an existing entry (compared exactly) moves up.
     void Add(const QString &path);
     void Remove(const QString &path);
+
+    // Called after every change of the list, so a menu showing it can follow at once.
+    std::function<void()> OnChange;
 
     void Load(const QString &settingsFile);
     // The section is erased and rewritten as a whole, and only when the list is not empty.

@@ -60,6 +60,15 @@ inline QString SetUpProgram(const QString &programFolder)
     return {};
 }
 
+// The program folder "program" and a folder "work" for the files a test writes, both below root.
+inline QString SetUpProgramAndWork(const QString &root, QString &work)
+{
+    work = root + QStringLiteral("/work");
+    if (!QDir().mkpath(work))
+        return QStringLiteral("cannot make ") + work;
+    return SetUpProgram(root + QStringLiteral("/program"));
+}
+
 inline QString FieldText(TMainF &window, const QString &name)
 {
     TTextLabel *label = window.Summary()->Field(name);

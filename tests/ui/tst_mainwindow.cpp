@@ -34,10 +34,8 @@ class TestMainWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = SetUpProgram(m_dir.path() + QStringLiteral("/program"));
+        const QString error = SetUpProgramAndWork(m_dir.path(), m_work);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        m_work = m_dir.path() + QStringLiteral("/work");
-        QVERIFY(QDir().mkpath(m_work));
     }
 
     void init() { TDialogs::TakeMessages(); }

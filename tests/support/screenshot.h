@@ -1,0 +1,19 @@
+#pragma once
+
+// GUI tests save a picture of each state they check into the folder named by
+// QUILLBOX_SCREENSHOTS, so a person can look at what the test saw; nothing when it is unset.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QWidget>
+
+inline void SaveScreenshot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("QUILLBOX_SCREENSHOTS");
+    if (folder.isEmpty() || !widget)
+        return;
+    QDir().mkpath(folder);
+    QCoreApplication::processEvents();
+    widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}

@@ -1,0 +1,304 @@
+// The main window as a desktop user drives it: the console, the recent files, keys and the
+// context menu of the file list, error boxes, the about box and small window sizes.
+
+#include "app/projectnotify.h"
+#include "mainwindowfixture.h"
+#include "sis/sisfile.h"
+#include "support/screenshot.h"
+#include "ui/aboutdialog.h"
+#include "ui/console.h"
+#include "ui/filelistbox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace uitest;
+
+namespace {
+
+// Runs work inside the next modal window once it is shown, then closes it whatever happened, so a
+// test never hangs on a window that stayed open.
+template <class Work> void inModal(Work work)
+{
+    QTimer::singleShot(0, [work] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        work(modal);
+        if (modal->isVisible())
+            modal->close();
+    });
+}
+
+} // namespace
+
+class TestWindowUse : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_work;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString error = SetUpProgramAndWork(m_dir.path(), m_work);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    void init()
+    {
+        TDialogs::TakeMessages();
+        ProjectNotify().SetModified(false);
+    }
+
+    void consoleStaysOpenKeepsItsTranscriptAndOpensAtTheTopLeft()
+    {
+        TMainF window;
+        window.move(120, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        auto *open = window.findChild<QAction *>("ConsoleAction");
+        QVERIFY(open);
+
+        bool openAfterEnter = false;
+        QPoint at;
+        int treeRows = 0;
+        inModal([&](QWidget *console) {
+            at = console->pos();
+            auto *edit = console->findChild<QLineEdit *>("ConsoleEdit");
+            QTest::keyClicks(edit, "package_struct");
+            QTest::keyClick(edit, Qt::Key_Return);
+            openAfterEnter = console->isVisible();
+            treeRows = console->findChild<QTreeWidget *>("StructureTree")->topLevelItemCount();
+            SaveScreenshot(console, QStringLiteral("console-after-command"));
+            console->findChild<QTabWidget *>("ConsolePages")->setCurrentIndex(1);
+            SaveScreenshot(console, QStringLiteral("console-structure"));
+        });
+        open->trigger();
+        QVERIFY(openAfterEnter);
+        QCOMPARE(at, window.frameGeometry().topLeft());
+        QCOMPARE(treeRows, 2); // "Header" and "Contents"
+
+        QString transcript;
+        inModal([&](QWidget *console) {
+            transcript = console->findChild<QPlainTextEdit *>("ConsoleMemo")->toPlainText();
+            SaveScreenshot(console, QStringLiteral("console-reopened"));
+        });
+        open->trigger();
+        QCOMPARE(transcript, QStringLiteral(">package_struct"));
+        QVERIFY(window.Console());
+        QCOMPARE(window.Console()->StructureTree()->topLevelItemCount(), 2);
+    }
+
+    void recentFilesFollowEveryOpenAndDropMissingFiles()
+    {
+        QFile::remove(AppFolders().SettingsFile); // a new user's first run
+        const QString first = CopyCorpus(kHelloSis, m_work);
+        const QString second = CopyCorpus(kEmbedded, m_work);
+        TMainF window;
+        auto *recent = window.findChild<QMenu *>("RecentMenu");
+        QVERIFY(!recent->isEnabled());
+
+        QVERIFY(window.OpenPackage(first));
+        QVERIFY(recent->isEnabled());
+        QCOMPARE(recent->actions().size(), 1);
+        QCOMPARE(recent->actions().at(0)->text(), QStringLiteral("&0 ") + first);
+        QVERIFY(window.OpenPackage(second));
+        QCOMPARE(recent->actions().size(), 2);
+
+        QVERIFY(QFile::remove(first));
+        TDialogs::TakeMessages();
+        recent->actions().at(1)->trigger();
+        const QStringList messages = TDialogs::TakeMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(first) && messages.first().contains("File not found"),
+            qPrintable(messages.first()));
+        QCOMPARE(recent->actions().size(), 1);
+        QCOMPARE(recent->actions().at(0)->text(), QStringLiteral("&0 ") + second);
+        QCOMPARE(FieldText(window, "PkgUIDValue"), QStringLiteral("0xED2159D3")); // still open
+    }
+
+    void deleteKeyRemovesTheSelectedFilesInEditModeOnly()
+    {
+        TMainF window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.OpenPackage(CopyCorpus(kHelloSis, m_work)));
+        window.ShowView(TMainF::ContentsView);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        TFileListBox *list = window.FileList();
+        list->setFocus();
+        const QString doomed = FileTitles(window).at(1);
+        list->setCurrentIndex(list->model()->index(1, 0));
+
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(window.FileModel()->rowCount(), 6);
+
+        window.EditPackage();
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        TDialogs::TakeMessages();
+        TDialogs::QueueAnswer(QMessageBox::Yes);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(window.FileModel()->rowCount(), 5);
+        QVERIFY(!FileTitles(window).contains(doomed));
+        QVERIFY(ProjectNotify().Modified());
+        ProjectNotify().SetModified(false);
+    }
+
+    void rightClickSelectsTheRowUnderThePointer_data()
+    {
+        QTest::addColumn<QList<int>>("selectedBefore");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QList<int>>("selectedInMenu");
+        QTest::newRow("another row") << QList<int> { 0 } << 0 << QList<int> { 3 };
+        QTest::newRow("a selected row keeps the selection")
+            << QList<int> { 1, 3, 4 } << 0 << QList<int> { 1, 3, 4 };
+        // The list leaves the selection alone then; the row under the pointer joins it.
+        QTest::newRow("with Ctrl held")
+            << QList<int> { 0 } << int(Qt::ControlModifier) << QList<int> { 0, 3 };
+        QTest::newRow("with Shift held") << QList<int> { 5 } << int(Qt::ShiftModifier) << QList<int> { 3, 5 };
+    }
+
+    void rightClickSelectsTheRowUnderThePointer()
+    {
+        QFETCH(QList<int>, selectedBefore);
+        QFETCH(int, modifiers);
+        QFETCH(QList<int>, selectedInMenu);
+        TMainF window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        window.ShowView(TMainF::ContentsView);
+        QCoreApplication::processEvents();
+        TFileListBox *list = window.FileList();
+        for (int row : selectedBefore)
+            list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
+
+        const QRect row = list->visualRect(list->model()->index(3, 0));
+        const QPoint point = list->viewport()->mapTo(&window, row.center());
+        QStringList inMenu;
+        bool menuShown = false;
+        QTimer::singleShot(0, [&] {
+            if (QWidget *menu = QApplication::activePopupWidget()) {
+                menuShown = true;
+                for (TSISFileDescription *entry : window.SelectedEntries())
+                    inMenu << entry->Target.Text;
+                SaveScreenshot(&window, QStringLiteral("filelist-context-menu"));
+                menu->close();
+            }
+        });
+        // Through the window system, so the press and the menu request come as a desktop sends them.
+        QTest::mouseClick(window.windowHandle(), Qt::RightButton, Qt::KeyboardModifiers(modifiers), point);
+        QTRY_VERIFY(menuShown);
+        QStringList expected;
+        for (int i : selectedInMenu)
+            expected << FileTitles(window).at(i);
+        QCOMPARE(inMenu, expected);
+    }
+
+    void errorBoxesNameTheFile_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("open a damaged file") << "open";
+        QTest::newRow("save into a folder that is a file") << "save";
+    }
+
+    void errorBoxesNameTheFile()
+    {
+        QFETCH(QString, action);
+        TMainF window;
+        QString path;
+        if (action == QLatin1String("open")) {
+            path = m_work + QStringLiteral("/damaged.sis");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QFile real(CorpusPath(kHelloSis));
+            QVERIFY(real.open(QIODevice::ReadOnly));
+            file.write(real.read(300));
+            file.close();
+            QVERIFY(!window.OpenPackage(path));
+        } else {
+            QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+            QFile blocker(m_work + QStringLiteral("/blocker"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            blocker.close();
+            path = blocker.fileName() + QStringLiteral("/saved.sis");
+            TDialogs::QueuePath(path);
+            TDialogs::TakeMessages();
+            QVERIFY(!window.SavePackageAs());
+        }
+        const QStringList messages = TDialogs::TakeMessages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QFileInfo(path).fileName()), qPrintable(messages.first()));
+    }
+
+    void aboutBoxIsWideEnoughForItsCaption()
+    {
+        TAboutF about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        SaveScreenshot(&about, QStringLiteral("about"));
+        // A title bar shows the caption in a larger bold font beside an icon and three buttons.
+        QFont title = about.font();
+        title.setBold(true);
+        title.setPointSizeF(title.pointSizeF() * 1.25);
+        const int caption = QFontMetrics(title).horizontalAdvance(about.windowTitle());
+        QVERIFY2(about.width() >= caption + 150, qPrintable(QString::number(about.width())));
+    }
+
+    void smallWindowScrollsInsteadOfSqueezing()
+    {
+        TMainF window;
+        window.show();
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        window.resize(420, 320);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        SaveScreenshot(&window, QStringLiteral("small-window"));
+        auto *views = window.findChild<QStackedWidget *>("ViewPages");
+        QVERIFY(views->width() >= TMainF::kMinimumContentSize.width() - 10);
+        auto *scroll = qobject_cast<QScrollArea *>(window.centralWidget());
+        QVERIFY(scroll);
+        QVERIFY(scroll->horizontalScrollBar()->isVisible());
+        QVERIFY(scroll->verticalScrollBar()->isVisible());
+
+        window.resize(900, 640);
+        QCoreApplication::processEvents();
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        QVERIFY(views->width() > 800);
+    }
+
+    void editPackageInEditModeSaysSo()
+    {
+        TMainF window;
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        window.EditPackage();
+        QCOMPARE(TDialogs::TakeMessages().size(), 1); // the warning about signatures
+        QVERIFY(ProjectNotify().EditMode());
+        window.ShowView(TMainF::ContentsView);
+        QVERIFY(window.statusBar()->currentMessage().isEmpty());
+
+        window.findChild<QAction *>("EditPkgMenuItem")->trigger();
+        QVERIFY(TDialogs::TakeMessages().isEmpty()); // no second warning
+        QVERIFY(window.statusBar()->currentMessage().contains(QStringLiteral("edit mode")));
+        QCOMPARE(window.findChild<QStackedWidget *>("ViewPages")->currentIndex(), int(TMainF::InfoView));
+    }
+};
+
+QTEST_MAIN(TestWindowUse)
+#include "tst_windowuse.moc"

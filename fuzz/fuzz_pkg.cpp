@@ -16,9 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray bytes = FuzzBytes(data, size);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    TPkgParser parser;
-    FuzzRun([&] { parser.ParseStream(buffer, folder); });
-    for (int i = 0; i < parser.LanguageCount(); ++i)
-        parser.LanguageAt(i);
+    FuzzRun([&] {
+        const TPkgScript script = TPkgParser().ParseStream(buffer, folder);
+        for (int i = 0; i < script.LanguageCount(); ++i)
+            script.LanguageAt(i);
+    });
     return 0;
 }

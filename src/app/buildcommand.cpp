@@ -54,16 +54,15 @@ BuildArguments parseArguments(const QStringList &args)
 
 void BuildPackageFile(const QString &script, const QString &output, bool allowDuplicateFiles)
 {
-    TPkgParser parser;
-    parser.ParseFile(script);
+    const TPkgScript parsed = TPkgParser().ParseFile(script);
     QTemporaryFile workA;
     QTemporaryFile workB;
     openWorkFile(workA);
     openWorkFile(workB);
     TSISFile package;
     package.AttachStreams(&workA, &workB);
-    package.Contents().KeepDuplicates = KeepDuplicatesFor(parser, allowDuplicateFiles);
-    BuildPackage(parser, package);
+    package.Contents().KeepDuplicates = KeepDuplicatesFor(parsed, allowDuplicateFiles);
+    BuildPackage(parsed, package);
     package.SaveToFile(output);
 }
 

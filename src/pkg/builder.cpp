@@ -1,7 +1,7 @@
 #include "pkg/builder.h"
 
 #include "base/error.h"
-#include "pkg/parser.h"
+#include "pkg/pkgtree.h"
 #include "sis/condition.h"
 #include "sis/editing.h"
 #include "sis/sisfile.h"
@@ -39,9 +39,9 @@ void replaceStrings(TSISStringArray &array, const QStringList &texts)
         array.Add(text);
 }
 
-void copyDependencies(const TPkgParser &parser, TSISPrerequisites &prerequisites)
+void copyDependencies(const TPkgScript &script, TSISPrerequisites &prerequisites)
 {
-    for (const TDependency &dependency : parser.Dependencies) {
+    for (const TDependency &dependency : script.Dependencies) {
         TSISDependency &item = dependency.Kind == TDependency::TargetDevice
             ? prerequisites.TargetDevices.Add()
             : prerequisites.Dependencies.Add();
@@ -53,24 +53,24 @@ void copyDependencies(const TPkgParser &parser, TSISPrerequisites &prerequisites
     }
 }
 
-void copyHeader(const TPkgParser &parser, TSISController &controller)
+void copyHeader(const TPkgScript &script, TSISController &controller)
 {
     TSISInfo &info = controller.Info;
-    info.SetUID(parser.PackageUid);
-    info.InstallType = parser.InstallType;
-    info.InstallFlags = parser.InstallFlags;
-    info.Version.Major = parser.Version.Major;
-    info.Version.Minor = parser.Version.Minor;
-    info.Version.Build = parser.Version.Build;
+    info.SetUID(script.PackageUid);
+    info.InstallType = script.InstallType;
+    info.InstallFlags = script.InstallFlags;
+    info.Version.Major = script.Version.Major;
+    info.Version.Minor = script.Version.Minor;
+    info.Version.Build = script.Version.Build;
 }
 
-void copyLanguages(const TPkgParser &parser, TSISController &controller)
+void copyLanguages(const TPkgScript &script, TSISController &controller)
 {
-    if (parser.Languages.isEmpty())
+    if (script.Languages.isEmpty())
         return;
     if (controller.SupportedLanguages.Count() > 0)
         controller.SupportedLanguages.Delete(0);
-    for (quint32 language : parser.Languages)
+    for (quint32 language : script.Languages)
         controller.SupportedLanguages.Add(language);
 }
 
@@ -141,38 +141,38 @@ void BuildBlock(const TPkgInstBlock &block, TSISInstallBlock &target, TSISPackag
     }
 }
 
-void BuildPackage(const TPkgParser &parser, TSISFile &file)
+void BuildPackage(const TPkgScript &script, TSISFile &file)
 {
     TSISPackageContents &contents = file.Contents();
     // Without them every file would silently stay empty.
     RequireWorkStreams(contents);
     TSISController &controller = contents.Controller();
-    copyHeader(parser, controller);
-    if (parser.Logo) {
-        const TPkgInstFile &logo = *parser.Logo;
+    copyHeader(script, controller);
+    if (script.Logo) {
+        const TPkgInstFile &logo = *script.Logo;
         QFile check(logo.SourceName);
-        openForReading(check, parser.BaseFolder);
+        openForReading(check, script.BaseFolder);
         controller.SetLogo(logo.SourceName, logo.TargetName, logo.MimeType);
     }
-    copyLanguages(parser, controller);
-    replaceStrings(controller.Info.Names, parser.PackageNames);
-    controller.Info.VendorUniqueName.Set(parser.UniqueVendor);
-    replaceStrings(controller.Info.VendorNames, parser.VendorNames);
-    copyDependencies(parser, controller.Prerequisites);
-    for (const TPkgProperty &property : parser.Properties)
+    copyLanguages(script, controller);
+    replaceStrings(controller.Info.Names, script.PackageNames);
+    controller.Info.VendorUniqueName.Set(script.UniqueVendor);
+    replaceStrings(controller.Info.VendorNames, script.VendorNames);
+    copyDependencies(script, controller.Prerequisites);
+    for (const TPkgProperty &property : script.Properties)
         controller.Properties.AddProperty(property.Key, property.Value);
-    for (const TPkgOption &option : parser.Options) {
+    for (const TPkgOption &option : script.Options) {
         TSISSupportedOption &item = controller.SupportedOptions.Options.Add();
         for (const QString &name : option.Names)
             item.Names.Add(name);
     }
-    BuildBlock(parser.MainBlock, controller.InstallBlock, contents, parser.BaseFolder);
+    BuildBlock(script.MainBlock, controller.InstallBlock, contents, script.BaseFolder);
     contents.RebuildData();
 }
 
-bool KeepDuplicatesFor(const TPkgParser &parser, bool allowDuplicateFiles)
+bool KeepDuplicatesFor(const TPkgScript &script, bool allowDuplicateFiles)
 {
-    if (parser.PackageUid == kPlatformPatchUid && parser.InstallType == 1)
+    if (script.PackageUid == kPlatformPatchUid && script.InstallType == 1)
         return false;
     return allowDuplicateFiles;
 }

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-class TPkgParser;
+struct TPkgScript;
 class TPkgInstBlock;
 class TCondExpression;
 class TSISFile;
@@ -18,7 +18,7 @@ class TSISPackageContents;
 
 // Fills the top-level controller and the data of a freshly reset package from the parse result.
 // The package needs its two work streams; the data is rebuilt once, at the end.
-void BuildPackage(const TPkgParser &parser, TSISFile &file);
+void BuildPackage(const TPkgScript &script, TSISFile &file);
 
 // Copies a parsed block with everything below it into an install block of the package. File
 // bytes are appended to the source stream without a rebuild: the caller rebuilds the data
@@ -32,4 +32,4 @@ void CopyCondition(const TCondExpression &node, TSISExpression &expression);
 
 // The KeepDuplicates flag for a build: the "AllowDuplicateFiles" setting, except for the
 // platform patch 0xA00000EB of install type SP, whose identical files are always shared.
-bool KeepDuplicatesFor(const TPkgParser &parser, bool allowDuplicateFiles);
+bool KeepDuplicatesFor(const TPkgScript &script, bool allowDuplicateFiles);

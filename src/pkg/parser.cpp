@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -62,13 +63,6 @@ QString dependencyLabel(const TDependency &dependency)
 TPkgParser::TPkgParser() = default;
 TPkgParser::~TPkgParser() = default;
 
-quint32 TPkgParser::LanguageAt(int index) const
-{
-    if (index < 0 || index >= Languages.size())
-        throwError(FormatMessage(QStringLiteral("Language index is out of bounds (%d)"), { index }));
-    return Languages.at(index);
-}
-
 QStringList TPkgParser::DecodeScript(const QByteArray &bytes)
 {
     QString text;
@@ -87,7 +81,7 @@ QStringList TPkgParser::DecodeScript(const QByteArray &bytes)
     return splitLines(text);
 }
 
-void TPkgParser::ParseFile(const QString &fileName)
+TPkgScript TPkgParser::ParseFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -95,38 +89,25 @@ void TPkgParser::ParseFile(const QString &fileName)
     QString folder = QFileInfo(fileName).absolutePath();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    ParseStream(file, folder);
+    return ParseStream(file, folder);
 }
 
-void TPkgParser::ParseStream(QIODevice &stream, const QString &baseFolder)
+TPkgScript TPkgParser::ParseStream(QIODevice &stream, const QString &baseFolder)
 {
     reset();
-    BaseFolder = baseFolder;
+    m_result.BaseFolder = baseFolder;
     const QByteArray bytes = readScriptBytes(stream);
     if (bytes.size() > kMaxScriptBytes)
         throwError(QStringLiteral("The PKG script is too large (more than %1 bytes)").arg(kMaxScriptBytes));
-    Script = DecodeScript(bytes);
-    m_lex.SetLines(Script);
+    m_result.Script = DecodeScript(bytes);
+    m_lex.SetLines(m_result.Script);
     parseScript();
+    return std::exchange(m_result, TPkgScript());
 }
 
 void TPkgParser::reset()
 {
-    Script.clear();
-    BaseFolder.clear();
-    Languages.clear();
-    PackageUid = 0;
-    UniqueVendor.clear();
-    PackageNames.clear();
-    VendorNames.clear();
-    Version = { 1, 0, 0 };
-    InstallType = 0;
-    InstallFlags = 0;
-    Dependencies.clear();
-    Properties.clear();
-    Logo.reset();
-    Options.clear();
-    MainBlock = TPkgInstBlock();
+    m_result = TPkgScript();
     m_depth = 0;
 }
 
@@ -153,11 +134,11 @@ void TPkgParser::parseStatement()
         return parseDependency();
     case '%':
         m_lex.Consume(1);
-        VendorNames += m_lex.StringList();
+        m_result.VendorNames += m_lex.StringList();
         return;
     case ':':
         m_lex.Consume(1);
-        UniqueVendor = TrimBlanks(m_lex.QuotedString());
+        m_result.UniqueVendor = TrimBlanks(m_lex.QuotedString());
         return;
     case '+':
         return parseProperties();
@@ -168,12 +149,12 @@ void TPkgParser::parseStatement()
     case '"':
     case '{':
     case '@':
-        return parseFileRun(MainBlock);
+        return parseFileRun(m_result.MainBlock);
     default:
         break;
     }
     if (m_lex.StartsWithWord(QLatin1String("IF")))
-        return ParseIfBlock(MainBlock);
+        return ParseIfBlock(m_result.MainBlock);
     // An unknown statement is passed over one token at a time. Text that begins with a separator
     // starting no statement ("," ")" "<" ">") has an empty token; it is the rest of a line such as
     // a signing line after its first comma, so the rest of that line is passed over.
@@ -186,15 +167,15 @@ void TPkgParser::parseStatement()
 
 void TPkgParser::finalChecks()
 {
-    if (Languages.isEmpty())
-        Languages.append(1);
-    if (PackageNames.isEmpty())
+    if (m_result.Languages.isEmpty())
+        m_result.Languages.append(1);
+    if (m_result.PackageNames.isEmpty())
         throwPkgError(PkgMessage::NoPackageName);
-    if (PackageNames.size() != Languages.size())
+    if (m_result.PackageNames.size() != m_result.Languages.size())
         throwPkgError(PkgMessage::PackageNamesCount);
-    if (VendorNames.size() != Languages.size())
+    if (m_result.VendorNames.size() != m_result.Languages.size())
         throwPkgError(PkgMessage::VendorNamesCount);
-    for (const TDependency &dependency : Dependencies)
-        if (dependency.Names.size() != Languages.size())
+    for (const TDependency &dependency : m_result.Dependencies)
+        if (dependency.Names.size() != m_result.Languages.size())
             throwPkgError(PkgMessage::DependencyNamesCount, { dependencyLabel(dependency) });
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-// TPkgParser reads one PKG script into the intermediate description of a package (header, names,
-// languages, dependencies, properties, options, logo and the tree of install blocks). It serves one
-// parse. Every failure raises QuillboxError with the reader's message, which names the offending
-// text and usually its line; the fields then hold what was read before the failure.
+// TPkgParser reads a PKG script into the intermediate description of a package (header, names,
+// languages, dependencies, properties, options, logo and the tree of install blocks) and hands it
+// back. Every failure raises QuillboxError with the reader's message, which names the offending
+// text and usually its line.
 
 #include "pkg/lexer.h"
 #include "pkg/pkgtree.h"
@@ -19,37 +19,17 @@ public:
     TPkgParser();
     ~TPkgParser();
 
-    // Reads the file; BaseFolder becomes its folder (a host path ending with "/").
-    void ParseFile(const QString &fileName);
+    // Reads the file; the result's BaseFolder is its folder (a host path ending with "/").
+    TPkgScript ParseFile(const QString &fileName);
     // Reads the whole stream as the script; relative sources are taken from baseFolder.
-    void ParseStream(QIODevice &stream, const QString &baseFolder);
+    TPkgScript ParseStream(QIODevice &stream, const QString &baseFolder);
 
-    int LanguageCount() const { return int(Languages.size()); }
-    quint32 LanguageAt(int index) const;
+    // What the last parse had read when it failed (a failing statement leaves nothing behind).
+    const TPkgScript &Unfinished() const { return m_result; }
 
     // The script's lines: a UTF-8 or UTF-16 byte-order mark selects that encoding, otherwise the
     // bytes are UTF-8, or Latin-1 when they are not valid UTF-8.
     static QStringList DecodeScript(const QByteArray &bytes);
-
-    QStringList Script;
-    QString BaseFolder;
-    TPkgLanguages Languages;
-    quint32 PackageUid = 0;
-    QString UniqueVendor;
-    QStringList PackageNames;
-    QStringList VendorNames;
-    TPkgVersion Version { 1, 0, 0 };
-    quint8 InstallType = 0;
-    quint8 InstallFlags = 0;
-    TDependencies Dependencies;
-    TPkgProperties Properties;
-    std::unique_ptr<TPkgInstFile> Logo;
-    TOptionsList Options;
-    TPkgInstBlock MainBlock;
-
-    // Conditional blocks and conditions (also used on their own by tests).
-    void ParseIfBlock(TPkgInstBlock &block);
-    void ParseCondition(TCondExpression &node);
 
 private:
     void reset();
@@ -86,7 +66,10 @@ private:
     void parseAppPropCondition(TCondExpression &node);
     void parseOptionCondition(TCondExpression &node, const QString &word, int wordLine);
     void readIfBranches(TPkgIfBlock &ifBlock);
+    void ParseIfBlock(TPkgInstBlock &block);
+    void ParseCondition(TCondExpression &node);
 
+    TPkgScript m_result;
     TPkgLexer m_lex;
     int m_depth = 0; // nesting of conditions and blocks, bounded so hostile input cannot exhaust the stack
 };

@@ -67,7 +67,7 @@ QString TPkgParser::sourceHostPath(const QString &source) const
 {
     if (source.isEmpty())
         return {};
-    const QString path = ResolveSourcePath(BaseFolder, source);
+    const QString path = ResolveSourcePath(m_result.BaseFolder, source);
     if (!SourceFileExists(path))
         throwPkgError(PkgMessage::FileNotFound, { source });
     return path;
@@ -97,7 +97,7 @@ QStringList TPkgParser::readSources(int *braceLine)
         sources.append(m_lex.QuotedString());
     if (sources.isEmpty())
         throwPkgError(PkgMessage::Expected, { QStringLiteral("\""), *braceLine });
-    if (sources.size() != LanguageCount())
+    if (sources.size() != m_result.LanguageCount())
         throwPkgError(PkgMessage::LanguageFilesCount, { *braceLine });
     m_lex.Expect(QLatin1Char('}'));
     m_lex.Consume(1);
@@ -186,7 +186,7 @@ void TPkgParser::parseFile(TPkgInstBlock &block)
         condition.EOperator = CondOp::Equal;
         condition.CreateOperand(TCondExpression::Left) = TCondExpression(CondOp::Variable, kLanguageVariable);
         condition.CreateOperand(TCondExpression::Right)
-            = TCondExpression(CondOp::Number, qint32(LanguageAt(int(i))));
+            = TCondExpression(CondOp::Number, qint32(m_result.LanguageAt(int(i))));
         file.SourceName = hostPaths.at(i);
         branch->Block.Files.push_back(file);
     }
@@ -213,7 +213,7 @@ void TPkgParser::parseLogo()
         throwPkgError(PkgMessage::InvalidDestination, { target, targetLine });
     logo->Operation = target.isEmpty() ? 2 : 3;
     logo->InstallOptions = 10;
-    Logo = std::move(logo);
+    m_result.Logo = std::move(logo);
 }
 
 void TPkgParser::parseEmbeddedPackage(TPkgInstBlock &block)

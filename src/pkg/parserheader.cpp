@@ -73,30 +73,30 @@ void TPkgParser::parseLanguages()
             commaLine = m_lex.Line();
             m_lex.Consume(1);
         }
-        Languages.append(language);
+        m_result.Languages.append(language);
     }
 }
 
 void TPkgParser::parseHeader()
 {
     m_lex.Consume(1);
-    PackageNames += m_lex.StringList();
+    m_result.PackageNames += m_lex.StringList();
     if (!m_lex.StartsWith(QLatin1Char(',')))
         throwPkgError(PkgMessage::UidNotFound, { m_lex.Line() });
     m_lex.Consume(1);
     if (!m_lex.StartsWith(QLatin1Char('(')) || m_lex.Find(QLatin1Char(')')) < 0)
         throwPkgError(PkgMessage::UidNotFound, { m_lex.Line() });
-    PackageUid = m_lex.UidInParentheses();
+    m_result.PackageUid = m_lex.UidInParentheses();
     m_lex.Expect(QLatin1Char(','));
     m_lex.Consume(1);
-    Version = m_lex.Version();
+    m_result.Version = m_lex.Version();
     parseHeaderType();
     parseHeaderOptions();
 }
 
 void TPkgParser::parseHeaderType()
 {
-    InstallType = 0;
+    m_result.InstallType = 0;
     if (!m_lex.StartsWithWord(QLatin1String("TYPE")))
         return;
     m_lex.Consume(4);
@@ -118,7 +118,7 @@ void TPkgParser::parseHeaderType()
     };
     for (const auto &[name, code] : types) {
         if (word == name) {
-            InstallType = code;
+            m_result.InstallType = code;
             m_lex.Consume(token.size());
             return;
         }
@@ -133,11 +133,11 @@ void TPkgParser::parseHeaderOptions()
         const QString token = m_lex.Token();
         const QString word = TrimBlanks(token).toUpper();
         if (word == QLatin1String("NR") || word == QLatin1String("NONREMOVABLE"))
-            InstallFlags |= 2;
+            m_result.InstallFlags |= 2;
         else if (word == QLatin1String("RU") || word == QLatin1String("ROMUPGRADE"))
-            InstallFlags |= 4;
+            m_result.InstallFlags |= 4;
         else if (word == QLatin1String("SH") || word == QLatin1String("SHUTDOWNAPPS"))
-            InstallFlags |= 1;
+            m_result.InstallFlags |= 1;
         else if (word != QLatin1String("NC") && word != QLatin1String("NOCOMPRESS"))
             throwPkgError(PkgMessage::UnknownHeaderOption, { word, m_lex.Line() });
         m_lex.Consume(token.size());
@@ -164,7 +164,7 @@ void TPkgParser::parseDependency()
     dependency.Version = m_lex.Version();
     dependency.Names = m_lex.StringList();
     // Appended only now: a failing statement leaves no item behind.
-    Dependencies.push_back(std::move(dependency));
+    m_result.Dependencies.push_back(std::move(dependency));
 }
 
 void TPkgParser::parseProperties()
@@ -189,7 +189,7 @@ void TPkgParser::parseProperties()
         if (eq < 0 || !TPkgLexer::ToInteger(TrimBlanks(QStringView(piece).left(eq)), &property.Key)
             || !TPkgLexer::ToInteger(TrimBlanks(QStringView(piece).mid(eq + 1)), &property.Value))
             throwPkgError(PkgMessage::InvalidProperty, { piece });
-        Properties.push_back(property);
+        m_result.Properties.push_back(property);
         from = comma + 1;
     }
 }
@@ -200,13 +200,13 @@ void TPkgParser::parseOptions()
     m_lex.Expect(QLatin1Char('('));
     m_lex.Consume(1);
     for (;;) {
-        Options.push_back(TPkgOption { m_lex.StringList() });
+        m_result.Options.push_back(TPkgOption { m_lex.StringList() });
         if (!m_lex.StartsWith(QLatin1Char(',')))
             break;
         m_lex.Consume(1);
     }
     if (!m_lex.StartsWith(QLatin1Char(')'))) {
-        Options.clear();
+        m_result.Options.clear();
         m_lex.Expect(QLatin1Char(')'));
     }
     m_lex.Consume(1);

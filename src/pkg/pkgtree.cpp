@@ -1,5 +1,15 @@
 #include "pkg/pkgtree.h"
 
+#include "base/error.h"
+#include "pkg/messages.h"
+
+quint32 TPkgScript::LanguageAt(int index) const
+{
+    if (index < 0 || index >= Languages.size())
+        throwError(FormatMessage(QStringLiteral("Language index is out of bounds (%d)"), { index }));
+    return Languages.at(index);
+}
+
 TPkgInstBlock::TPkgInstBlock() = default;
 TPkgInstBlock::~TPkgInstBlock() = default;
 TPkgInstBlock::TPkgInstBlock(TPkgInstBlock &&) noexcept = default;

@@ -124,6 +124,31 @@ public:
     TPkgElseIfArray ElseIfs;
 };
 
+// What a PKG script says: the header items, the logo and the tree of install blocks. The
+// reader hands one back for every script it reads; the package builder takes it from there.
+struct TPkgScript
+{
+    int LanguageCount() const { return int(Languages.size()); }
+    // Raises "Language index is out of bounds (%d)" for an index outside the list.
+    quint32 LanguageAt(int index) const;
+
+    QStringList Script; // the script's lines, as decoded
+    QString BaseFolder; // host folder relative sources are taken from, ending with "/"
+    TPkgLanguages Languages;
+    quint32 PackageUid = 0;
+    QString UniqueVendor;
+    QStringList PackageNames;
+    QStringList VendorNames;
+    TPkgVersion Version { 1, 0, 0 };
+    quint8 InstallType = 0;
+    quint8 InstallFlags = 0;
+    TDependencies Dependencies;
+    TPkgProperties Properties;
+    std::unique_ptr<TPkgInstFile> Logo;
+    TOptionsList Options;
+    TPkgInstBlock MainBlock;
+};
+
 // A one-line readable form of a block for tests and diagnostics, for example
 // F[a.txt>!:\a.txt op=1 opt=0x0] IF(1 (15 4096) (16 1)){F[...]}ELSE{...}. Sources show only
 // their file name.

@@ -424,14 +424,13 @@ void TMainF::NewFromPkg()
         return;
     runGuarded([this, &script] {
         TWaitCursor wait;
-        TPkgParser parser;
-        parser.ParseFile(script);
+        const TPkgScript parsed = TPkgParser().ParseFile(script);
         TWorkingFiles work;
         work.Create(AppFolders().TempFolder, QString());
         auto package = std::make_unique<TSISFile>();
         package->AttachStreams(work.A(), work.B());
-        package->Contents().KeepDuplicates = KeepDuplicatesFor(parser, Options().AllowDuplicateFiles);
-        BuildPackage(parser, *package);
+        package->Contents().KeepDuplicates = KeepDuplicatesFor(parsed, Options().AllowDuplicateFiles);
+        BuildPackage(parsed, *package);
         m_work.Swap(work);
         m_package = std::move(package);
         m_workingPaths = { m_work.A()->fileName(), m_work.B()->fileName() };

@@ -40,18 +40,22 @@ public:
     QString parseBytes(const QByteArray &bytes)
     {
         m_parser = std::make_unique<TPkgParser>();
+        m_script = TPkgScript();
+        m_failed = false;
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
         try {
-            m_parser->ParseStream(buffer, folder());
+            m_script = m_parser->ParseStream(buffer, folder());
         } catch (const QuillboxError &error) {
+            m_failed = true;
             return error.message();
         }
         return {};
     }
 
-    TPkgParser &parser() { return *m_parser; }
+    // The result of the last parse, or what it had read when it failed.
+    const TPkgScript &script() const { return m_failed ? m_parser->Unfinished() : m_script; }
 
     // Languages EN, the header of package "Pkg" and the vendor names: four lines.
     static QString header()
@@ -80,4 +84,6 @@ private:
 
     QTemporaryDir m_dir;
     std::unique_ptr<TPkgParser> m_parser;
+    TPkgScript m_script;
+    bool m_failed = false;
 };

@@ -333,11 +333,10 @@ void TestBuilder::keepDuplicatesRule()
     QFETCH(QString, header);
     QFETCH(bool, setting);
     QFETCH(bool, keep);
-    TPkgParser parser;
     QBuffer script;
     script.setData(("&EN\n#{\"N\"}," + header + "\n%{\"V\"}\n:\"U\"\n").toUtf8());
     script.open(QIODevice::ReadOnly);
-    parser.ParseStream(script, QDir::tempPath() + u'/');
+    const TPkgScript parser = TPkgParser().ParseStream(script, QDir::tempPath() + u'/');
     QCOMPARE(KeepDuplicatesFor(parser, setting), keep);
 }
 
@@ -366,8 +365,7 @@ void TestBuilder::missingAfterParsing()
     ScriptFolder folder;
     folder.writePackage("first.sis", 0xE0000011, "first bytes");
     folder.write("script.pkg", (QString::fromLatin1(kHeader) + body).toUtf8());
-    TPkgParser parser;
-    parser.ParseFile(folder.path("script.pkg"));
+    const TPkgScript parser = TPkgParser().ParseFile(folder.path("script.pkg"));
     folder.remove(missing);
     BuiltPackage built;
     QVERIFY(built.workA.open() && built.workB.open());

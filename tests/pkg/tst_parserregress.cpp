@@ -51,8 +51,7 @@ private Q_SLOTS:
     void smallScriptReadsInSmallChunks()
     {
         ScriptDevice device(kScript, kScript.size());
-        TPkgParser parser;
-        parser.ParseStream(device, QDir::tempPath() + QLatin1Char('/'));
+        const TPkgScript parser = TPkgParser().ParseStream(device, QDir::tempPath() + QLatin1Char('/'));
         QCOMPARE(parser.PackageUid, 0xE0000001u);
         QVERIFY2(device.largestRequest <= 1024 * 1024, qPrintable(QString::number(device.largestRequest)));
     }
@@ -60,9 +59,8 @@ private Q_SLOTS:
     void oversizedScriptStillRefused()
     {
         ScriptDevice device(QByteArrayLiteral("; comment line\r\n"), 32 * 1024 * 1024 + 1);
-        TPkgParser parser;
         try {
-            parser.ParseStream(device, QDir::tempPath() + QLatin1Char('/'));
+            TPkgParser().ParseStream(device, QDir::tempPath() + QLatin1Char('/'));
             QFAIL("an oversized script was read");
         } catch (const QuillboxError &error) {
             QVERIFY2(error.message().contains(QLatin1String("too large")), qPrintable(error.message()));

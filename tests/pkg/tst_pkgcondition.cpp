@@ -109,11 +109,11 @@ private Q_SLOTS:
         const QString error = fixture.parse(PkgFixture::header() + S("IF ") + condition + S("\nENDIF\n"));
         if (!error.isEmpty()) {
             QCOMPARE(error, tree);
-            QVERIFY(fixture.parser().MainBlock.IfBlocks.empty()); // no half-built branch is left
+            QVERIFY(fixture.script().MainBlock.IfBlocks.empty()); // no half-built branch is left
             return;
         }
-        QCOMPARE(fixture.parser().MainBlock.IfBlocks.size(), size_t(1));
-        QCOMPARE(DescribeCondition(*fixture.parser().MainBlock.IfBlocks[0]->Condition), tree);
+        QCOMPARE(fixture.script().MainBlock.IfBlocks.size(), size_t(1));
+        QCOMPARE(DescribeCondition(*fixture.script().MainBlock.IfBlocks[0]->Condition), tree);
     }
 
     void blocks_data()
@@ -164,7 +164,7 @@ private Q_SLOTS:
         PkgFixture fixture;
         const QString error = fixture.parse(PkgFixture::header() + body);
         if (error.isEmpty())
-            QCOMPARE(DescribeBlock(fixture.parser().MainBlock), tree);
+            QCOMPARE(DescribeBlock(fixture.script().MainBlock), tree);
         else
             QCOMPARE(error, tree);
     }
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QVERIFY(
             !fixture.parse(PkgFixture::header() + S("IF option1\nELSEIF option2\nELSEIF nonsense\nENDIF\n"))
                  .isEmpty());
-        const TPkgIfArray &ifs = fixture.parser().MainBlock.IfBlocks;
+        const TPkgIfArray &ifs = fixture.script().MainBlock.IfBlocks;
         QCOMPARE(ifs.size(), size_t(1));
         QCOMPARE(ifs[0]->ElseIfs.size(), size_t(1));
     }
@@ -187,11 +187,11 @@ private Q_SLOTS:
             = S("&EN,FR\n#{\"P\",\"Q\"},(1),1,0,0\n%{\"V\",\"W\"}\n"
                 "IF option1\n{\"a.txt\" \"b.txt\"}-\"!:\\x.txt\"\nELSE\n\"c.txt\"-\"!:\\c.txt\"\nENDIF\n");
         QCOMPARE(fixture.parse(script), QString());
-        QCOMPARE(DescribeBlock(fixture.parser().MainBlock),
+        QCOMPARE(DescribeBlock(fixture.script().MainBlock),
             S("IF(14 1){IF(1 (15 4096) (16 1)){F[a.txt>!:\\x.txt op=1 opt=0x0]}"
               "ELSEIF(1 (15 4096) (16 2)){F[b.txt>!:\\x.txt op=1 opt=0x0]}}"
               "ELSE{F[c.txt>!:\\c.txt op=1 opt=0x0]}"));
-        QCOMPARE(DescribeCondition(*fixture.parser().MainBlock.IfBlocks[0]->ElseIfs[0]->Condition),
+        QCOMPARE(DescribeCondition(*fixture.script().MainBlock.IfBlocks[0]->ElseIfs[0]->Condition),
             S("(9 (16 0))"));
     }
 

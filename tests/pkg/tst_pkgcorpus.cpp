@@ -157,10 +157,10 @@ QStringList scriptsBelow(const QString &folder)
     return scripts;
 }
 
-QString parseScript(const QString &path, TPkgParser &parser)
+QString parseScript(const QString &path, TPkgScript &parser)
 {
     try {
-        parser.ParseFile(path);
+        parser = TPkgParser().ParseFile(path);
     } catch (const QuillboxError &error) {
         return error.message();
     }
@@ -250,7 +250,7 @@ private Q_SLOTS:
         int accepted = 0;
         int sameFiles = 0;
         for (const QString &script : scripts) {
-            TPkgParser parser;
+            TPkgScript parser;
             const QString message = parseScript(script, parser);
             QCOMPARE(qMakePair(script, message), qMakePair(script, rejections.value(script)));
             if (!message.isEmpty())
@@ -284,7 +284,7 @@ private Q_SLOTS:
         for (const QStringList &pair : readTable(QStringLiteral("PAIRS.tsv"))) {
             if (pair.size() < 7 || pair.at(6) != QLatin1String("yes") || !index.contains(pair.at(0)))
                 continue;
-            TPkgParser parser;
+            TPkgScript parser;
             QCOMPARE(parseScript(CorpusPath(pair.at(1)), parser), QString());
             int counts[3] = {};
             countBlock(parser.MainBlock, counts);
@@ -314,7 +314,7 @@ private Q_SLOTS:
         qint64 longest = 0;
         for (const QString &script : scripts) {
             slowest.start();
-            TPkgParser parser;
+            TPkgScript parser;
             QString message = parseScript(script, parser);
             longest = std::max(longest, slowest.elapsed());
             // Group the messages by their fixed text.

@@ -214,7 +214,7 @@ private Q_SLOTS:
         QFETCH(QString, tree);
         PkgFixture fixture;
         QCOMPARE(fixture.parse(h() + body + QLatin1Char('\n')), QString());
-        QCOMPARE(DescribeBlock(fixture.parser().MainBlock), tree);
+        QCOMPARE(DescribeBlock(fixture.script().MainBlock), tree);
     }
 
     void languageDependentFiles()
@@ -224,7 +224,7 @@ private Q_SLOTS:
                                  "{\"a.txt\" \"b.txt\"\n \"c.txt\"}-\"!:\\x.txt\"\n{\"a.txt\" \"b.txt\" "
                                  "\"c.txt\"}-\"!:\\x.tmp\",FN\n");
         QCOMPARE(fixture.parse(script), QString());
-        const TPkgInstBlock &block = fixture.parser().MainBlock;
+        const TPkgInstBlock &block = fixture.script().MainBlock;
         QCOMPARE(DescribeBlock(block),
             S("F[a.txt>!:\\x.tmp op=8 opt=0x0] IF(1 (15 4096) (16 1)){F[a.txt>!:\\x.txt op=1 opt=0x0]}"
               "ELSEIF(1 (15 4096) (16 2)){F[b.txt>!:\\x.txt op=1 opt=0x0]}"
@@ -285,7 +285,7 @@ private Q_SLOTS:
         QFETCH(int, flags);
         PkgFixture fixture;
         QCOMPARE(fixture.parse(script), QString());
-        const TPkgParser &parser = fixture.parser();
+        const TPkgScript &parser = fixture.script();
         QCOMPARE(languagesText(parser.Languages), languages);
         QCOMPARE(parser.PackageUid, uid);
         QCOMPARE(QStringLiteral("%1.%2.%3")
@@ -305,7 +305,7 @@ private Q_SLOTS:
                                  "[0x101F7961],0,0,0,{\"S60\",\"S60\"}\n(0x10000002),1,*,3,{\"D\",\"E\"}\n"
                                  "=\"a.txt\",\"image/gif\",\"!:\\logo.gif\"\n");
         QCOMPARE(fixture.parse(script), QString());
-        const TPkgParser &p = fixture.parser();
+        const TPkgScript &p = fixture.script();
         QCOMPARE(p.PackageNames, QStringList({ S("P"), S("Q") }));
         QCOMPARE(p.UniqueVendor, S("Unique"));
         QCOMPARE(p.Properties.size(), size_t(2));
@@ -338,9 +338,9 @@ private Q_SLOTS:
     {
         PkgFixture fixture;
         QVERIFY(!fixture.parse(h() + S("!({\"A\"})\n!({\"B\"}\n")).isEmpty());
-        QCOMPARE(fixture.parser().Options.size(), size_t(0));
+        QCOMPARE(fixture.script().Options.size(), size_t(0));
         QVERIFY(!fixture.parse(h() + S("(0x10),1,0,0,{\"D\"}\n(0x11),1,0,0,\"E\"\n")).isEmpty());
-        QCOMPARE(fixture.parser().Dependencies.size(), size_t(1)); // the failing one is not kept
+        QCOMPARE(fixture.script().Dependencies.size(), size_t(1)); // the failing one is not kept
     }
 
     void textDecoding_data()
@@ -373,7 +373,7 @@ private Q_SLOTS:
         PkgFixture fixture;
         QCOMPARE(fixture.parseBytes(bytes), message);
         if (message.startsWith(S("File not found")))
-            QCOMPARE(fixture.parser().PackageNames, QStringList(S("P\u00e9")));
+            QCOMPARE(fixture.script().PackageNames, QStringList(S("P\u00e9")));
     }
 
     void parseFileTakesTheScriptsFolder()
@@ -383,8 +383,7 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write((h() + S("\"mixed.txt\"-\"!:\\m.txt\"\n\"..\\A.TXT\"-\"!:\\a.txt\"\n")).toUtf8());
         file.close();
-        TPkgParser parser;
-        parser.ParseFile(file.fileName());
+        const TPkgScript parser = TPkgParser().ParseFile(file.fileName());
         QCOMPARE(parser.BaseFolder, fixture.folder() + S("Sub/"));
         QCOMPARE(parser.MainBlock.Files.size(), size_t(2));
         QCOMPARE(parser.MainBlock.Files[0].SourceName, fixture.folder() + S("Sub/Mixed.TXT"));

@@ -22,13 +22,12 @@ struct BuiltPackage
     QString build(const QString &script, bool allowDuplicateFiles = true)
     {
         try {
-            TPkgParser parser;
-            parser.ParseFile(script);
+            const TPkgScript parsed = TPkgParser().ParseFile(script);
             if (!workA.open() || !workB.open())
                 return QStringLiteral("no working files");
             package->AttachStreams(&workA, &workB);
-            package->Contents().KeepDuplicates = KeepDuplicatesFor(parser, allowDuplicateFiles);
-            BuildPackage(parser, *package);
+            package->Contents().KeepDuplicates = KeepDuplicatesFor(parsed, allowDuplicateFiles);
+            BuildPackage(parsed, *package);
         } catch (const QuillboxError &error) {
             return error.message();
         }

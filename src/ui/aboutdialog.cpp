@@ -2,6 +2,7 @@
 
 #include "app/command.h"
 #include "app/localization.h"
+#include "ui/programicon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -33,8 +34,19 @@ TAboutF::TAboutF(QWidget *parent)
     ok->setObjectName(QStringLiteral("OkBtn"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(name);
-    layout->addWidget(version);
+    auto *icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("AppIcon"));
+    icon->setPixmap(ProgramIcon().pixmap(QSize(kIconSize, kIconSize), devicePixelRatio()));
+    auto *lines = new QVBoxLayout;
+    lines->setSpacing(10);
+    lines->addWidget(name);
+    lines->addWidget(version);
+    lines->addStretch();
+    auto *top = new QHBoxLayout;
+    top->setSpacing(16);
+    top->addWidget(icon, 0, Qt::AlignTop);
+    top->addLayout(lines, 1);
+    layout->addLayout(top);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -52,7 +64,7 @@ void TAboutF::fitCaption()
     title.setPointSizeF(title.pointSizeF() * 1.25);
     const int needed = QFontMetrics(title).horizontalAdvance(windowTitle()) + 160;
     const QMargins margins = layout()->contentsMargins();
-    m_name->setMinimumWidth(std::max(0, needed - margins.left() - margins.right()));
+    m_name->setMinimumWidth(std::max(0, needed - margins.left() - margins.right() - kIconSize - 16));
 }
 
 void TAboutF::showEvent(QShowEvent *event)

@@ -12,6 +12,8 @@ public:
     // "Version: 1.2.3 build 4", the caption from the UI language.
     QString VersionLine() const;
 
+    static constexpr int kIconSize = 64;
+
 protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;

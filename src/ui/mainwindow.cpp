@@ -13,6 +13,7 @@
 #include "ui/dialogs.h"
 #include "ui/filelistbox.h"
 #include "ui/filelistmodel.h"
+#include "ui/programicon.h"
 #include "ui/recentfiles.h"
 #include "ui/signdialog.h"
 #include "ui/summarypanel.h"
@@ -102,6 +103,8 @@ TMainF::TMainF(QWidget *parent)
 {
     setObjectName(QStringLiteral("MainF"));
     setWindowTitle(QStringLiteral("Quillbox"));
+    // Every window of the program shows it, dialogs included.
+    QApplication::setWindowIcon(ProgramIcon());
     setAcceptDrops(true);
     m_recent->Load(AppFolders().SettingsFile);
     ProjectNotify().SetExtractToSubfolders(Options().ExtractComponentsToSubdirs);

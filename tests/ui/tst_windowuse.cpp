@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -259,6 +260,23 @@ private Q_SLOTS:
         title.setPointSizeF(title.pointSizeF() * 1.25);
         const int caption = QFontMetrics(title).horizontalAdvance(about.windowTitle());
         QVERIFY2(about.width() >= caption + 150, qPrintable(QString::number(about.width())));
+        auto *icon = about.findChild<QLabel *>("AppIcon");
+        QVERIFY(icon);
+        QCOMPARE(icon->pixmap().size(), QSize(TAboutF::kIconSize, TAboutF::kIconSize));
+    }
+
+    void everyWindowShowsTheProgramIcon()
+    {
+        TMainF window;
+        const QImage shown = window.windowIcon().pixmap(48, 48).toImage();
+        QCOMPARE(shown.size(), QSize(48, 48));
+        // Drawn, not empty: the picture covers a good part of the square.
+        int painted = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x)
+                painted += qAlpha(shown.pixel(x, y)) > 128;
+        QVERIFY2(painted > 48 * 48 / 3, qPrintable(QString::number(painted)));
+        QCOMPARE(QApplication::windowIcon().cacheKey(), window.windowIcon().cacheKey());
     }
 
     void smallWindowScrollsInsteadOfSqueezing()

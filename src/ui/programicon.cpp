@@ -1,0 +1,6 @@
+#include "ui/programicon.h"
+
+QIcon ProgramIcon()
+{
+    return QIcon(QStringLiteral(":/icons/quillbox.svg"));
+}

@@ -1,31 +1,19 @@
 #include "app/buildcommand.h"
 
 #include "app/folders.h"
-#include "app/options.h"
+#include "app/packagedocument.h"
 #include "base/error.h"
-#include "pkg/builder.h"
-#include "pkg/parser.h"
-#include "sis/sisfile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 namespace {
 
-// The two working files of the data rebuild, as the main window keeps for an open package.
-QString workFileTemplate()
+// The program's temporary folder when there is one, else the system's.
+QString workFolder()
 {
     const QString folder = AppFolders().TempFolder;
-    const QString base = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::tempPath() + u'/';
-    return QDir(base).filePath(QStringLiteral("build-XXXXXX.tmp"));
-}
-
-void openWorkFile(QTemporaryFile &file)
-{
-    file.setFileTemplate(workFileTemplate());
-    if (!file.open())
-        throwError(QStringLiteral("Cannot create a working file. %1").arg(file.errorString()));
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::tempPath() + u'/';
 }
 
 struct BuildArguments
@@ -52,18 +40,15 @@ BuildArguments parseArguments(const QStringList &args)
 
 } // namespace
 
-void BuildPackageFile(const QString &script, const QString &output, bool allowDuplicateFiles)
+// The package is built as the window builds a new package from a script, with a notifier of its
+// own: nothing else follows the flags of a build.
+void BuildPackageFile(const QString &script, const QString &output)
 {
-    const TPkgScript parsed = TPkgParser().ParseFile(script);
-    QTemporaryFile workA;
-    QTemporaryFile workB;
-    openWorkFile(workA);
-    openWorkFile(workB);
-    TSISFile package;
-    package.AttachStreams(&workA, &workB);
-    package.Contents().KeepDuplicates = KeepDuplicatesFor(parsed, allowDuplicateFiles);
-    BuildPackage(parsed, package);
-    package.SaveToFile(output);
+    TProjectNotify notify;
+    TPackageDocument document(notify);
+    document.SetTempFolder(workFolder());
+    document.NewFromScript(script);
+    document.Save(output);
 }
 
 QString BuildCommand::description() const
@@ -80,7 +65,7 @@ int BuildCommand::execute(const QStringList &args, CommandIo &io)
         return ExitUsage;
     }
     try {
-        BuildPackageFile(call.script, call.output, Options().AllowDuplicateFiles);
+        BuildPackageFile(call.script, call.output);
     } catch (const QuillboxError &error) {
         io.err << "quillbox: " << call.script << ": " << error.message() << '\n';
         return ExitFailed;

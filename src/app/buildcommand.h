@@ -16,6 +16,7 @@ public:
     int execute(const QStringList &args, CommandIo &io) override;
 };
 
-// Builds the script into the package file; raises QuillboxError with the reader's or the
-// builder's message. The output is replaced only once the package is completely written.
-void BuildPackageFile(const QString &script, const QString &output, bool allowDuplicateFiles);
+// Builds the script into the package file, the "AllowDuplicateFiles" setting applying; raises
+// QuillboxError with the reader's or the builder's message. The output is replaced only once the
+// package is completely written.
+void BuildPackageFile(const QString &script, const QString &output);

@@ -3,14 +3,13 @@
 #include "base/error.h"
 #include "pkg/pkgtree.h"
 #include "sis/condition.h"
+#include "sis/duplicatefiles.h"
 #include "sis/editing.h"
 #include "sis/sisfile.h"
 
 #include <QFile>
 
 namespace {
-
-constexpr quint32 kPlatformPatchUid = 0xA00000EB;
 
 // Names a source much as the script wrote it: relative to the script's folder, with "\". The
 // parse result keeps only the host path, so the case is the one found on disk.
@@ -172,7 +171,5 @@ void BuildPackage(const TPkgScript &script, TSISFile &file)
 
 bool KeepDuplicatesFor(const TPkgScript &script, bool allowDuplicateFiles)
 {
-    if (script.PackageUid == kPlatformPatchUid && script.InstallType == 1)
-        return false;
-    return allowDuplicateFiles;
+    return KeepDuplicatesOnBuild(script.PackageUid, script.InstallType, allowDuplicateFiles);
 }

@@ -30,6 +30,5 @@ void BuildBlock(const TPkgInstBlock &block, TSISInstallBlock &target, TSISPackag
 // Copies a condition tree node by node; the operator codes are the same on both sides.
 void CopyCondition(const TCondExpression &node, TSISExpression &expression);
 
-// The KeepDuplicates flag for a build: the "AllowDuplicateFiles" setting, except for the
-// platform patch 0xA00000EB of install type SP, whose identical files are always shared.
+// The KeepDuplicates flag for a build (see sis/duplicatefiles.h).
 bool KeepDuplicatesFor(const TPkgScript &script, bool allowDuplicateFiles);

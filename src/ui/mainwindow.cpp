@@ -132,6 +132,7 @@ TMainF::TMainF(QWidget *parent)
     scroll->setWidget(central);
     setCentralWidget(scroll);
 
+    connect(&m_document, &TPackageDocument::AboutToRelease, this, &TMainF::releaseViews);
     connect(&ProjectNotify(), &TProjectNotify::ModifiedChanged, this, &TMainF::onModified);
     connect(&ProjectNotify(), &TProjectNotify::EditModeChanged, this, &TMainF::onEditMode);
     connect(
@@ -149,8 +150,6 @@ TMainF::~TMainF()
     m_recent->Save(AppFolders().SettingsFile);
     m_fileModel->Clear();
     m_summary->ShowController(nullptr);
-    m_package.reset();
-    m_work.Remove();
 }
 
 void TMainF::createActions()
@@ -167,8 +166,8 @@ void TMainF::createActions()
     m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     m_openAction->setIcon(themeIcon("document-open", QStyle::SP_DialogOpenButton));
     connect(m_openAction, &QAction::triggered, this, [this] {
-        const QString path = TDialogs::OpenFileName(
-            this, m_lastFolder, QStringLiteral("SIS packages (*.sis *.sisx *.n-gage *.dm);;All files (*)"));
+        const QString path = TDialogs::OpenFileName(this, m_document.LastFolder(),
+            QStringLiteral("SIS packages (*.sis *.sisx *.n-gage *.dm);;All files (*)"));
         if (!path.isEmpty())
             OpenPackage(path);
     });
@@ -463,7 +462,7 @@ void TMainF::ApplyLanguage(quint16 id)
 
 void TMainF::updateTitle()
 {
-    const QString path = m_displayPath;
+    const QString path = DisplayPath();
     static_cast<TPathLabel *>(m_titleLabel)->SetPath(path);
     QString title = QStringLiteral("Quillbox");
     if (!path.isEmpty())
@@ -474,9 +473,9 @@ void TMainF::updateTitle()
 
 void TMainF::updateCommands()
 {
-    const bool open = m_package != nullptr;
-    const bool ngage = m_inPlaceFile != nullptr;
-    const bool stub = open && m_package->IsStubPackage();
+    const bool open = m_document.IsOpen();
+    const bool ngage = m_document.IsReadOnly();
+    const bool stub = m_document.IsStub();
     m_saveAction->setVisible(open && !ngage);
     m_closeAction->setVisible(open);
     m_editAction->setEnabled(open && !ngage);
@@ -496,11 +495,12 @@ void TMainF::updateCommands()
 void TMainF::fillComponents()
 {
     const QSignalBlocker block(m_componentBox);
-    const int current = std::max(0, m_componentBox->currentIndex());
+    const QList<TSISController *> &components = m_document.Components();
+    const int current = std::max(0, m_document.SelectedIndex());
     m_componentBox->clear();
     m_extractMenu->clear();
-    for (int i = 0; i < m_components.size(); ++i) {
-        TSISController *c = m_components.at(i);
+    for (int i = 0; i < components.size(); ++i) {
+        TSISController *c = components.at(i);
         int depth = 0;
         for (TSISController *p = c->ParentController(); p; p = p->ParentController())
             ++depth;
@@ -509,19 +509,15 @@ void TMainF::fillComponents()
         QAction *extract = m_extractMenu->addAction(QString(depth * 2, u' ') + name);
         connect(extract, &QAction::triggered, this, [this, i] { ExtractComponent(i); });
     }
-    if (!m_components.isEmpty())
-        m_componentBox->setCurrentIndex(std::min<int>(current, int(m_components.size()) - 1));
-}
-
-TSISController *TMainF::SelectedController() const
-{
-    const int index = m_componentBox->currentIndex();
-    return index >= 0 && index < m_components.size() ? m_components.at(index) : nullptr;
+    if (!components.isEmpty())
+        m_componentBox->setCurrentIndex(std::min<int>(current, int(components.size()) - 1));
+    m_document.SelectComponent(m_componentBox->currentIndex());
 }
 
 void TMainF::selectComponent(int)
 {
     m_summary->CommitEdit();
+    m_document.SelectComponent(m_componentBox->currentIndex());
     ShowController(SelectedController());
     refreshFileList();
     pkgTextChanged();
@@ -580,7 +576,7 @@ void TMainF::onEditMode(bool editMode)
 
 void TMainF::EditPackage()
 {
-    if (!m_package || m_inPlaceFile)
+    if (!Package() || m_document.IsReadOnly())
         return;
     if (ProjectNotify().EditMode()) {
         // Nothing to switch on: show where editing happens instead of doing nothing.
@@ -602,13 +598,13 @@ void TMainF::EditPackage()
 
 void TMainF::DeleteSignatures()
 {
-    if (!m_package || m_inPlaceFile)
+    if (!Package() || m_document.IsReadOnly())
         return;
     if (TDialogs::Ask(this, MessageText(7, QStringLiteral("Are you sure you want to delete all signatures?")),
             QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Warning)
         != QMessageBox::Yes)
         return;
-    m_package->Contents().Controller().InvalidateSignatures(true);
+    Package()->Contents().Controller().InvalidateSignatures(true);
     ProjectNotify().MarkModified();
     updateCommands();
 }
@@ -616,12 +612,12 @@ void TMainF::DeleteSignatures()
 // A fresh signature must survive the modified event that marks the package changed.
 void TMainF::SignPackage()
 {
-    if (!m_package || m_inPlaceFile)
+    if (!Package() || m_document.IsReadOnly())
         return;
     m_summary->CommitEdit();
     TSignPkgF dialog(this);
     ApplyToControls(&dialog);
-    if (dialog.Execute(m_package->Contents()) != 1)
+    if (dialog.Execute(Package()->Contents()) != 1)
         return;
     TSISController *selected = SelectedController();
     if (selected)
@@ -676,7 +672,7 @@ void TMainF::openConsole()
         m_console->OnCommand = [this](QString &name, const QStringList &params) {
             const QList<TSISFileDescription *> selected = SelectedEntries();
             HandleConsoleCommand(
-                *m_console, name, params, m_package.get(), selected.size() == 1 ? selected.first() : nullptr);
+                *m_console, name, params, Package(), selected.size() == 1 ? selected.first() : nullptr);
         };
     }
     ApplyToControls(m_console);

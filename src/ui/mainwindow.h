@@ -1,9 +1,12 @@
 #pragma once
 
-// TMainF, the program's main window. It owns the one open package, its two working files in the
-// temporary folder (an N-Gage file is read in place), and the views on the selected component:
-// the summary, the file list and the PKG text. Every command catches the package model's
-// QuillboxError and shows it in a message box titled "Quillbox", keeping the previous state.
+// TMainF, the program's main window: the views on the open package's selected component (the
+// summary, the file list and the PKG text) and the commands on it. The package itself, with its
+// working files and the rules of opening and saving, is the document's; the window shows it and
+// asks the questions. Every command catches the package model's QuillboxError and shows it in a
+// message box titled "Quillbox", keeping the previous state.
+
+#include "app/packagedocument.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -13,7 +16,6 @@ class QAction;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
-class QFile;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -28,34 +30,6 @@ class TSISController;
 class TSISFile;
 class TSISFileDescription;
 class TSummaryPanel;
-
-// The two working files of an opened package: a copy of it and the file its data is rebuilt into.
-class TWorkingFiles
-{
-public:
-    TWorkingFiles();
-    ~TWorkingFiles();
-    // Copies the package into the first file (or creates both empty for a new package, source
-    // empty) and opens both for reading and writing. Raises with the system's message.
-    void Create(const QString &folder, const QString &source);
-    // Closes and deletes both files.
-    void Remove();
-    QFile *A() const { return m_a.get(); }
-    QFile *B() const { return m_b.get(); }
-    bool IsOpen() const { return m_a != nullptr; }
-    void Swap(TWorkingFiles &other)
-    {
-        m_a.swap(other.m_a);
-        m_b.swap(other.m_b);
-    }
-
-    // "%s(%s).vellum.tmp" with the folder + name (spaces to "_"), and five random hex digits.
-    static QString WorkingFileName(const QString &folder, const QString &baseName);
-
-private:
-    std::unique_ptr<QFile> m_a;
-    std::unique_ptr<QFile> m_b;
-};
 
 class TMainF : public QMainWindow
 {
@@ -79,15 +53,16 @@ public:
     // Builds a new package from a PKG script chosen in the open dialog.
     void NewFromPkg();
 
-    TSISFile *Package() const { return m_package.get(); }
-    QString DisplayPath() const { return m_displayPath; }
-    TSISController *SelectedController() const;
-    QList<TSISController *> Components() const { return m_components; }
+    TPackageDocument &Document() { return m_document; }
+    TSISFile *Package() const { return m_document.Package(); }
+    QString DisplayPath() const { return m_document.DisplayPath(); }
+    TSISController *SelectedController() const { return m_document.SelectedComponent(); }
+    QList<TSISController *> Components() const { return m_document.Components(); }
     TFileListModel *FileModel() const { return m_fileModel; }
     TFileListBox *FileList() const { return m_fileList; }
     TSummaryPanel *Summary() const { return m_summary; }
     QString PkgText() const;
-    const QStringList &WorkingFilePaths() const { return m_workingPaths; }
+    QStringList WorkingFilePaths() const { return m_document.WorkingFilePaths(); }
     // The console, made when first opened and kept with its transcript; null before.
     TConsole *Console() const { return m_console; }
 
@@ -141,12 +116,10 @@ private:
     void refreshFileList();
     void onModified(bool modified, bool changed);
     void onEditMode(bool editMode);
-    bool loadPackage(const QString &path, std::unique_ptr<TSISFile> &package, std::unique_ptr<QFile> &inPlace,
-        TWorkingFiles &work);
+    void releaseViews();
     void forgetPackage();
     bool confirmDiscard();
     bool writePackage(const QString &target);
-    void makeBackup(const QString &target);
     bool convertToStub();
     void extractFilesCommand();
     void viewFileDetails(bool bySystem);
@@ -161,14 +134,7 @@ private:
     void deleteComponent();
     void runGuarded(const std::function<void()> &work);
 
-    std::unique_ptr<TSISFile> m_package;
-    std::unique_ptr<QFile> m_inPlaceFile; // N-Gage files are read where they are
-    TWorkingFiles m_work;
-    QStringList m_workingPaths;
-    QString m_displayPath;
-    QString m_openedPath;
-    QString m_lastFolder;
-    QList<TSISController *> m_components;
+    TPackageDocument m_document;
     std::unique_ptr<TMRUManager> m_recent;
 
     QMenu *m_fileMenu = nullptr;

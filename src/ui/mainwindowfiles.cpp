@@ -67,16 +67,16 @@ QList<TSISFileDescription *> TMainF::SelectedEntries() const
 QStringList TMainF::ExtractSelectedTo(const QString &folder)
 {
     QStringList written;
-    if (!m_package)
+    if (!Package())
         return written;
     const QString target = WithTrailingSlash(folder);
     QDir().mkpath(target);
-    TLongWork work(this, &m_package->Contents());
+    TLongWork work(this, &Package()->Contents());
     for (TSISFileDescription *entry : SelectedEntries()) {
         if (entry->Operation == FileOperation::Null)
             continue;
         const QString path = target + ownFileName(*entry);
-        m_package->Contents().ExtractEntry(*entry, path);
+        Package()->Contents().ExtractEntry(*entry, path);
         if (QFileInfo::exists(path))
             written << path;
     }
@@ -86,21 +86,21 @@ QStringList TMainF::ExtractSelectedTo(const QString &folder)
 void TMainF::extractFilesCommand()
 {
     const QList<TSISFileDescription *> entries = SelectedEntries();
-    if (!m_package || entries.isEmpty())
+    if (!Package() || entries.isEmpty())
         return;
     runGuarded([&] {
         if (entries.size() == 1) {
             int filter = 0;
-            const QString proposed = m_lastFolder + u'/' + ownFileName(*entries.first());
+            const QString proposed = m_document.LastFolder() + u'/' + ownFileName(*entries.first());
             const QString path
                 = TDialogs::SaveFileName(this, proposed, QStringLiteral("All files (*)"), &filter);
             if (path.isEmpty())
                 return;
-            TLongWork work(this, &m_package->Contents());
-            m_package->Contents().ExtractEntry(*entries.first(), path);
+            TLongWork work(this, &Package()->Contents());
+            Package()->Contents().ExtractEntry(*entries.first(), path);
             return;
         }
-        const QString folder = TDialogs::FolderName(this, m_lastFolder);
+        const QString folder = TDialogs::FolderName(this, m_document.LastFolder());
         if (folder.isEmpty())
             return;
         ExtractSelectedTo(folder);
@@ -112,13 +112,13 @@ void TMainF::viewFileDetails(bool bySystem)
 {
     Q_UNUSED(bySystem); // the contents window comes with its own command; both open by system for now
     const QList<TSISFileDescription *> entries = SelectedEntries();
-    if (!m_package || entries.size() != 1 || entries.first()->Operation == FileOperation::Null)
+    if (!Package() || entries.size() != 1 || entries.first()->Operation == FileOperation::Null)
         return;
     runGuarded([&] {
         const QString path = WithTrailingSlash(AppFolders().TempFolder) + ownFileName(*entries.first());
         {
-            TLongWork work(this, &m_package->Contents());
-            m_package->Contents().ExtractEntry(*entries.first(), path);
+            TLongWork work(this, &Package()->Contents());
+            Package()->Contents().ExtractEntry(*entries.first(), path);
         }
         if (!TDialogs::OpenWithDesktop(path)) {
             QFile::remove(path);
@@ -132,7 +132,7 @@ void TMainF::viewFileDetails(bool bySystem)
 
 void TMainF::fileMenuRequested(const QPoint &at)
 {
-    if (!m_package)
+    if (!Package())
         return;
     // The menu acts on the row it was asked for (the pointer's, or the current one from the
     // keyboard), unless that row is part of the selection already.
@@ -157,7 +157,7 @@ void TMainF::fileMenuRequested(const QPoint &at)
     menu.addSeparator();
     QAction *extract = menu.addAction(QStringLiteral("&Extract..."), this, &TMainF::extractFilesCommand);
     extract->setObjectName(QStringLiteral("ExtractFilesMenuItem"));
-    const bool edit = ProjectNotify().EditMode() && !m_inPlaceFile;
+    const bool edit = ProjectNotify().EditMode() && !m_document.IsReadOnly();
     QMenu *drives = menu.addMenu(QStringLiteral("Change drive letter to"));
     drives->setObjectName(QStringLiteral("ChangeDriveMenu"));
     drives->setEnabled(edit);
@@ -183,7 +183,7 @@ void TMainF::fileMenuRequested(const QPoint &at)
 void TMainF::DeleteSelectedFiles()
 {
     const QList<TSISFileDescription *> entries = SelectedEntries();
-    if (!m_package || entries.isEmpty() || !ProjectNotify().EditMode())
+    if (!Package() || entries.isEmpty() || !ProjectNotify().EditMode())
         return;
     if (Options().ConfirmationOnDelete
         && TDialogs::Ask(this,
@@ -195,7 +195,7 @@ void TMainF::DeleteSelectedFiles()
         m_fileList->clearSelection();
         m_fileModel->Clear();
         for (TSISFileDescription *entry : entries)
-            m_package->Contents().DeleteFileEntry(*entry);
+            Package()->Contents().DeleteFileEntry(*entry);
         refreshFileList();
         ProjectNotify().MarkModified();
     });
@@ -219,7 +219,7 @@ void TMainF::ChangeDriveLetter(QChar drive)
 
 void TMainF::startDragOut()
 {
-    if (!m_package || m_package->IsStubPackage())
+    if (!Package() || Package()->IsStubPackage())
         return;
     auto *data = new TFileDropData([this] {
         QStringList paths;
@@ -229,7 +229,7 @@ void TMainF::startDragOut()
                 if (entry->Operation == FileOperation::Null)
                     continue;
                 const QString path = folder + ownFileName(*entry);
-                m_package->Contents().ExtractEntry(*entry, path);
+                Package()->Contents().ExtractEntry(*entry, path);
                 if (QFileInfo::exists(path))
                     paths << path;
             }
@@ -249,7 +249,8 @@ void TMainF::startDragOut()
 void TMainF::AddDroppedFiles(const QStringList &paths)
 {
     TSISController *controller = SelectedController();
-    if (!m_package || !controller || !ProjectNotify().EditMode() || m_inPlaceFile || paths.isEmpty())
+    if (!Package() || !controller || !ProjectNotify().EditMode() || m_document.IsReadOnly()
+        || paths.isEmpty())
         return;
     for (const QString &path : paths) {
         const QString suffix = QFileInfo(path).suffix().toLower();
@@ -260,7 +261,7 @@ void TMainF::AddDroppedFiles(const QStringList &paths)
         }
     }
     runGuarded([&] {
-        TSISPackageContents &contents = m_package->Contents();
+        TSISPackageContents &contents = Package()->Contents();
         TLongWork work(this, &contents);
         m_fileModel->Clear();
         try {
@@ -288,12 +289,12 @@ void TMainF::refreshPkgText(bool force)
     if (!force && !ProjectNotify().PkgTextStale())
         return;
     TSISController *controller = SelectedController();
-    if (!m_package || !controller) {
+    if (!Package() || !controller) {
         m_pkgText->clear();
         return;
     }
     TPkgGeneratorSettings settings;
-    settings.StubPackage = HasNoFileData(*m_package);
+    settings.StubPackage = HasNoFileData(*Package());
     settings.ExtractToSubfolders = ProjectNotify().ExtractToSubfolders();
     QString text = GeneratePkgText(*controller, settings);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -313,7 +314,7 @@ void TMainF::savePkgTextAs()
     if (!controller)
         return;
     int filter = 0;
-    const QString proposed = m_lastFolder + u'/' + CleanFileName(controller->PackageName());
+    const QString proposed = m_document.LastFolder() + u'/' + CleanFileName(controller->PackageName());
     QString path = TDialogs::SaveFileName(this, proposed, QStringLiteral("PKG File (*.pkg)"), &filter);
     if (path.isEmpty())
         return;

@@ -1,0 +1,78 @@
+#include "app/workingfiles.h"
+
+#include "base/error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringList>
+
+namespace {
+
+std::unique_ptr<QFile> openReadWrite(const QString &path, QIODevice::OpenMode extra = {})
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadWrite | extra))
+        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file->errorString()));
+    return file;
+}
+
+} // namespace
+
+TWorkingFiles::TWorkingFiles() = default;
+
+TWorkingFiles::~TWorkingFiles()
+{
+    Remove();
+}
+
+QString TWorkingFiles::WorkingFileName(const QString &folder, const QString &baseName)
+{
+    QString name = baseName;
+    name.replace(u' ', u'_');
+    const quint32 random = QRandomGenerator::global()->bounded(100000u);
+    return QString::asprintf("%s(%.5X).vellum.tmp", qUtf8Printable(folder + name), random);
+}
+
+void TWorkingFiles::Create(const QString &folder, const QString &source)
+{
+    Remove();
+    QDir().mkpath(folder);
+    const QString base = source.isEmpty() ? QStringLiteral("untitled") : QFileInfo(source).completeBaseName();
+    const QString pathA = WorkingFileName(folder, base);
+    const QString pathB = WorkingFileName(folder, QStringLiteral("2-") + base);
+    try {
+        if (!source.isEmpty()) {
+            QFile::remove(pathA);
+            if (!QFile::copy(source, pathA))
+                throwError(QStringLiteral("Cannot copy file \"%1\"").arg(source));
+            QFile::setPermissions(pathA, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        m_a = openReadWrite(pathA);
+        m_b = openReadWrite(pathB, QIODevice::Truncate);
+    } catch (...) {
+        Remove();
+        QFile::remove(pathA);
+        QFile::remove(pathB);
+        throw;
+    }
+}
+
+void TWorkingFiles::Remove()
+{
+    for (std::unique_ptr<QFile> *file : { &m_a, &m_b }) {
+        if (!*file)
+            continue;
+        (*file)->close();
+        (*file)->remove();
+        file->reset();
+    }
+}
+
+QStringList TWorkingFiles::Paths() const
+{
+    if (!IsOpen())
+        return {};
+    return { m_a->fileName(), m_b->fileName() };
+}

@@ -1,0 +1,36 @@
+#include "support/testbytes.h"
+
+#include "base/error.h"
+
+#include <QRandomGenerator>
+#include <QtEndian>
+
+QByteArray Words(std::initializer_list<qint64> words)
+{
+    QByteArray bytes;
+    for (qint64 w : words) {
+        char b[4];
+        qToLittleEndian(quint32(w), b);
+        bytes.append(b, 4);
+    }
+    return bytes;
+}
+
+QByteArray Noise(qsizetype size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &c : bytes)
+        c = char(random.bounded(256));
+    return bytes;
+}
+
+QString MessageOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const QuillboxError &error) {
+        return error.message();
+    }
+    return {};
+}

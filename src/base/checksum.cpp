@@ -4,27 +4,42 @@
 
 namespace {
 
-constexpr std::array<quint16, 256> makeCrcTable()
+// Table k holds the CRC of byte i followed by k zero bytes, so that eight bytes are taken in one
+// step: saving checksums whole packages, and a byte at a time would be the slowest part of it.
+using CrcTables = std::array<std::array<quint16, 256>, 8>;
+
+constexpr CrcTables makeCrcTables()
 {
-    std::array<quint16, 256> table {};
+    CrcTables tables {};
     for (int i = 0; i < 256; ++i) {
         quint16 crc = quint16(i << 8);
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc & 0x8000) ? quint16((crc << 1) ^ 0x1021) : quint16(crc << 1);
-        table[i] = crc;
+        tables[0][i] = crc;
     }
-    return table;
+    for (int k = 1; k < 8; ++k)
+        for (int i = 0; i < 256; ++i) {
+            const quint16 previous = tables[k - 1][i];
+            tables[k][i] = quint16((previous << 8) ^ tables[0][previous >> 8]);
+        }
+    return tables;
 }
 
-constexpr auto kCrcTable = makeCrcTable();
+constexpr CrcTables kCrcTables = makeCrcTables();
 
 } // namespace
 
 quint16 Crc16(quint16 crc, const void *bytes, qsizetype count)
 {
+    const auto &t = kCrcTables;
     const auto *p = static_cast<const quint8 *>(bytes);
-    for (qsizetype i = 0; i < count; ++i)
-        crc = quint16(kCrcTable[((crc >> 8) ^ p[i]) & 0xFF] ^ (crc << 8));
+    qsizetype i = 0;
+    for (; i + 8 <= count; i += 8) {
+        crc = quint16(t[7][((crc >> 8) ^ p[i]) & 0xFF] ^ t[6][(crc ^ p[i + 1]) & 0xFF] ^ t[5][p[i + 2]]
+            ^ t[4][p[i + 3]] ^ t[3][p[i + 4]] ^ t[2][p[i + 5]] ^ t[1][p[i + 6]] ^ t[0][p[i + 7]]);
+    }
+    for (; i < count; ++i)
+        crc = quint16(t[0][((crc >> 8) ^ p[i]) & 0xFF] ^ (crc << 8));
     return crc;
 }
 

@@ -1,5 +1,6 @@
 #include "sis/contents.h"
 
+#include "base/checksum.h"
 #include "base/error.h"
 #include "base/stream.h"
 #include "sis/compressed.h"
@@ -46,6 +47,45 @@ struct DataSnapshot
             *entry.file = entry.saved;
     }
 };
+
+// Passes writes on to a stream and keeps the CRC-16 of what went through, so the
+// data checksum costs no second pass over the data.
+class CrcWriter : public QIODevice
+{
+public:
+    explicit CrcWriter(QIODevice &target)
+        : m_target(target)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    quint16 Crc() const { return m_crc; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        const qint64 written = m_target.write(data, length);
+        if (written > 0)
+            m_crc = Crc16(m_crc, data, written);
+        return written;
+    }
+
+private:
+    QIODevice &m_target;
+    quint16 m_crc = 0;
+};
+
+// A checksum field: type, length 2, the 16-bit value and two bytes of padding.
+constexpr quint64 kChecksumFieldSize = 12;
+
+void writeChecksumField(QIODevice &stream, quint32 type, quint16 value)
+{
+    le::write<quint32>(stream, type);
+    WriteFieldLength(stream, 2);
+    le::write<quint16>(stream, value);
+    WritePadding(stream, 2);
+}
 
 } // namespace
 
@@ -161,15 +201,35 @@ void TSISPackageContents::WriteTo(QIODevice &stream)
     const QByteArray stored = deflate ? DeflateInMemory(plain) : plain;
     ControllerCompression.uncompressedSize = quint64(plain.size());
     ControllerCompression.length = quint64(stored.size()) + 12;
+    QBuffer compressed;
+    compressed.open(QIODevice::WriteOnly);
+    WriteCompressedField(compressed, deflate ? kCompressionDeflate : kCompressionStored,
+        ControllerCompression.uncompressedSize, stored);
 
-    // The Data field's size is known from the tree, so the Contents length is written once.
+    // Both checksums are written on every save, as the SDK compiler writes them: the CRC-16 of the
+    // whole Compressed field of the controller and of the whole Data field. Other readers refuse
+    // packages without them, and recomputing them keeps them from going stale. The data checksum
+    // is known only once the data is written, so its value is filled in afterwards (saving needs
+    // a stream that can seek anyway).
     const quint64 dataSize = m_source ? m_data.TotalSize() : 0;
-    SetLength(::TotalSize(ControllerCompression.length, true) + dataSize);
+    SetLength(2 * kChecksumFieldSize + quint64(compressed.size()) + dataSize);
     le::write<quint32>(stream, FieldType::Contents);
     WriteFieldLength(stream, Length());
-    WriteCompressedField(stream, deflate ? kCompressionDeflate : kCompressionStored,
-        ControllerCompression.uncompressedSize, stored);
-    m_data.WriteDataField(m_source, stream, false, Progress);
+    ControllerChecksum = { true, 2, Crc16(0, compressed.data().constData(), compressed.size()) };
+    DataChecksum = { true, 2, 0 };
+    writeChecksumField(stream, FieldType::ControllerChecksum, ControllerChecksum.value);
+    const qint64 dataChecksumAt = stream.pos() + 8;
+    writeChecksumField(stream, FieldType::DataChecksum, DataChecksum.value);
+    le::writeBytes(stream, compressed.data());
+    CrcWriter data(stream);
+    m_data.WriteDataField(m_source, data, false, Progress);
+    DataChecksum.value = data.Crc();
+    const qint64 end = stream.pos();
+    if (!stream.seek(dataChecksumAt))
+        throwError(kWriteErrorMessage);
+    le::write<quint16>(stream, DataChecksum.value);
+    if (!stream.seek(end))
+        throwError(kWriteErrorMessage);
 }
 
 void TSISPackageContents::WriteStub(QIODevice &stream)

@@ -8,6 +8,29 @@ class TestChecksum : public QObject
 private Q_SLOTS:
     void crc16CheckValue() { QCOMPARE(Crc16(0, "123456789", 9), quint16(0x31C3)); }
 
+    // Long runs are taken eight bytes at a step; every length and split must give what one bit at a
+    // time gives.
+    void crc16MatchesBitwise()
+    {
+        QByteArray bytes(300, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 167 + 13) ^ (i >> 3));
+        for (int length = 0; length <= bytes.size(); length += 7) {
+            quint16 expected = 0x1D0F;
+            for (int i = 0; i < length; ++i) {
+                expected ^= quint16(quint8(bytes.at(i)) << 8);
+                for (int bit = 0; bit < 8; ++bit)
+                    expected
+                        = (expected & 0x8000) ? quint16((expected << 1) ^ 0x1021) : quint16(expected << 1);
+            }
+            const int split = length / 3;
+            const quint16 inTwo
+                = Crc16(Crc16(0x1D0F, bytes.constData(), split), bytes.constData() + split, length - split);
+            QCOMPARE(Crc16(0x1D0F, bytes.constData(), length), expected);
+            QCOMPARE(inTwo, expected);
+        }
+    }
+
     void uidChecksum_data()
     {
         QTest::addColumn<quint32>("uid1");

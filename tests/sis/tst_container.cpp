@@ -223,7 +223,8 @@ private Q_SLOTS:
         QCOMPARE(wordAt(saved, 12), UidChecksum(0x10201A7A, 0x12345678, 0xE0002000));
     }
 
-    // Saving drops checksum fields and keeps the controller's compression as read.
+    // Saving writes both checksum fields, recomputed whatever was read, and keeps the controller's
+    // compression as read.
     void contentsOnSave_data()
     {
         QTest::addColumn<bool>("compressed");
@@ -242,15 +243,18 @@ private Q_SLOTS:
         WorkingCopy copy(sisbuild::Package(sample(), options));
         QCOMPARE(copy.package.Contents().ControllerChecksum.present, checksums);
         const QByteArray saved = copy.saved();
-        sisbuild::Options plain;
-        plain.compressController = compressed;
-        // Without checksum fields, the builder's bytes are exactly what a save gives.
-        QCOMPARE(wordAt(saved, 24), 3u);
-        QCOMPARE(wordAt(saved, 32), compressed ? 1u : 0u);
-        if (!compressed)
-            QCOMPARE(saved, sisbuild::Package(sample(), plain));
+        sisbuild::Options computed;
+        computed.compressController = compressed;
+        computed.computedChecksums = true;
+        QCOMPARE(wordAt(saved, 24), 34u);
+        QCOMPARE(wordAt(saved, 36), 35u);
+        QCOMPARE(wordAt(saved, 48), 3u);
+        QCOMPARE(wordAt(saved, 56), compressed ? 1u : 0u);
+        QCOMPARE(saved, sisbuild::Package(sample(), computed));
         WorkingCopy reopened(saved);
-        QVERIFY(!reopened.package.Contents().ControllerChecksum.present);
+        QVERIFY(reopened.package.Contents().ControllerChecksum.present);
+        QVERIFY(reopened.package.Contents().DataChecksum.present);
+        QCOMPARE(reopened.saved(), saved);
         QCOMPARE(reopened.package.Contents().Controller().PackageName(), QStringLiteral("Game"));
     }
 
@@ -332,7 +336,9 @@ private Q_SLOTS:
         QBuffer out;
         out.open(QIODevice::ReadWrite);
         package.SaveToStream(out);
-        QCOMPARE(out.data(), sisbuild::Package(sample()));
+        sisbuild::Options computed;
+        computed.computedChecksums = true;
+        QCOMPARE(out.data(), sisbuild::Package(sample(), computed));
     }
 
     void ngage_data()

@@ -261,13 +261,17 @@ QByteArray Package(const Controller &top, const Options &options)
     const QByteArray controller = ControllerField(top);
     QList<QByteArray> units;
     collectUnits(top, units);
-    QByteArray contents;
-    if (options.checksumFields)
-        contents += Field(34, le<quint16>(0x1234)) + Field(35, le<quint16>(0x5678));
     const QByteArray stored = options.compressController ? Zlib(controller) : controller;
-    contents += Field(
-        3, le<quint32>(options.compressController ? 1 : 0) + le<quint64>(controller.size()) + stored);
-    contents += Field(30, Array(31, units));
+    const QByteArray compressed
+        = Field(3, le<quint32>(options.compressController ? 1 : 0) + le<quint64>(controller.size()) + stored);
+    const QByteArray data = Field(30, Array(31, units));
+    QByteArray contents;
+    if (options.computedChecksums)
+        contents += Field(34, le<quint16>(Crc16(0, compressed.constData(), compressed.size())))
+            + Field(35, le<quint16>(Crc16(0, data.constData(), data.size())));
+    else if (options.checksumFields)
+        contents += Field(34, le<quint16>(0x1234)) + Field(35, le<quint16>(0x5678));
+    contents += compressed + data;
     quint32 checksum = UidChecksum(0x10201A7A, options.uid2, top.uid);
     if (options.wrongUidChecksum)
         checksum ^= 0xFFFF;

@@ -101,7 +101,8 @@ struct Controller
 struct Options
 {
     bool compressController = true;
-    bool checksumFields = false;
+    bool checksumFields = false; // with made-up values
+    bool computedChecksums = false; // with the CRC-16 values a save writes
     quint32 uid2 = 0;
     bool wrongUidChecksum = false;
 };

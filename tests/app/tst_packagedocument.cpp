@@ -66,11 +66,13 @@ class TestPackageDocument : public QObject
 
     QString file(const QString &name) const { return m_dir.filePath(name); }
     QStringList workingFiles() const { return QDir(m_temp).entryList(QDir::Files); }
-    // A package file of its own in the test's folder.
+    // A package file of its own in the test's folder, with the checksums a save writes.
     QString packageFile(const QString &name, const Controller &top = game(QStringLiteral("Game"), 0x2000AAAA))
     {
         const QString path = file(name);
-        return writeFile(path, sisbuild::Package(top)) ? path : QString();
+        sisbuild::Options options;
+        options.computedChecksums = true;
+        return writeFile(path, sisbuild::Package(top, options)) ? path : QString();
     }
     void document(std::unique_ptr<TPackageDocument> &doc)
     {

@@ -2,6 +2,7 @@
 
 #include "app/folders.h"
 #include "app/packagedocument.h"
+#include "app/packagefiles.h"
 #include "base/error.h"
 
 #include <QDir>
@@ -61,13 +62,13 @@ int BuildCommand::execute(const QStringList &args, CommandIo &io)
 {
     const BuildArguments call = parseArguments(args);
     if (!call.valid) {
-        io.err << "quillbox: usage: quillbox " << name() << ' ' << arguments() << '\n';
+        io.err << UsageLine(*this);
         return ExitUsage;
     }
     try {
         BuildPackageFile(call.script, call.output);
     } catch (const QuillboxError &error) {
-        io.err << "quillbox: " << call.script << ": " << error.message() << '\n';
+        io.err << FileErrorLine(call.script, error.message());
         return ExitFailed;
     }
     return ExitOk;

@@ -25,6 +25,11 @@ QString VersionText()
         .arg(QStringLiteral(QUILLBOX_VERSION), QStringLiteral(QUILLBOX_BUILD_NUMBER));
 }
 
+QString UsageLine(const Command &command)
+{
+    return QStringLiteral("quillbox: usage: quillbox %1 %2\n").arg(command.name(), command.arguments());
+}
+
 QString UsageText()
 {
     QString text

@@ -41,4 +41,6 @@ const CommandList &Commands();
 Command *FindCommand(const QStringList &arguments);
 
 QString UsageText();
+// "quillbox: usage: quillbox VERB ARGUMENTS", for a wrong call of the verb.
+QString UsageLine(const Command &command);
 QString VersionText();

@@ -3,7 +3,9 @@
 #include "app/buildcommand.h"
 #include "app/exportimagescommand.h"
 #include "app/packagecommands.h"
+#include "app/profilecommands.h"
 #include "app/signcommand.h"
+#include "app/verifycommand.h"
 
 namespace {
 
@@ -43,8 +45,12 @@ CommandList MakeCommands()
     list.push_back(std::make_unique<InfoCommand>());
     list.push_back(std::make_unique<PkgCommand>());
     list.push_back(std::make_unique<StructureCommand>());
+    list.push_back(std::make_unique<VerifyCommand>());
     list.push_back(std::make_unique<ExportImagesCommand>());
     list.push_back(std::make_unique<BuildCommand>());
     list.push_back(std::make_unique<SignCommand>());
+    list.push_back(std::make_unique<ProfilesCommand>());
+    list.push_back(std::make_unique<AddProfileCommand>());
+    list.push_back(std::make_unique<RemoveProfileCommand>());
     return list;
 }

@@ -1,5 +1,6 @@
 #include "app/exportimagescommand.h"
 
+#include "app/packagefiles.h"
 #include "base/error.h"
 #include "formats/imageexport.h"
 
@@ -23,7 +24,7 @@ int ExportImagesCommand::execute(const QStringList &args, CommandIo &io)
             io.out << QDir::toNativeSeparators(path) << '\n';
         return ExitOk;
     } catch (const QuillboxError &error) {
-        io.err << "quillbox: " << args.at(0) << ": " << error.message() << '\n';
+        io.err << FileErrorLine(args.at(0), error.message());
         return ExitFailed;
     }
 }

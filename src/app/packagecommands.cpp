@@ -1,14 +1,19 @@
 #include "app/packagecommands.h"
 
+#include "app/infojson.h"
 #include "app/options.h"
+#include "app/packagefiles.h"
 #include "app/packageopen.h"
+#include "app/signsession.h"
 #include "app/structure.h"
 #include "app/summary.h"
 #include "base/error.h"
 #include "base/tables.h"
 #include "pkg/generator.h"
+#include "sign/signatureverify.h"
 #include "sis/condition.h"
 #include "sis/sisfile.h"
+#include "x509/certfacts.h"
 
 #include <QFile>
 
@@ -25,7 +30,7 @@ std::unique_ptr<TSISFile> openArgument(
     try {
         return OpenPackageReadOnly(args.first(), file);
     } catch (const QuillboxError &error) {
-        io.err << "quillbox: " << args.first() << ": " << error.message() << '\n';
+        io.err << FileErrorLine(args.first(), error.message());
         return nullptr;
     }
 }
@@ -75,7 +80,61 @@ void fileLines(TSISController &c, QString &text)
     });
 }
 
+void certificateLines(const QByteArray &chain, QString &text)
+{
+    const QList<TCertificateFacts> certificates = CertificateChainFacts(chain);
+    if (certificates.isEmpty())
+        text += QStringLiteral("  Certificate: unreadable\n");
+    for (qsizetype i = 0; i < certificates.size(); ++i) {
+        const TCertificateFacts &c = certificates.at(i);
+        text += QStringLiteral("  Certificate %1: %2\n").arg(i + 1).arg(c.subject);
+        text += QStringLiteral("    Issuer: %1%2\n")
+                    .arg(c.issuer, c.selfSigned ? QStringLiteral(" (self-signed)") : QString());
+        text += QStringLiteral("    Serial: %1\n").arg(c.serial);
+        text += QStringLiteral("    Valid: %1 - %2\n").arg(c.validFrom, c.validTo);
+        text += QStringLiteral("    Key: %1 %2 bits\n").arg(c.keyAlgorithm).arg(c.keyBits);
+    }
+}
+
+void componentText(TSISController &c, int n, QString &text)
+{
+    text += QStringLiteral("Component %1: %2\n").arg(n).arg(c.PackageName());
+    const TControllerSummary summary = SummarizeController(c);
+    for (const TSummaryField &field : summary.left + summary.right)
+        text += field.label + QLatin1Char(' ') + field.text + QLatin1Char('\n');
+    if (!summary.devicesText.isEmpty())
+        text += QStringLiteral("Devices: ") + summary.devicesText + QLatin1Char('\n');
+    if (!summary.languagesText.isEmpty())
+        text += QStringLiteral("All languages: ") + summary.languagesText + QLatin1Char('\n');
+    for (int i = 0; i < c.Prerequisites.Dependencies.Count(); ++i) {
+        const TSISDependency &d = c.Prerequisites.Dependencies.Item(i);
+        text += QString::asprintf("Dependency: 0x%.8X ", d.UID)
+            + (d.Names.Count() ? d.Names.Strings(0) : QString()) + QLatin1Char('\n');
+    }
+    for (int i = 0; i < c.SupportedOptions.Options.Count(); ++i) {
+        const TSISStringArray &names = c.SupportedOptions.Options.Item(i).Names;
+        text
+            += QStringLiteral("Option %1: %2\n").arg(i + 1).arg(names.Count() ? names.Strings(0) : QString());
+    }
+    text += QStringLiteral("Signatures: %1\n").arg(c.Signatures.Count());
+    for (int i = 0; i < c.Signatures.Count(); ++i) {
+        const TSISSignatureCertificateChain &chain = c.Signatures.Item(i);
+        text += QStringLiteral("Signature %1: %2\n")
+                    .arg(i + 1)
+                    .arg(chain.Signatures.Count() ? SignatureAlgorithmName(chain.Signatures.Item(0).Algorithm)
+                                                  : QString());
+        certificateLines(chain.CertificateChain.Data, text);
+    }
+    text += QStringLiteral("Files:\n");
+    fileLines(c, text);
+}
+
 } // namespace
+
+QString NGagePackageRole(int index)
+{
+    return index == 0 ? QStringLiteral("meta-data") : QStringLiteral("game");
+}
 
 QList<TSISController *> PackageComponents(TSISFile &package)
 {
@@ -84,36 +143,30 @@ QList<TSISController *> PackageComponents(TSISFile &package)
     return list;
 }
 
-QString PackageInfoText(TSISFile &package)
+QList<TSISController *> FileComponents(TSISFile &file)
+{
+    QList<TSISController *> list;
+    for (TSISFile *package : FilePackages(file))
+        list += PackageComponents(*package);
+    return list;
+}
+
+QString PackageInfoText(TSISFile &file)
 {
     QString text;
-    const QList<TSISController *> components = PackageComponents(package);
-    for (int n = 0; n < components.size(); ++n) {
-        TSISController &c = *components[n];
-        if (n > 0)
-            text += QLatin1Char('\n');
-        text += QStringLiteral("Component %1: %2\n").arg(n).arg(c.PackageName());
-        const TControllerSummary summary = SummarizeController(c);
-        for (const TSummaryField &field : summary.left + summary.right)
-            text += field.label + QLatin1Char(' ') + field.text + QLatin1Char('\n');
-        if (!summary.devicesText.isEmpty())
-            text += QStringLiteral("Devices: ") + summary.devicesText + QLatin1Char('\n');
-        if (!summary.languagesText.isEmpty())
-            text += QStringLiteral("All languages: ") + summary.languagesText + QLatin1Char('\n');
-        for (int i = 0; i < c.Prerequisites.Dependencies.Count(); ++i) {
-            const TSISDependency &d = c.Prerequisites.Dependencies.Item(i);
-            text += QString::asprintf("Dependency: 0x%.8X ", d.UID)
-                + (d.Names.Count() ? d.Names.Strings(0) : QString()) + QLatin1Char('\n');
+    const QList<TSISFile *> packages = FilePackages(file);
+    int n = 0;
+    for (qsizetype p = 0; p < packages.size(); ++p) {
+        if (packages.size() > 1)
+            text += QStringLiteral("%1Package %2: %3\n")
+                        .arg(p > 0 ? QStringLiteral("\n") : QString())
+                        .arg(p + 1)
+                        .arg(NGagePackageRole(int(p)));
+        for (TSISController *component : PackageComponents(*packages[p])) {
+            if (n > 0 && !(packages.size() > 1 && component == &packages[p]->Contents().Controller()))
+                text += QLatin1Char('\n');
+            componentText(*component, n++, text);
         }
-        for (int i = 0; i < c.SupportedOptions.Options.Count(); ++i) {
-            const TSISStringArray &names = c.SupportedOptions.Options.Item(i).Names;
-            text += QStringLiteral("Option %1: %2\n")
-                        .arg(i + 1)
-                        .arg(names.Count() ? names.Strings(0) : QString());
-        }
-        text += QStringLiteral("Signatures: %1 (not verified)\n").arg(c.Signatures.Count());
-        text += QStringLiteral("Files:\n");
-        fileLines(c, text);
     }
     return text;
 }
@@ -122,17 +175,21 @@ QString InfoCommand::description() const
 {
     return QStringLiteral("Print the summary of every component: UID, vendor, names, version, creation\n"
                           "      date and time, install type, devices, dependencies, options, languages,\n"
-                          "      signing status and one line per file entry.");
+                          "      signing status, each signature's certificates (subject, issuer, serial,\n"
+                          "      validity, key) and one line per file entry. --json prints one JSON object\n"
+                          "      per file (an array of them, one per line, for several files).");
 }
 
 int InfoCommand::execute(const QStringList &args, CommandIo &io)
 {
-    QFile file;
-    std::unique_ptr<TSISFile> package = openArgument(name(), args, file, io);
-    if (!package)
-        return failedOpen(args);
-    io.out << PackageInfoText(*package);
-    return ExitOk;
+    return RunFileListVerb(*this, args, io, [](TSISFile &package, const QString &path, bool json) {
+        TFileReport report;
+        if (json)
+            report.json = PackageInfoJson(package, path);
+        else
+            report.text = PackageInfoText(package);
+        return report;
+    });
 }
 
 QString PkgCommand::description() const
@@ -159,16 +216,19 @@ int PkgCommand::execute(const QStringList &args, CommandIo &io)
     std::unique_ptr<TSISFile> package = openArgument(name(), args, file, io);
     if (!package)
         return failedOpen(args);
-    const QList<TSISController *> components = PackageComponents(*package);
+    const QList<TSISController *> components = FileComponents(*package);
     if (component >= components.size()) {
-        io.err << "quillbox: " << args.first() << ": the package has " << components.size()
-               << " components\n";
+        io.err << FileErrorLine(
+            args.first(), QStringLiteral("the package has %1 components").arg(components.size()));
         return ExitFailed;
     }
     TPkgGeneratorSettings settings;
-    settings.StubPackage = HasNoFileData(*package);
+    TSISController *chosen = components[component];
+    for (TSISFile *inner : FilePackages(*package))
+        if (chosen->OwningContents() == &inner->Contents())
+            settings.StubPackage = HasNoFileData(*inner);
     settings.ExtractToSubfolders = Options().ExtractComponentsToSubdirs;
-    io.out << GeneratePkgText(*components[component], settings);
+    io.out << GeneratePkgText(*chosen, settings);
     return ExitOk;
 }
 

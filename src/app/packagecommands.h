@@ -1,7 +1,9 @@
 #pragma once
 
-// Read-only console verbs over one package: its summary (--info), its PKG script (--pkg) and its
-// field tree (--structure). They open the package read-only and change nothing.
+// Read-only console verbs over package files: the summary (--info, of one or more files, as text
+// or JSON), the PKG script (--pkg) and the field tree (--structure). They open the files
+// read-only and change nothing. An N-Gage file holds two packages; both are shown, and their
+// components are counted on from the first package into the second.
 
 #include "app/command.h"
 
@@ -9,7 +11,7 @@ class InfoCommand : public Command
 {
 public:
     QString name() const override { return QStringLiteral("--info"); }
-    QString arguments() const override { return QStringLiteral("FILE"); }
+    QString arguments() const override { return QStringLiteral("[--json] FILE..."); }
     QString description() const override;
     int execute(const QStringList &args, CommandIo &io) override;
 };
@@ -35,7 +37,11 @@ public:
 class TSISController;
 class TSISFile;
 
-// The --info text of a package.
-QString PackageInfoText(TSISFile &package);
-// The components of a package: the top-level controller, then every embedded one depth-first.
+// The --info text of a file (both packages of an N-Gage file).
+QString PackageInfoText(TSISFile &file);
+// The components of one package: the top-level controller, then every embedded one depth-first.
 QList<TSISController *> PackageComponents(TSISFile &package);
+// The components of every package of a file, as --pkg --component counts them.
+QList<TSISController *> FileComponents(TSISFile &file);
+// "meta-data" for the first package of an N-Gage file, "game" for the second.
+QString NGagePackageRole(int index);

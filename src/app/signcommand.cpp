@@ -1,6 +1,7 @@
 #include "app/signcommand.h"
 
 #include "app/folders.h"
+#include "app/packagefiles.h"
 #include "app/packageopen.h"
 #include "app/signsession.h"
 #include "base/error.h"
@@ -44,29 +45,34 @@ SignArguments parseArguments(const QStringList &args)
     return result;
 }
 
-int findProfile(const TCertStore &store, const QString &name)
+// damage: the store's corruption message, when it did not read whole; its profiles before the
+// damage are used all the same.
+int findProfile(const TSignSession &session, const QString &name, const QString &damage)
 {
-    if (store.count() == 0)
-        throwError(QStringLiteral("There are no keypairs to sign package against. Add them first"));
+    const QString after = damage.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(damage);
+    if (session.Store().count() == 0)
+        throwError(QStringLiteral("There are no keypairs to sign package against. Add them first") + after);
     if (name.isEmpty())
         return 0;
-    for (int i = 0; i < store.count(); ++i)
-        if (store[i].ProfileName == name)
-            return i;
-    throwError(QStringLiteral("No signing profile named \"%1\"").arg(name));
+    const int index = session.FindProfile(name);
+    if (index < 0)
+        throwError(QStringLiteral("No signing profile named \"%1\"").arg(name) + after);
+    return index;
 }
 
 } // namespace
 
 void SignPackageFile(const QString &input, const QString &output, const QString &storePath,
-    const QString &profileName, bool includeEmbedded)
+    const QString &profileName, bool includeEmbedded, QString *storeDamage)
 {
     // An N-Gage file holds two packages; writing one of them back would lose the other.
     if (QFileInfo(input).suffix().compare(QLatin1String("n-gage"), Qt::CaseInsensitive) == 0)
         throwError(QStringLiteral("N-Gage game files cannot be signed; sign the game package instead"));
     TSignSession session(storePath);
-    session.Load();
-    const int profile = findProfile(session.Store(), profileName);
+    const QString damage = session.LoadKeepingGood();
+    if (storeDamage)
+        *storeDamage = damage;
+    const int profile = findProfile(session, profileName, damage);
     QFile file;
     std::unique_ptr<TSISFile> package = OpenPackageReadOnly(input, file);
     SignWithProfile(
@@ -86,14 +92,18 @@ int SignCommand::execute(const QStringList &args, CommandIo &io)
 {
     const SignArguments call = parseArguments(args);
     if (!call.valid) {
-        io.err << "quillbox: usage: quillbox " << name() << ' ' << arguments() << '\n';
+        io.err << UsageLine(*this);
         return ExitUsage;
     }
+    QString damage;
     try {
-        SignPackageFile(call.input, call.output, AppFolders().KeyPairStore, call.profile, call.all);
+        SignPackageFile(call.input, call.output, AppFolders().KeyPairStore, call.profile, call.all, &damage);
     } catch (const QuillboxError &error) {
-        io.err << "quillbox: " << call.input << ": " << error.message() << '\n';
+        io.err << FileErrorLine(call.input, error.message());
         return ExitFailed;
     }
+    if (!damage.isEmpty())
+        io.err << FileErrorLine(AppFolders().KeyPairStore,
+            damage + QStringLiteral("; a profile read before the damage was used"));
     return ExitOk;
 }

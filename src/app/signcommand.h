@@ -21,6 +21,8 @@ public:
 
 // Signs the package file with the named profile (the store's first when the name is empty) and
 // writes the result; with includeEmbedded, unsigned embedded components are signed first. Raises
-// QuillboxError with the reader's, the store's or the signing message; nothing is written then.
+// QuillboxError with the reader's, the store's or the signing message; nothing is written then. A
+// damaged store still signs with the profiles read before the damage; its message goes to
+// storeDamage (empty when the store read whole).
 void SignPackageFile(const QString &input, const QString &output, const QString &storePath,
-    const QString &profileName, bool includeEmbedded);
+    const QString &profileName, bool includeEmbedded, QString *storeDamage = nullptr);

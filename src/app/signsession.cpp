@@ -145,6 +145,24 @@ void TSignSession::Load()
         m_store.LoadStore(m_storePath);
 }
 
+QString TSignSession::LoadKeepingGood()
+{
+    try {
+        Load();
+    } catch (const QuillboxError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+int TSignSession::FindProfile(const QString &name) const
+{
+    for (int i = 0; i < m_store.count(); ++i)
+        if (m_store[i].ProfileName == name)
+            return i;
+    return -1;
+}
+
 QString TSignSession::ProfileValidity(int index) const
 {
     if (index < 0 || index >= m_store.count())
@@ -187,6 +205,8 @@ TSignCheck TSignSession::CheckProfileForm(const TProfileForm &form) const
             TSignField::PrivateKey);
     if (!isFile(ResolveStorePath(folder, form.privateKey)))
         return failure(90, QStringLiteral("File of the private key not found"), TSignField::PrivateKey);
+    if (!form.keepPassphrase && !PassphraseFits(form.passphrase))
+        return { -1, PassphraseTooLongMessage(), TSignField::Passphrase };
     if (form.profileName.trimmed().isEmpty())
         return failure(91, QStringLiteral("Enter profile name"), TSignField::ProfileName);
     return {};
@@ -208,6 +228,9 @@ int TSignSession::SaveProfile(int index, const TProfileForm &form)
 {
     const TCertStore previous = m_store;
     const bool isNew = index < 0 || index >= m_store.count();
+    // A passphrase the store cannot keep whole is refused before anything changes.
+    const QByteArray masked
+        = isNew || !form.keepPassphrase ? MaskPassphrase(form.passphrase) : m_store[index].Passphrase;
     if (isNew) {
         m_store.AddProfile();
         index = int(m_store.count() - 1);
@@ -217,8 +240,7 @@ int TSignSession::SaveProfile(int index, const TProfileForm &form)
     profile.ProfileName = form.profileName;
     profile.CertFile = StorePathFor(folder, form.certificate);
     profile.KeyFile = StorePathFor(folder, form.privateKey);
-    if (isNew || !form.keepPassphrase)
-        profile.Passphrase = MaskPassphrase(form.passphrase.left(kMaxPassphraseLength));
+    profile.Passphrase = masked;
     saveOrRestore(previous);
     return index;
 }

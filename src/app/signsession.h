@@ -42,7 +42,7 @@ QString DeleteSignatureQuestion(const TSISController &component, int index);
 QString CapabilitiesMessage(TSISController &component);
 
 // A failed check: the message number and text, and the edit the dialog puts the focus on.
-enum class TSignField { None, Certificate, PrivateKey, ProfileName, Profiles, Component };
+enum class TSignField { None, Certificate, PrivateKey, Passphrase, ProfileName, Profiles, Component };
 struct TSignCheck
 {
     int message = 0; // 0: passed
@@ -76,6 +76,11 @@ public:
     // Reads the store when its file exists; raises the corruption message, keeping the profiles
     // read before the damage.
     void Load();
+    // Load without raising: the corruption message, or empty when the store read whole. The
+    // profiles before the damage stay usable.
+    QString LoadKeepingGood();
+    // The index of the profile of that name, or -1.
+    int FindProfile(const QString &name) const;
     // The validity period of the profile's certificate; empty when the file is missing or unreadable.
     QString ProfileValidity(int index) const;
     // The stored values of a profile as the edits show them.

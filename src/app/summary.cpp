@@ -2,6 +2,7 @@
 
 #include "base/tables.h"
 #include "base/texts.h"
+#include "sign/signatureverify.h"
 #include "sis/controller.h"
 
 namespace {
@@ -125,14 +126,16 @@ TControllerSummary SummarizeController(TSISController &c)
     }
 
     const bool signedPackage = c.Signatures.Count() > 0;
+    QString signingStatus = CaptionText(2, QStringLiteral("Unsigned"));
+    if (signedPackage)
+        signingStatus = QStringLiteral("%1 (%2)").arg(CaptionText(1, QStringLiteral("Signed")),
+            SigningVerdictText(CombinedVerdict(VerifyControllerSignatures(c))));
     s.right = {
         { QStringLiteral("Target devices:"), devicesField },
         { QStringLiteral("Soft. dependencies:"), QString::number(c.Prerequisites.Dependencies.Count()) },
         { QStringLiteral("Options:"), QString::number(c.SupportedOptions.Options.Count()) },
         { QStringLiteral("Languages:"), languagesField },
-        { QStringLiteral("Signing status:"),
-            signedPackage ? CaptionText(1, QStringLiteral("Signed"))
-                          : CaptionText(2, QStringLiteral("Unsigned")) },
+        { QStringLiteral("Signing status:"), signingStatus },
     };
     return s;
 }

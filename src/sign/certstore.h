@@ -42,6 +42,18 @@ private:
     QList<TKeyPair> m_items;
 };
 
+// The bytes a typed passphrase is kept as: the low 8 bits of each character when every character
+// fits in them, else its UTF-8 (the low 8 bits would lose the rest of such characters).
+QByteArray StoredPassphraseBytes(const QString &text);
+// True when the store keeps the passphrase whole (at most 25 bytes in its kept form).
+bool PassphraseFits(const QString &text);
+QString PassphraseTooLongMessage();
+// The byte forms a stored passphrase is tried in when a key is decrypted: the stored bytes, then
+// their UTF-8 form read as Latin-1 text (a key encrypted by a tool that took the UTF-8 of the
+// passphrase) when that differs.
+QList<QByteArray> PassphraseCandidates(const QByteArray &stored);
+
+// Raises PassphraseTooLongMessage for a passphrase the store cannot keep whole.
 QByteArray MaskPassphrase(const QString &text);
 // Raises "Certificate store format is not supported" (message text 85) for an array it cannot read.
 QByteArray UnmaskPassphrase(const QByteArray &masked);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <openssl/evp.h>
+#include <openssl/objects.h>
 #include <openssl/pkcs12.h>
 #include <openssl/provider.h>
 #include <openssl/x509.h>
@@ -34,8 +35,13 @@ bool takeTraditional(EVP_PKEY *pkey, TPrivateKey &key)
         type = kKeyTypeRSA;
     else if (EVP_PKEY_is_a(pkey, "DSA"))
         type = kKeyTypeDSA;
-    if (type == kKeyTypeUnknown)
+    if (type == kKeyTypeUnknown) {
+        if (const char *name = EVP_PKEY_get0_type_name(pkey))
+            key.algorithmName = QString::fromLatin1(name);
+        else
+            key.algorithmName = QString::fromLatin1(OBJ_nid2sn(EVP_PKEY_get_base_id(pkey)));
         return false;
+    }
     unsigned char *out = nullptr;
     const int n = i2d_PrivateKey(pkey, &out);
     if (n <= 0)

@@ -67,6 +67,21 @@ void readDekInfo(const QByteArray &line, TPrivateKey &key)
     }
 }
 
+// A PEM key of a kind that cannot sign packages ("-----BEGIN EC PRIVATE KEY-----") is named as such.
+void throwOtherKeyKind(const QList<QByteArray> &lines)
+{
+    for (const QByteArray &line : lines) {
+        const QByteArray upper = line.trimmed().toUpper();
+        if (!upper.startsWith("-----BEGIN ") || !upper.endsWith(" PRIVATE KEY-----"))
+            continue;
+        const QByteArray kind = upper.mid(11, upper.size() - 11 - 17).trimmed();
+        if (kind.isEmpty() || kind == "RSA" || kind == "DSA" || kind == "ENCRYPTED")
+            continue;
+        throwError(QStringLiteral("Signature algorithm is not supported: the private key is an %1 key; %2")
+                       .arg(QString::fromLatin1(kind), kSigningKeysHint));
+    }
+}
+
 } // namespace
 
 void ReadKeyFile(QIODevice &stream, TPrivateKey &key)
@@ -118,6 +133,7 @@ void ReadKeyFile(QIODevice &stream, TPrivateKey &key)
         // No PEM at all: a DER key file, which OpenSSL identifies.
         if (!sawMarker && KeyFromDerFile(contents, key))
             return;
+        throwOtherKeyKind(lines);
         throwError(kNoKeyText);
     }
     WipeBytes(key.keyBytes);

@@ -126,7 +126,9 @@ QByteArray signDsa(const TDsaKeyParts &key, const QByteArray &digest)
     // The 46-byte form holds r and s of at most 160 bits each.
     Bn q = bignum(key.q);
     if (!q || BN_num_bytes(q.get()) > kDsaPartLength || BN_is_zero(q.get()))
-        throwError(QStringLiteral("Invalid key size for SHA1DSA"));
+        throwError(QStringLiteral("Invalid key size for SHA1DSA: the DSA key's q has %1 bits; %2")
+                       .arg(q ? BN_num_bits(q.get()) : 0)
+                       .arg(kSigningKeysHint));
     auto pkey = dsaPkey(key);
     std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, pkey.get(), nullptr));
     size_t length = 0;
@@ -212,6 +214,9 @@ TSignatureBytes CreateSignature(const TPrivateKey &key, QByteArrayView certifica
         return { kSignatureOidRsaSha1, signRsa(parts, sha1(data)) };
     }
     default:
+        if (!key.algorithmName.isEmpty())
+            throwError(QStringLiteral("%1: the private key is an %2 key; %3")
+                           .arg(UnsupportedAlgorithmMessage(), key.algorithmName, kSigningKeysHint));
         throwError(UnsupportedAlgorithmMessage());
     }
 }

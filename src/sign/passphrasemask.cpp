@@ -16,12 +16,43 @@ quint8 randomByte(QRandomGenerator &random, int low, int high)
 
 } // namespace
 
+QByteArray StoredPassphraseBytes(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > 0xFF)
+            return text.toUtf8();
+    return text.toLatin1();
+}
+
+bool PassphraseFits(const QString &text)
+{
+    return StoredPassphraseBytes(text).size() <= kMaxPassphraseLength;
+}
+
+QString PassphraseTooLongMessage()
+{
+    return QStringLiteral("The passphrase is too long: the key-pair store keeps at most %1 characters")
+        .arg(kMaxPassphraseLength);
+}
+
+QList<QByteArray> PassphraseCandidates(const QByteArray &stored)
+{
+    QList<QByteArray> candidates { stored };
+    const QByteArray utf8 = QString::fromLatin1(stored).toUtf8();
+    if (utf8 != stored)
+        candidates << utf8;
+    return candidates;
+}
+
 QByteArray MaskPassphrase(const QString &text)
 {
-    if (text.size() > kMaxPassphraseLength)
-        throwError(QStringLiteral("The passphrase may have at most %1 characters").arg(kMaxPassphraseLength));
+    QByteArray bytes = StoredPassphraseBytes(text);
+    if (bytes.size() > kMaxPassphraseLength) {
+        bytes.fill('\0');
+        throwError(PassphraseTooLongMessage());
+    }
     QRandomGenerator &random = *QRandomGenerator::system();
-    const int n = int(text.size());
+    const int n = int(bytes.size());
     const int k = random.bounded(10, 16);
     const int length = n + k;
     const quint8 offset = randomByte(random, 1, k - 5);
@@ -34,11 +65,12 @@ QByteArray MaskPassphrase(const QString &text)
     for (int i = 1; i < length - 4; ++i)
         out[i] = char(randomByte(random, 1, 254));
     for (int i = 0; i < n; ++i)
-        out[offset + i] = char(quint8(text[i].unicode() & 0xFF) ^ (i % 2 == 0 ? maskA : maskB));
+        out[offset + i] = char(quint8(bytes[i]) ^ (i % 2 == 0 ? maskA : maskB));
     out[length - 4] = char(maskA);
     out[length - 3] = char(maskB);
     out[length - 2] = char(n);
     out[length - 1] = char(offset);
+    bytes.fill('\0');
     return out;
 }
 

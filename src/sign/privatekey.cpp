@@ -9,6 +9,7 @@
 #include "x509/x509.h"
 
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <openssl/crypto.h>
 #include <openssl/des.h>
@@ -215,8 +216,11 @@ bool ParsePkcs8(TPrivateKey &key)
         return true;
     }
     const bool pbe = id == oid("1.2.840.113549.1.5.3");
-    if (!pbe && id != oid("1.2.840.113549.1.1.1"))
+    if (!pbe && id != oid("1.2.840.113549.1.1.1")) {
+        // Not a key that signs packages; OpenSSL names it for the message.
+        KeyFromPrivateKeyInfo(QByteArrayView(key.keyBytes).first(outer.end()), key);
         return false;
+    }
     QString cipherName = key.cipherName;
     QByteArray salt = key.initialisationVector;
     qint64 iterations = key.iterationCount;
@@ -266,4 +270,52 @@ void DecryptKey(TPrivateKey &key, const QByteArray &passphrase)
     key.initialisationVector.clear();
     key.encrypted = false;
     key.cipherName.clear();
+}
+
+namespace {
+
+// A wrong passphrase leaves garbage: rarely one DER SEQUENCE that ends within the last block.
+bool looksDecrypted(const TPrivateKey &key)
+{
+    if (key.encrypted)
+        return false;
+    if (key.keyBytes.isEmpty())
+        return key.keyType == kKeyTypeUnknown && !key.algorithmName.isEmpty();
+    der::Walker w(key.keyBytes);
+    der::Element e;
+    return w.enter(der::kSequence, e) && !e.truncated && key.keyBytes.size() - e.end() <= 16;
+}
+
+} // namespace
+
+void DecryptKeyWithCandidates(TPrivateKey &key, const QList<QByteArray> &passphrases)
+{
+    TPrivateKey first = key;
+    std::exception_ptr firstError;
+    try {
+        DecryptKey(first, passphrases.value(0));
+        if (passphrases.size() <= 1 || looksDecrypted(first)) {
+            key = first;
+            return;
+        }
+    } catch (const QuillboxError &) {
+        if (passphrases.size() <= 1)
+            throw;
+        firstError = std::current_exception();
+    }
+    for (qsizetype i = 1; i < passphrases.size(); ++i) {
+        TPrivateKey attempt = key;
+        try {
+            DecryptKey(attempt, passphrases.at(i));
+        } catch (const QuillboxError &) {
+            continue;
+        }
+        if (looksDecrypted(attempt)) {
+            key = attempt;
+            return;
+        }
+    }
+    if (firstError)
+        std::rethrow_exception(firstError);
+    key = first;
 }

@@ -29,6 +29,8 @@ struct TPrivateKey
     bool encrypted = false;
     QString cipherName;
     qint32 iterationCount = 1;
+    // What OpenSSL calls a key that is neither RSA nor DSA ("EC", "ED25519", ...), for the message.
+    QString algorithmName;
 };
 
 inline const QString kNoKeyText = QStringLiteral("Wrong private key format - key is not specified");
@@ -36,12 +38,18 @@ inline const QString kWrongPassphrase = QStringLiteral("The passphrase of the pr
 // The cipher name of PKCS#8 keys whose encryption OpenSSL undoes (PBES2 and the PKCS#12 schemes).
 inline const QString kPkcs8OpenSslCipher = QStringLiteral("PKCS8-PBE");
 inline const QString kPkcs8DesCipher = QStringLiteral("DES-MD5-CBC");
+// Which keys can sign packages, said when another key is given.
+inline const QString kSigningKeysHint
+    = QStringLiteral("packages are signed with RSA keys or with DSA keys whose q has 160 bits");
 
 void ReadKeyFile(QIODevice &stream, TPrivateKey &key);
 void ReadKeyFile(const QString &path, TPrivateKey &key);
 bool ParsePkcs8(TPrivateKey &key);
 // Decrypts in place when the key is encrypted and the passphrase is not empty.
 void DecryptKey(TPrivateKey &key, const QByteArray &passphrase);
+// Decrypts with the first of the passphrase forms that gives a key (a DER SEQUENCE, followed by no
+// more than block padding); when none does, the first form's result or failure stands.
+void DecryptKeyWithCandidates(TPrivateKey &key, const QList<QByteArray> &passphrases);
 
 // The passphrase bytes of a typed text: the low 8 bits of each character.
 QByteArray PassphraseBytes(const QString &text);

@@ -23,13 +23,19 @@ TSigningMaterial LoadSigningMaterial(const TKeyPair &profile, const QString &sto
     if (material.key.encrypted && passphrase.isEmpty())
         throwError(MessageText(
             95, QStringLiteral("Error: private key is encrypted, but its password is not defined")));
-    try {
-        DecryptKey(material.key, passphrase);
-    } catch (...) {
+    QList<QByteArray> candidates = PassphraseCandidates(passphrase);
+    auto wipe = [&] {
+        for (QByteArray &candidate : candidates)
+            WipeBytes(candidate);
         WipeBytes(passphrase);
+    };
+    try {
+        DecryptKeyWithCandidates(material.key, candidates);
+    } catch (...) {
+        wipe();
         throw;
     }
-    WipeBytes(passphrase);
+    wipe();
     material.certificate = LoadCertificateFile(certPath);
     if (material.certificate.isEmpty())
         throwError(MessageText(96, QStringLiteral("Certificate is invalid")));

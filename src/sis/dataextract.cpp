@@ -17,8 +17,9 @@ QString entryLabel(TSISFileDescription *entry, const QString &destination)
     return target.isEmpty() ? QFileInfo(destination).fileName() : target;
 }
 
-// The bytes of one file, never more than its declared size.
-void writeData(QIODevice &source, const TSISFileData &data, QFile &file, const QString &label)
+} // namespace
+
+void CopyFileData(QIODevice &source, const TSISFileData &data, QIODevice &file, const QString &label)
 {
     const qint64 size = qint64(std::min<quint64>(data.UncompressedSize(), quint64(INT64_MAX)));
     if (size <= 0)
@@ -34,8 +35,6 @@ void writeData(QIODevice &source, const TSISFileData &data, QFile &file, const Q
         StoredCopy(source, size, file, label);
     }
 }
-
-} // namespace
 
 qint64 TSISData::ExtractFile(QIODevice &source, TSISController *controller, const QString &destination,
     quint32 fileIndex, TSISFileDescription *entry)
@@ -72,7 +71,7 @@ qint64 TSISData::ExtractFile(QIODevice &source, TSISController *controller, cons
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
     try {
-        writeData(source, data, file, label);
+        CopyFileData(source, data, file, label);
         // Buffered bytes that cannot be written (a full disk) fail here, not in the writes.
         if (!file.flush())
             throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));

@@ -29,3 +29,8 @@ QByteArray DeflateBytes(QByteArrayView bytes);
 QByteArray Sha1OfStream(QIODevice &stream);
 
 QString DamagedDataMessage(const QString &name);
+
+class TSISFileData;
+// The bytes of one file, inflated when compressed, never more than its declared size; name is the
+// file's name for the damage message.
+void CopyFileData(QIODevice &source, const TSISFileData &data, QIODevice &to, const QString &name);

@@ -129,7 +129,7 @@ QWidget *TSignPkgF::makeProfileEditGroup()
     m_certEdit = makeEdit(QStringLiteral("SigCertEdit"));
     m_keyEdit = makeEdit(QStringLiteral("SigKeyEdit"));
     m_passphraseEdit = makeEdit(QStringLiteral("SigPassphraseEdit"));
-    m_passphraseEdit->setMaxLength(kMaxPassphraseLength);
+    // No length limit: a passphrase the store cannot keep is refused when it is added, not cut.
     m_passphraseEdit->setEchoMode(QLineEdit::Password);
     m_passphraseEdit->installEventFilter(this);
     m_nameEdit = makeEdit(QStringLiteral("SigProfileNameEdit"));
@@ -255,8 +255,6 @@ void TSignPkgF::showPassphraseHint(bool shown)
     m_hintShown = shown;
     setItalic(m_passphraseEdit, shown);
     m_showLetters->setEnabled(!shown);
-    // The hint is longer than any passphrase.
-    m_passphraseEdit->setMaxLength(shown ? 32767 : kMaxPassphraseLength);
     if (shown) {
         m_passphraseEdit->setText(hintText());
         m_passphraseEdit->setCursorPosition(0);
@@ -290,6 +288,7 @@ void TSignPkgF::addProfile()
         TDialogs::ShowError(this, check.text);
         QLineEdit *edit = check.field == TSignField::Certificate ? m_certEdit
             : check.field == TSignField::PrivateKey              ? m_keyEdit
+            : check.field == TSignField::Passphrase              ? m_passphraseEdit
                                                                  : m_nameEdit;
         edit->setFocus();
         return;

@@ -5,6 +5,7 @@
 #include "base/savefile.h"
 #include "base/tables.h"
 #include "base/texts.h"
+#include "sign/signatureverify.h"
 #include "sis/controller.h"
 #include "ui/certdialog.h"
 #include "ui/dialogs.h"
@@ -157,7 +158,7 @@ void TSummaryPanel::buildCertificates()
     m_certTitle->setWordWrap(true);
     m_certList->setObjectName(QStringLiteral("CertList"));
     m_certList->setRootIsDecorated(false);
-    m_certList->setColumnCount(3);
+    m_certList->setColumnCount(4);
     m_certList->setContextMenuPolicy(Qt::CustomContextMenu);
     m_certList->header()->setSectionResizeMode(QHeaderView::Stretch);
     auto *layout = new QVBoxLayout(m_certPanel);
@@ -180,8 +181,9 @@ void TSummaryPanel::ShowController(TSISController *controller)
     m_left->BeginUpdate();
     m_right->BeginUpdate();
     m_certList->clear();
-    m_certList->setHeaderLabels({ CaptionText(4, QStringLiteral("Issued by")),
-        CaptionText(5, QStringLiteral("Issued to")), CaptionText(6, QStringLiteral("Validity")) });
+    m_certList->setHeaderLabels(
+        { CaptionText(4, QStringLiteral("Issued by")), CaptionText(5, QStringLiteral("Issued to")),
+            CaptionText(6, QStringLiteral("Validity")), QStringLiteral("Signature") });
     if (!controller) {
         m_left->ClearTexts();
         m_right->ClearTexts();
@@ -196,14 +198,19 @@ void TSummaryPanel::ShowController(TSISController *controller)
             m_right->Labels().at(i)->setText(summary.right.at(i).text);
         m_devicesText->setText(summary.devicesText);
         m_languagesText->setText(summary.languagesText);
+        // The same verdicts as the signing status and `quillbox --verify`.
+        const QList<TSignatureCheck> checks = VerifyControllerSignatures(*controller);
         for (int i = 0; i < controller->Signatures.Count(); ++i) {
             const auto &certificate = controller->Signatures.Item(i).CertificateChain.Certificate;
-            QStringList row;
+            QStringList row { QString(), QString(), QString() };
             if (certificate) {
                 const TCertificate &c = certificate->certificate;
-                row << nameText(c.issuer) << nameText(c.subject) << FormatValidityPeriod(c.validity);
+                row = { nameText(c.issuer), nameText(c.subject), FormatValidityPeriod(c.validity) };
             }
-            m_certList->addTopLevelItem(new QTreeWidgetItem(row));
+            row << SignatureStateText(checks.value(i).verdict);
+            auto *item = new QTreeWidgetItem(row);
+            item->setToolTip(3, checks.value(i).reason);
+            m_certList->addTopLevelItem(item);
         }
         m_certPanel->setVisible(controller->Signatures.Count() > 0);
     }

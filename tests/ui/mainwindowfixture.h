@@ -98,7 +98,7 @@ inline QStringList CertificateRow(TMainF &window, int row)
     QTreeWidgetItem *item = window.Summary()->CertificateList()->topLevelItem(row);
     if (!item)
         return {};
-    return { item->text(0), item->text(1), item->text(2) };
+    return { item->text(0), item->text(1), item->text(2), item->text(3) };
 }
 
 inline QStringList TempFiles()

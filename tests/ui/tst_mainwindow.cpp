@@ -54,9 +54,9 @@ private Q_SLOTS:
         QCOMPARE(FieldText(window, "InstallTypeValue"), QStringLiteral("Installation [SA]"));
         QCOMPARE(FieldText(window, "TargetDevicesValue"), QStringLiteral("S60 3rd Edition devices"));
         QCOMPARE(FieldText(window, "LanguagesValue"), QStringLiteral("English"));
-        QCOMPARE(FieldText(window, "SigningStatusValue"), QStringLiteral("Signed"));
+        QCOMPARE(FieldText(window, "SigningStatusValue"), QStringLiteral("Signed (valid)"));
         QCOMPARE(CertificateRow(window, 0),
-            QStringList({ "Symbian Test - RSA", "SEMC Test Install", "14.06.2005 - 12.06.2015" }));
+            QStringList({ "Symbian Test - RSA", "SEMC Test Install", "14.06.2005 - 12.06.2015", "valid" }));
         QVERIFY(window.findChild<QWidget *>("CertPanel")->isVisible());
         QCOMPARE(ComponentNames(window), QStringList { "hellosis" });
 
@@ -295,7 +295,7 @@ private Q_SLOTS:
         QCOMPARE(TDialogs::TakeMessages().size(), refused ? 1 : 0);
         QCOMPARE(ProjectNotify().Modified(), !refused);
         QCOMPARE(FieldText(window, "SigningStatusValue"),
-            refused ? QStringLiteral("Signed") : QStringLiteral("Unsigned"));
+            refused ? QStringLiteral("Signed (valid)") : QStringLiteral("Unsigned"));
         ProjectNotify().SetModified(false);
     }
 
@@ -442,7 +442,7 @@ private Q_SLOTS:
         QCOMPARE(window.findChild<QMenu *>("FileMenu")->title(), QStringLiteral("&Datei"));
         QCOMPARE(window.findChild<QAction *>("ContentsViewBtn")->text(), QStringLiteral("Inhalt"));
         QCOMPARE(window.findChild<QLabel *>("SigningStatusLabel")->text(), QStringLiteral("Signaturstatus:"));
-        QCOMPARE(FieldText(window, "SigningStatusValue"), QStringLiteral("Signiert"));
+        QCOMPARE(FieldText(window, "SigningStatusValue"), QStringLiteral("Signiert (valid)"));
         TTextLabel *status = window.Summary()->Field("SigningStatusValue");
         QVERIFY(status->TitleLabel()->geometry().right() < status->x()); // the longer caption still fits
         QCOMPARE(window.FileModel()->index(0).data(TFileListModel::OperationLineRole).toString(),
@@ -454,7 +454,7 @@ private Q_SLOTS:
 
         languages->actions().at(0)->trigger();
         QCOMPARE(window.findChild<QMenu *>("FileMenu")->title(), QStringLiteral("&File"));
-        QCOMPARE(FieldText(window, "SigningStatusValue"), QStringLiteral("Signed"));
+        QCOMPARE(FieldText(window, "SigningStatusValue"), QStringLiteral("Signed (valid)"));
         QCOMPARE(window.findChild<QLabel *>("SigningStatusLabel")->text(), QStringLiteral("Signing status:"));
     }
 
@@ -733,7 +733,7 @@ private Q_SLOTS:
         window.SignPackage();
         QVERIFY(shown);
         QVERIFY(!ProjectNotify().Modified());
-        QCOMPARE(FieldText(window, "SigningStatusValue"), QStringLiteral("Signed"));
+        QCOMPARE(FieldText(window, "SigningStatusValue"), QStringLiteral("Signed (valid)"));
     }
 
     void certificateIsSavedAsItsChainBytes()
@@ -748,6 +748,41 @@ private Q_SLOTS:
         QCOMPARE(bytes, window.Package()->Contents().Controller().Signatures.Item(0).CertificateChain.Data);
         QVERIFY(bytes.size() > 100);
         QCOMPARE(quint8(bytes.at(0)), quint8(0x30)); // a DER sequence
+    }
+
+    // The signing status and the certificate panel show what checking each signature found.
+    void signingVerdicts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("row");
+        const QString files = QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
+                                             "installationservices__swi__test__tsisfile__data__files__");
+        QTest::newRow("valid") << kHelloSis << "Signed (valid)"
+                               << "valid";
+        QTest::newRow("broken") << files + "TS_00001__TC_02318__PE_00002__.sis"
+                                << "Signed (broken)"
+                                << "broken";
+        QTest::newRow("not checked") << files + "unsupported_signature_fake_rsa_sha1_md5.sis"
+                                     << "Signed (not checked)"
+                                     << "not checked";
+    }
+
+    void signingVerdicts()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, status);
+        QFETCH(QString, row);
+        TMainF window;
+        window.resize(900, 640);
+        window.show();
+        QVERIFY(window.OpenPackage(CorpusPath(path)));
+        QCOMPARE(FieldText(window, "SigningStatusValue"), status);
+        QCOMPARE(window.Summary()->CertificateList()->topLevelItem(0)->text(3), row);
+        const QString folder = qEnvironmentVariable("QUILLBOX_SCREENSHOTS");
+        if (!folder.isEmpty())
+            QVERIFY(window.grab().save(
+                folder + QStringLiteral("/mainwindow-signing-%1.png").arg(row.replace(u' ', u'-'))));
     }
 
     // Run by hand under a real display: QUILLBOX_SCREENSHOTS=folder saves the three views.

@@ -1,0 +1,49 @@
+#pragma once
+
+// What the read-only verbs over package files share: "[--json] FILE..." arguments, opening each
+// file read-only, error lines that name the file once, and JSON output (one object for one file,
+// an array of one object per line for several, an object with "error" for a file that failed).
+
+#include "app/command.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TSISFile;
+
+// "quillbox: FILE: message", or "quillbox: message" when the message names the file already.
+QString FileErrorLine(const QString &path, const QString &message);
+
+struct TFileListArguments
+{
+    QStringList files;
+    bool json = false;
+    bool valid = false;
+};
+
+// --json anywhere, then at least one file; nothing else.
+TFileListArguments ParseFileList(const QStringList &args);
+
+// The packages of a file: the file itself, and the game package of an N-Gage file after it.
+QList<TSISFile *> FilePackages(TSISFile &file);
+
+// What one file gives: its text, or its JSON object; ok false makes the exit status 1.
+struct TFileReport
+{
+    QString text;
+    QJsonObject json;
+    bool ok = true;
+};
+using TFileReporter = std::function<TFileReport(TSISFile &package, const QString &path)>;
+
+// Opens every file and reports it; a file that cannot be opened is reported as an error (on the
+// error stream, and as {"file", "error"} in JSON) and the others go on. Several files in text
+// get a "File: PATH" line each. Returns 0 when every file was opened and reported ok, else 1.
+int ReportFiles(const TFileListArguments &call, CommandIo &io, const TFileReporter &report);
+
+// A verb over "[--json] FILE...": the usage line on a wrong call (status 2), else ReportFiles with
+// the report of each file in the form asked for.
+using TFormReporter = std::function<TFileReport(TSISFile &package, const QString &path, bool json)>;
+int RunFileListVerb(const Command &verb, const QStringList &args, CommandIo &io, const TFormReporter &report);

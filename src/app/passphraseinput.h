@@ -1,0 +1,13 @@
+#pragma once
+
+// Reading a passphrase for the console verbs: from the terminal with echo off, or one line of
+// standard input when asked to. Never from the arguments, so that it shows in no process list
+// and no shell history.
+
+#include <QString>
+
+enum class TPassphraseSource { Terminal, StandardInput };
+
+// Raises QuillboxError when there is no terminal to ask and standard input was not chosen. The
+// prompt goes to the error stream; the end of input gives an empty passphrase.
+QString ReadPassphrase(TPassphraseSource source, const QString &prompt);

@@ -3,6 +3,8 @@
 #include "app/summary.h"
 #include "base/tables.h"
 #include "base/texts.h"
+#include "pkg/generator.h"
+#include "sis/condition.h"
 #include "sis/contentstree.h"
 #include "sis/controller.h"
 
@@ -25,7 +27,48 @@ QColor capabilitiesColor()
     return QColor(0, 0, 0xC0);
 }
 
+QString branchText(const TSISExpression &expression, const TSISIf &owner)
+{
+    const qint32 language = expression.LanguageCondition();
+    if (language >= 0)
+        return QStringLiteral("Language: ") + LanguageName(quint32(language));
+    const QString condition = ConditionText(expression);
+    if (condition != QLatin1String("ELSE"))
+        return QStringLiteral("Condition: ") + condition;
+    // The default branch of language variants: every language the other branches name.
+    QStringList others;
+    QList<const TSISExpression *> branches { &owner.Expression };
+    for (int i = 0; i < owner.ElseIfs.Count(); ++i)
+        if (&owner.ElseIfs.Item(i).Expression != &expression)
+            branches << &owner.ElseIfs.Item(i).Expression;
+    for (const TSISExpression *branch : branches) {
+        const qint32 named = branch->LanguageCondition();
+        if (named < 0)
+            return QStringLiteral("Condition: ELSE of IF ") + ConditionText(owner.Expression);
+        others << LanguageName(quint32(named));
+    }
+    return QStringLiteral("Language: other than ") + others.join(QStringLiteral(", "));
+}
+
 } // namespace
+
+QString FileBlockText(const TSISFileDescription &entry)
+{
+    QStringList parts;
+    for (TSISInstallBlock *block = OwningBlock(entry); block;) {
+        TSISField *branch = block->Branch();
+        if (auto *ifBranch = dynamic_cast<TSISIf *>(branch)) {
+            parts.prepend(branchText(ifBranch->Expression, *ifBranch));
+            block = ifBranch->ParentBlock();
+        } else if (auto *elseIf = dynamic_cast<TSISElseIf *>(branch); elseIf && elseIf->If()) {
+            parts.prepend(branchText(elseIf->Expression, *elseIf->If()));
+            block = elseIf->If()->ParentBlock();
+        } else {
+            block = nullptr;
+        }
+    }
+    return parts.join(QStringLiteral("; "));
+}
 
 TFileListModel::TFileListModel(QObject *parent)
     : QAbstractListModel(parent)
@@ -51,9 +94,35 @@ void TFileListModel::Reset()
     ShowController(m_controller, m_withSubcomponents);
 }
 
+void TFileListModel::SetView(const QString &filter, TFileOrder order)
+{
+    beginResetModel();
+    m_filter = filter;
+    m_order = order;
+    choose();
+    endResetModel();
+}
+
+void TFileListModel::choose()
+{
+    if (m_filter.isEmpty() && m_order == TFileOrder::Package) {
+        m_shown.resize(m_rows.size());
+        for (int i = 0; i < m_rows.size(); ++i)
+            m_shown[i] = i;
+        return;
+    }
+    QList<TFileRowKey> keys;
+    keys.reserve(m_rows.size());
+    for (const TFileRow &row : m_rows)
+        keys.append({ FileRowTitle(*row.entry, row.logo), qint64(row.entry->UncompressedLength),
+            m_order == TFileOrder::Operation ? OperationText(*row.entry) : QString() });
+    m_shown = ShownRows(keys, m_filter, m_order);
+}
+
 void TFileListModel::collect()
 {
     m_rows.clear();
+    m_shown.clear();
     if (!m_controller)
         return;
     QList<TSISController *> controllers;
@@ -66,17 +135,18 @@ void TFileListModel::collect()
         for (TSISFileDescription *entry : tree::ControllerEntries(*controller))
             m_rows.append({ entry, controller, entry == logo });
     }
+    choose();
 }
 
 int TFileListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_shown.size());
 }
 
 int TFileListModel::RowOf(const TSISFileDescription *entry) const
 {
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].entry == entry)
+    for (int i = 0; i < m_shown.size(); ++i)
+        if (m_rows[m_shown[i]].entry == entry)
             return i;
     return -1;
 }
@@ -88,19 +158,24 @@ Qt::ItemFlags TFileListModel::flags(const QModelIndex &index) const
 
 QVariant TFileListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_rows.size())
+    if (!index.isValid() || index.row() >= m_shown.size())
         return {};
-    const TFileRow &row = m_rows.at(index.row());
+    const TFileRow &row = Row(index.row());
     TSISFileDescription &entry = *row.entry;
     switch (role) {
     case Qt::DisplayRole:
         return FileRowTitle(entry, row.logo);
-    case OperationLineRole:
+    case OperationLineRole: {
+        const QString block = FileBlockText(entry);
         return CaptionText(15, QStringLiteral("Operation:")) + QLatin1Char(' ') + OperationText(entry)
             + QStringLiteral("   %1 %2/%3")
                   .arg(CaptionText(16, QStringLiteral("Size:")))
                   .arg(entry.Length)
-                  .arg(entry.UncompressedLength);
+                  .arg(entry.UncompressedLength)
+            + (block.isEmpty() ? QString() : QStringLiteral("   ") + block);
+    }
+    case BlockRole:
+        return FileBlockText(entry);
     case CapabilitiesLineRole:
         if (!entry.Capabilities)
             return QString();

@@ -11,6 +11,7 @@
 #include "ui/aboutdialog.h"
 #include "ui/console.h"
 #include "ui/dialogs.h"
+#include "ui/filefilter.h"
 #include "ui/filelistbox.h"
 #include "ui/filelistmodel.h"
 #include "ui/programicon.h"
@@ -34,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
@@ -360,6 +362,10 @@ QWidget *TMainF::createContentsView()
     buttons->addStretch();
     layout->addLayout(buttons);
 
+    m_filterBar = new TFileFilterBar(page);
+    connect(m_filterBar, &TFileFilterBar::Changed, this, &TMainF::applyFileView);
+    layout->addWidget(m_filterBar);
+
     m_fileModel = new TFileListModel(this);
     m_fileList = new TFileListBox(page);
     m_fileList->setObjectName(QStringLiteral("FileList"));
@@ -532,6 +538,35 @@ void TMainF::ShowController(TSISController *controller)
 void TMainF::refreshFileList()
 {
     m_fileModel->ShowController(SelectedController(), m_subcomponentsBox->isChecked());
+    m_filterBar->ShowCount(m_fileModel->rowCount(), m_fileModel->TotalRowCount());
+}
+
+void TMainF::applyFileView()
+{
+    const QList<TSISFileDescription *> selected = SelectedEntries();
+    const TSISFileDescription *current = m_fileList->currentIndex().isValid()
+        ? m_fileModel->Row(m_fileList->currentIndex().row()).entry
+        : nullptr;
+    m_fileModel->SetView(m_filterBar->Filter(), m_filterBar->Order());
+    m_filterBar->ShowCount(m_fileModel->rowCount(), m_fileModel->TotalRowCount());
+    // Rows shown again in their new places, runs of neighbours as one range.
+    const QSet<const TSISFileDescription *> wanted(selected.cbegin(), selected.cend());
+    QList<int> rows;
+    for (int row = 0; row < m_fileModel->rowCount() && !wanted.isEmpty(); ++row)
+        if (wanted.contains(m_fileModel->Row(row).entry))
+            rows.append(row);
+    QItemSelection selection;
+    for (int i = 0; i < rows.size();) {
+        int j = i;
+        while (j + 1 < rows.size() && rows.at(j + 1) == rows.at(j) + 1)
+            ++j;
+        selection.select(m_fileModel->index(rows.at(i)), m_fileModel->index(rows.at(j)));
+        i = j + 1;
+    }
+    if (current && m_fileModel->RowOf(current) >= 0)
+        m_fileList->selectionModel()->setCurrentIndex(
+            m_fileModel->index(m_fileModel->RowOf(current)), QItemSelectionModel::NoUpdate);
+    m_fileList->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 // The script is made only while it is shown: large packages take long to write out.

@@ -23,6 +23,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class TConsole;
+class TFileFilterBar;
 class TFileListBox;
 class TFileListModel;
 class TMRUManager;
@@ -61,6 +62,7 @@ public:
     TFileListModel *FileModel() const { return m_fileModel; }
     TFileListBox *FileList() const { return m_fileList; }
     TSummaryPanel *Summary() const { return m_summary; }
+    TFileFilterBar *FilterBar() const { return m_filterBar; }
     QString PkgText() const;
     QStringList WorkingFilePaths() const { return m_document.WorkingFilePaths(); }
     // The console, made when first opened and kept with its transcript; null before.
@@ -114,6 +116,8 @@ private:
     void refreshPkgText(bool force);
     void pkgTextChanged();
     void refreshFileList();
+    // The filter and order of the bar applied to the list; the selected files stay selected.
+    void applyFileView();
     void onModified(bool modified, bool changed);
     void onEditMode(bool editMode);
     void releaseViews();
@@ -165,6 +169,7 @@ private:
     TSummaryPanel *m_summary = nullptr;
     TFileListBox *m_fileList = nullptr;
     TFileListModel *m_fileModel = nullptr;
+    TFileFilterBar *m_filterBar = nullptr;
     QCheckBox *m_subcomponentsBox = nullptr;
     QList<QPushButton *> m_fileButtons;
     QPushButton *m_deleteFilesButton = nullptr;

@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "app/startup.h"
 #include "sis/controller.h"
+#include "support/sispackagebuilder.h"
 #include "support/testpaths.h"
 #include "ui/dialogs.h"
 #include "ui/filelistmodel.h"
@@ -104,6 +105,28 @@ inline QStringList CertificateRow(TMainF &window, int row)
 inline QStringList TempFiles()
 {
     return QDir(AppFolders().TempFolder).entryList(QDir::Files);
+}
+
+// A package of count small files "!:\\data\\many\\file<i>.txt", every hundredth with capabilities.
+inline bool WriteManyFilesPackage(const QString &path, int count)
+{
+    sisbuild::Controller top;
+    top.uid = 0xE0000042;
+    for (int i = 0; i < count; ++i) {
+        sisbuild::File file;
+        file.target = QStringLiteral("!:\\data\\many\\file%1.txt").arg(i);
+        file.fileIndex = quint32(i);
+        file.capabilities = i % 100 == 0 ? 0x3FFFF : 0;
+        file.digest = QByteArray(20, 'x');
+        file.length = 4;
+        file.uncompressedLength = 4;
+        top.block.files.push_back(file);
+    }
+    top.data.push_back({ QByteArray("data"), false });
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return out.write(sisbuild::Package(top)) > 0 && out.flush();
 }
 
 inline QString CopyCorpus(const QString &relative, const QString &folder)

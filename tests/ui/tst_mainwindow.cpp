@@ -643,24 +643,8 @@ private Q_SLOTS:
 
     void largePackageListsTwentyThousandFiles()
     {
-        sisbuild::Controller top;
-        top.uid = 0xE0000042;
-        for (int i = 0; i < 20000; ++i) {
-            sisbuild::File file;
-            file.target = QStringLiteral("!:\\data\\many\\file%1.txt").arg(i);
-            file.fileIndex = quint32(i);
-            file.capabilities = i % 100 == 0 ? 0x3FFFF : 0;
-            file.digest = QByteArray(20, 'x');
-            file.length = 4;
-            file.uncompressedLength = 4;
-            top.block.files.push_back(file);
-        }
-        top.data.push_back({ QByteArray("data"), false });
         const QString path = m_work + QStringLiteral("/many.sis");
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(sisbuild::Package(top));
-        out.close();
+        QVERIFY(WriteManyFilesPackage(path, 20000));
 
         TMainF window;
         window.resize(900, 600);

@@ -3,14 +3,18 @@
 
 #include "app/projectnotify.h"
 #include "mainwindowfixture.h"
+#include "sis/contentstree.h"
 #include "sis/sisfile.h"
 #include "support/screenshot.h"
 #include "ui/aboutdialog.h"
 #include "ui/console.h"
+#include "ui/filefilter.h"
 #include "ui/filelistbox.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -210,6 +214,177 @@ private Q_SLOTS:
         for (int i : selectedInMenu)
             expected << FileTitles(window).at(i);
         QCOMPARE(inMenu, expected);
+    }
+
+    void shownRowsFilterAndSort_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("all in package order")
+            << "" << int(TFileOrder::Package) << QList<int> { 0, 1, 2, 3, 4 };
+        QTest::newRow("filter ignores case") << "app." << int(TFileOrder::Package) << QList<int> { 0, 1, 4 };
+        QTest::newRow("nothing matches") << "zzz" << int(TFileOrder::Target) << QList<int> {};
+        QTest::newRow("target A-Z") << "" << int(TFileOrder::Target) << QList<int> { 2, 1, 3, 0, 4 };
+        QTest::newRow("target Z-A") << "" << int(TFileOrder::TargetDescending)
+                                    << QList<int> { 4, 0, 3, 1, 2 };
+        // Equal sizes keep the package order.
+        QTest::newRow("size, smallest first") << "" << int(TFileOrder::Size) << QList<int> { 3, 1, 2, 0, 4 };
+        QTest::newRow("size, largest first")
+            << "" << int(TFileOrder::SizeDescending) << QList<int> { 0, 4, 1, 2, 3 };
+        QTest::newRow("operation") << "" << int(TFileOrder::Operation) << QList<int> { 0, 1, 3, 4, 2 };
+        QTest::newRow("filter and sort") << "RSC" << int(TFileOrder::SizeDescending) << QList<int> { 1, 3 };
+    }
+
+    void shownRowsFilterAndSort()
+    {
+        QFETCH(QString, filter);
+        QFETCH(int, order);
+        QFETCH(QList<int>, shown);
+        const QList<TFileRowKey> keys = {
+            { QStringLiteral("!:\\sys\\bin\\app.exe"), 3000, QStringLiteral("Install") },
+            { QStringLiteral("!:\\resource\\apps\\App.rsc"), 200, QStringLiteral("Install") },
+            { QStringLiteral("!:\\private\\E0001234\\readme.txt"), 200, QStringLiteral("Text message") },
+            { QStringLiteral("!:\\resource\\apps\\app_reg.rsc"), 50, QStringLiteral("Install") },
+            { QStringLiteral("c:\\data\\APP.ini"), 3000, QStringLiteral("Run") },
+        };
+        QCOMPARE(ShownRows(keys, filter, TFileOrder(order)), shown);
+    }
+
+    void filterAndSortLeaveThePackageAlone()
+    {
+        TMainF window;
+        window.resize(900, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        window.ShowView(TMainF::ContentsView);
+        const QStringList packageOrder = FileTitles(window);
+        TSISController &top = window.Package()->Contents().Controller();
+        const QList<TSISFileDescription *> stored = tree::ControllerEntries(top);
+        window.ShowView(TMainF::PkgTextView);
+        const QString script = window.PkgText();
+        window.ShowView(TMainF::ContentsView);
+
+        QTest::keySequence(&window, QKeySequence::Find);
+        QLineEdit *filter = window.FilterBar()->FilterEdit();
+        QVERIFY(filter->hasFocus());
+        QTest::keyClicks(filter, "XML");
+        QCOMPARE(FileTitles(window), QStringList { packageOrder.at(5) });
+        QCOMPARE(window.findChild<QLabel *>("FileCountText")->text(), QStringLiteral("1 of 6 files"));
+        SaveScreenshot(&window, QStringLiteral("filelist-filter"));
+
+        // The file chosen while filtering stays chosen when the filter goes.
+        window.FileList()->setCurrentIndex(window.FileModel()->index(0));
+        filter->clear();
+        QCOMPARE(FileTitles(window), packageOrder);
+        QCOMPARE(window.SelectedEntries(), QList<TSISFileDescription *> { stored.at(5) });
+        QVERIFY(window.findChild<QLabel *>("FileCountText")->text().isEmpty());
+
+        window.findChild<QComboBox *>("FileOrderBox")->setCurrentIndex(int(TFileOrder::SizeDescending));
+        const QStringList bySize = FileTitles(window);
+        QCOMPARE(bySize.size(), 6);
+        QVERIFY(bySize != packageOrder);
+        for (int i = 1; i < bySize.size(); ++i)
+            QVERIFY(window.FileModel()->Row(i - 1).entry->UncompressedLength
+                >= window.FileModel()->Row(i).entry->UncompressedLength);
+        QCOMPARE(window.SelectedEntries(), QList<TSISFileDescription *> { stored.at(5) });
+        SaveScreenshot(&window, QStringLiteral("filelist-sorted"));
+
+        QCOMPARE(tree::ControllerEntries(top), stored);
+        window.ShowView(TMainF::PkgTextView);
+        QCOMPARE(window.PkgText(), script);
+        QVERIFY(!ProjectNotify().Modified());
+    }
+
+    void twentyThousandRowsFilterAtOnce()
+    {
+        const QString path = m_work + QStringLiteral("/many.sis");
+        QVERIFY(WriteManyFilesPackage(path, 20000));
+        TMainF window;
+        window.resize(900, 640);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.OpenPackage(path));
+        window.ShowView(TMainF::ContentsView);
+        QCoreApplication::processEvents();
+        QLineEdit *filter = window.FilterBar()->FilterEdit();
+        qint64 slowest = 0;
+        for (const QChar c : QStringLiteral("file1999")) {
+            QElapsedTimer clock;
+            clock.start();
+            QTest::keyClick(filter, c.toLatin1());
+            QCoreApplication::processEvents();
+            slowest = std::max(slowest, clock.elapsed());
+        }
+        QCOMPARE(window.FileModel()->rowCount(), 11); // file1999 and file19990 to file19999
+        qInfo() << "slowest keystroke" << slowest << "ms";
+        QVERIFY2(slowest < 1000, qPrintable(QString::number(slowest)));
+        SaveScreenshot(&window, QStringLiteral("filelist-filter-20000"));
+
+        QElapsedTimer clock;
+        clock.start();
+        filter->clear();
+        window.findChild<QComboBox *>("FileOrderBox")->setCurrentIndex(int(TFileOrder::TargetDescending));
+        QCoreApplication::processEvents();
+        qInfo() << "clearing and sorting 20,000 rows" << clock.elapsed() << "ms";
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(
+            window.FileModel()->index(0).data().toString(), QStringLiteral("!:\\data\\many\\file9999.txt"));
+    }
+
+    void rowsShowTheirLanguageOrCondition()
+    {
+        QFile source(m_work + QStringLiteral("/a.txt"));
+        QVERIFY(source.open(QIODevice::WriteOnly));
+        source.write("text");
+        source.close();
+        const QString script = m_work + QStringLiteral("/blocks.pkg");
+        QFile pkg(script);
+        QVERIFY(pkg.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        pkg.write("&EN,FR,GE\n"
+                  "#{\"Blocks\",\"Blocks\",\"Blocks\"},(0xE0001234),1,0,0\n"
+                  "%{\"V\",\"V\",\"V\"}\n"
+                  ":\"V\"\n"
+                  "[0x101F7961],0,0,0,{\"S60\",\"S60\",\"S60\"}\n"
+                  "\"a.txt\"-\"!:\\data\\common.txt\"\n"
+                  "IF (LANGUAGE=2)\n"
+                  "\"a.txt\"-\"!:\\data\\fr.txt\"\n"
+                  "ELSEIF (LANGUAGE=3)\n"
+                  "\"a.txt\"-\"!:\\data\\ge.txt\"\n"
+                  "ELSE\n"
+                  "\"a.txt\"-\"!:\\data\\other.txt\"\n"
+                  "ENDIF\n"
+                  "IF exists(\"c:\\x.txt\")\n"
+                  "IF (LANGUAGE=2)\n"
+                  "\"a.txt\"-\"!:\\data\\nested.txt\"\n"
+                  "ENDIF\n"
+                  "ENDIF\n");
+        pkg.close();
+
+        TMainF window;
+        window.resize(900, 640);
+        window.show();
+        TDialogs::QueuePath(script);
+        window.NewFromPkg();
+        QVERIFY2(window.Package(), qPrintable(TDialogs::TakeMessages().join('\n')));
+        window.ShowView(TMainF::ContentsView);
+        QStringList shown;
+        for (int i = 0; i < window.FileModel()->rowCount(); ++i)
+            shown << window.FileModel()->index(i).data().toString() + QStringLiteral(" | ")
+                    + window.FileModel()->index(i).data(TFileListModel::BlockRole).toString();
+        QCOMPARE(shown,
+            QStringList({ "!:\\data\\common.txt | ", "!:\\data\\fr.txt | Language: French",
+                "!:\\data\\ge.txt | Language: German",
+                "!:\\data\\other.txt | Language: other than French, German",
+                "!:\\data\\nested.txt | Condition: EXISTS(\"c:\\x.txt\"); Language: French" }));
+        QVERIFY(window.FileModel()
+                    ->index(1)
+                    .data(TFileListModel::OperationLineRole)
+                    .toString()
+                    .endsWith(QStringLiteral("   Language: French")));
+        SaveScreenshot(&window, QStringLiteral("filelist-languages-and-conditions"));
+        ProjectNotify().SetModified(false);
     }
 
     void errorBoxesNameTheFile_data()

@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace uitest {
@@ -68,6 +69,18 @@ inline QString SetUpProgramAndWork(const QString &root, QString &work)
     if (!QDir().mkpath(work))
         return QStringLiteral("cannot make ") + work;
     return SetUpProgram(root + QStringLiteral("/program"));
+}
+
+// Shows the window at a usable size with the package open in the contents view.
+inline bool ShowPackageFiles(TMainF &window, const QString &path)
+{
+    window.resize(900, 640);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window) || !window.OpenPackage(path))
+        return false;
+    window.ShowView(TMainF::ContentsView);
+    QCoreApplication::processEvents();
+    return true;
 }
 
 inline QString FieldText(TMainF &window, const QString &name)

@@ -138,10 +138,7 @@ private Q_SLOTS:
     void deleteKeyRemovesTheSelectedFilesInEditModeOnly()
     {
         TMainF window;
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(window.OpenPackage(CopyCorpus(kHelloSis, m_work)));
-        window.ShowView(TMainF::ContentsView);
+        QVERIFY(ShowPackageFiles(window, CopyCorpus(kHelloSis, m_work)));
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         TFileListBox *list = window.FileList();
@@ -184,12 +181,7 @@ private Q_SLOTS:
         QFETCH(int, modifiers);
         QFETCH(QList<int>, selectedInMenu);
         TMainF window;
-        window.resize(800, 600);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
-        window.ShowView(TMainF::ContentsView);
-        QCoreApplication::processEvents();
+        QVERIFY(ShowPackageFiles(window, CorpusPath(kHelloSis)));
         TFileListBox *list = window.FileList();
         for (int row : selectedBefore)
             list->selectionModel()->select(list->model()->index(row, 0), QItemSelectionModel::Select);
@@ -254,11 +246,7 @@ private Q_SLOTS:
     void filterAndSortLeaveThePackageAlone()
     {
         TMainF window;
-        window.resize(900, 640);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
-        window.ShowView(TMainF::ContentsView);
+        QVERIFY(ShowPackageFiles(window, CorpusPath(kHelloSis)));
         const QStringList packageOrder = FileTitles(window);
         TSISController &top = window.Package()->Contents().Controller();
         const QList<TSISFileDescription *> stored = tree::ControllerEntries(top);
@@ -302,12 +290,7 @@ private Q_SLOTS:
         const QString path = m_work + QStringLiteral("/many.sis");
         QVERIFY(WriteManyFilesPackage(path, 20000));
         TMainF window;
-        window.resize(900, 640);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(window.OpenPackage(path));
-        window.ShowView(TMainF::ContentsView);
-        QCoreApplication::processEvents();
+        QVERIFY(ShowPackageFiles(window, path));
         QLineEdit *filter = window.FilterBar()->FilterEdit();
         qint64 slowest = 0;
         for (const QChar c : QStringLiteral("file1999")) {

@@ -8,14 +8,13 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-// The program's temporary folder when there is one, else the system's.
-QString workFolder()
+QString ConsoleWorkFolder()
 {
     const QString folder = AppFolders().TempFolder;
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::tempPath() + u'/';
 }
+
+namespace {
 
 struct BuildArguments
 {
@@ -47,7 +46,7 @@ void BuildPackageFile(const QString &script, const QString &output)
 {
     TProjectNotify notify;
     TPackageDocument document(notify);
-    document.SetTempFolder(workFolder());
+    document.SetTempFolder(ConsoleWorkFolder());
     document.NewFromScript(script);
     document.Save(output);
 }

@@ -20,3 +20,7 @@ public:
 // QuillboxError with the reader's or the builder's message. The output is replaced only once the
 // package is completely written.
 void BuildPackageFile(const QString &script, const QString &output);
+
+// Where packages built without a display keep their working files: the program's temporary
+// folder when there is one, else the system's.
+QString ConsoleWorkFolder();

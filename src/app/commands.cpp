@@ -6,6 +6,7 @@
 #include "app/profilecommands.h"
 #include "app/signcommand.h"
 #include "app/verifycommand.h"
+#include "app/themecommand.h"
 
 namespace {
 
@@ -52,5 +53,6 @@ CommandList MakeCommands()
     list.push_back(std::make_unique<ProfilesCommand>());
     list.push_back(std::make_unique<AddProfileCommand>());
     list.push_back(std::make_unique<RemoveProfileCommand>());
+    list.push_back(std::make_unique<ThemeCommand>());
     return list;
 }

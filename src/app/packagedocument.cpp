@@ -12,6 +12,7 @@
 #include "sis/editing.h"
 #include "sis/ngagefile.h"
 #include "sis/sisfile.h"
+#include "theme/themepackage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -202,6 +203,22 @@ void TPackageDocument::NewFromScript(const QString &script)
     BuildPackage(parsed, *package);
     adopt(std::move(package), nullptr, work);
     const QFileInfo info(script);
+    m_displayPath = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".sis");
+    m_lastFolder = info.absolutePath();
+    m_notify.SetEditMode(true);
+    m_notify.SetBackupPending(false);
+    m_notify.MarkModified();
+}
+
+void TPackageDocument::NewTheme(
+    const QString &skin, const QString &mif, const QString &mbm, const QString &dll)
+{
+    TWorkingFiles work;
+    std::unique_ptr<TSISFile> package = newPackage(work, tempFolder());
+    package->Contents().Controller().Info.SetCreationTime(QDateTime::currentDateTimeUtc());
+    BuildThemePackage(skin, mif, *package, mbm, dll);
+    adopt(std::move(package), nullptr, work);
+    const QFileInfo info(skin);
     m_displayPath = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".sis");
     m_lastFolder = info.absolutePath();
     m_notify.SetEditMode(true);

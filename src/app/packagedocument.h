@@ -78,6 +78,9 @@ public:
     // A new package built from the script (sources relative to its folder), in edit mode and
     // modified: it exists nowhere else yet.
     void NewFromScript(const QString &script);
+    // A new S60 theme package from a skin and its image files (dll, the index DLL of a version 3
+    // multi-image file, may be empty), in edit mode and modified; proposed beside the skin.
+    void NewTheme(const QString &skin, const QString &mif, const QString &mbm, const QString &dll);
     void Close();
 
     // Where a save starts: the folder of the opened file (else the last folder) and the package's

@@ -118,11 +118,11 @@ QMessageBox::StandardButton Ask(QWidget *parent, const QString &text, QMessageBo
     return showBox(parent, icon, text, buttons, defaultButton);
 }
 
-QString OpenFileName(QWidget *parent, const QString &folder, const QString &filters)
+QString OpenFileName(QWidget *parent, const QString &folder, const QString &filters, const QString &title)
 {
     if (state().unattended)
         return nextPath().first;
-    return QFileDialog::getOpenFileName(parent, QString(), folder, filters);
+    return QFileDialog::getOpenFileName(parent, title, folder, filters);
 }
 
 QString SaveFileName(QWidget *parent, const QString &proposed, const QString &filters, int *selectedFilter)

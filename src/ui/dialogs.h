@@ -33,7 +33,8 @@ QMessageBox::StandardButton Ask(QWidget *parent, const QString &text, QMessageBo
     QMessageBox::StandardButton defaultButton, QMessageBox::Icon icon = QMessageBox::Question);
 
 // filters: Qt form "Name (*.ext);;...". Returns "" when cancelled.
-QString OpenFileName(QWidget *parent, const QString &folder, const QString &filters);
+QString OpenFileName(
+    QWidget *parent, const QString &folder, const QString &filters, const QString &title = {});
 // selectedFilter: in, the index to start with; out, the chosen one.
 QString SaveFileName(QWidget *parent, const QString &proposed, const QString &filters, int *selectedFilter);
 QString FolderName(QWidget *parent, const QString &folder);

@@ -230,6 +230,9 @@ void TMainF::createMenus()
     m_newMenu->setObjectName(QStringLiteral("NewPkgMenu"));
     m_newMenu->addAction(m_newEmptyAction);
     m_newMenu->addAction(m_newFromPkgAction);
+    QAction *theme = namedAction(this, "NewS60ThemePkgMenuItem", QStringLiteral("&S60 theme package..."));
+    connect(theme, &QAction::triggered, this, &TMainF::NewThemePackage);
+    m_newMenu->addAction(theme);
     m_fileMenu->addAction(m_openAction);
     m_recentMenu = m_fileMenu->addMenu(QStringLiteral("&Recent"));
     m_recentMenu->setObjectName(QStringLiteral("RecentMenu"));

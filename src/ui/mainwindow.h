@@ -53,6 +53,10 @@ public:
     void NewEmptyPackage();
     // Builds a new package from a PKG script chosen in the open dialog.
     void NewFromPkg();
+    // The S60 theme dialog, then NewThemePackageFrom with its files.
+    void NewThemePackage();
+    // A new S60 theme package from the files (dll may be empty): shown, in edit mode, modified.
+    bool NewThemePackageFrom(const QString &skin, const QString &mif, const QString &mbm, const QString &dll);
 
     TPackageDocument &Document() { return m_document; }
     TSISFile *Package() const { return m_document.Package(); }

@@ -170,9 +170,18 @@ inline QByteArray fileNameChunk(const QString &name)
     return chunk(0x00010002, body);
 }
 
+// The texts of a skin besides its name.
+struct SkinTexts
+{
+    QString author;
+    QString copyright;
+    QString mbm = QStringLiteral("skin.mbm");
+    QString mif = QStringLiteral("skin.mif");
+};
+
 // A whole SKN file around an element area.
 inline QByteArray skin(const QByteArray &elementArea, const QString &name = QStringLiteral("ab"),
-    quint32 id1 = 0x12345678, quint32 id2 = 0)
+    quint32 id1 = 0x12345678, quint32 id2 = 0, const SkinTexts &texts = {})
 {
     QByteArray out;
     le::append<quint32>(out, 0);
@@ -181,12 +190,14 @@ inline QByteArray skin(const QByteArray &elementArea, const QString &name = QStr
     le::append<quint32>(out, id2);
     out.append(QByteArray(26, 0));
     QByteArray info(16, 0); // with the type word, the 20 carried bytes
-    le::append<quint16>(info, 0); // author
-    le::append<quint16>(info, 0); // copyright
+    le::append<quint16>(info, quint16(texts.author.size()));
+    putText(info, texts.author);
+    le::append<quint16>(info, quint16(texts.copyright.size()));
+    putText(info, texts.copyright);
     out.append(chunk(0x0002000B, info));
     out.append(nameChunk(name));
-    out.append(fileNameChunk(QStringLiteral("skin.mbm")));
-    out.append(fileNameChunk(QStringLiteral("skin.mif")));
+    out.append(fileNameChunk(texts.mbm));
+    out.append(fileNameChunk(texts.mif));
     out.append(elementArea);
     le::append<quint8>(out, 0xF5);
     qToLittleEndian<quint32>(quint32(out.size()), out.data());

@@ -1,0 +1,31 @@
+// The main window's S60 theme package command: the theme dialog collects the files, the package
+// document builds the package from them.
+
+#include "app/packagedocument.h"
+#include "ui/mainwindow.h"
+#include "ui/progress.h"
+#include "ui/s60themedialog.h"
+
+void TMainF::NewThemePackage()
+{
+    if (!ClosePackage())
+        return;
+    TS60ThemeF dialog(this);
+    if (dialog.Execute())
+        NewThemePackageFrom(dialog.SkinPath(), dialog.MifPath(), dialog.MbmPath(), dialog.DllPath());
+}
+
+bool TMainF::NewThemePackageFrom(
+    const QString &skin, const QString &mif, const QString &mbm, const QString &dll)
+{
+    if (!ClosePackage())
+        return false;
+    bool built = false;
+    runGuarded([&] {
+        TWaitCursor wait;
+        m_document.NewTheme(skin, mif, mbm, dll);
+        showPackage();
+        built = true;
+    });
+    return built;
+}

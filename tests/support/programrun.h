@@ -1,0 +1,43 @@
+#pragma once
+
+// Runs a Quillbox executable as a script would, without a display, and collects its exit status
+// and both output streams. Header-only.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+struct ProgramRun
+{
+    int status = -1; // -1 when it crashed or did not finish in time
+    QString out;
+    QString err;
+};
+
+// The program of this build.
+inline QString BuiltProgram()
+{
+    return qEnvironmentVariable("QUILLBOX_PROGRAM_DIR") + QStringLiteral("/quillbox");
+}
+
+// `environment` is added to this process's own, without DISPLAY.
+inline ProgramRun RunProgram(const QString &program, const QStringList &arguments,
+    const QProcessEnvironment &environment = {}, int timeoutMs = 120000)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    QProcessEnvironment full = QProcessEnvironment::systemEnvironment();
+    full.remove(QStringLiteral("DISPLAY"));
+    full.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    full.insert(environment);
+    process.setProcessEnvironment(full);
+    process.start();
+    ProgramRun run;
+    if (!process.waitForFinished(timeoutMs))
+        return run;
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}

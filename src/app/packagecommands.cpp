@@ -131,11 +131,6 @@ void componentText(TSISController &c, int n, QString &text)
 
 } // namespace
 
-QString NGagePackageRole(int index)
-{
-    return index == 0 ? QStringLiteral("meta-data") : QStringLiteral("game");
-}
-
 QList<TSISController *> PackageComponents(TSISFile &package)
 {
     QList<TSISController *> list;

@@ -43,5 +43,3 @@ QString PackageInfoText(TSISFile &file);
 QList<TSISController *> PackageComponents(TSISFile &package);
 // The components of every package of a file, as --pkg --component counts them.
 QList<TSISController *> FileComponents(TSISFile &file);
-// "meta-data" for the first package of an N-Gage file, "game" for the second.
-QString NGagePackageRole(int index);

@@ -51,6 +51,11 @@ QList<TSISFile *> FilePackages(TSISFile &file)
     return packages;
 }
 
+QString NGagePackageRole(int index)
+{
+    return index == 0 ? QStringLiteral("meta-data") : QStringLiteral("game");
+}
+
 int ReportFiles(const TFileListArguments &call, CommandIo &io, const TFileReporter &report)
 {
     const bool several = call.files.size() > 1;

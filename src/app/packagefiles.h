@@ -28,6 +28,8 @@ TFileListArguments ParseFileList(const QStringList &args);
 
 // The packages of a file: the file itself, and the game package of an N-Gage file after it.
 QList<TSISFile *> FilePackages(TSISFile &file);
+// "meta-data" for the first package of an N-Gage file, "game" for the second.
+QString NGagePackageRole(int index);
 
 // What one file gives: its text, or its JSON object; ok false makes the exit status 1.
 struct TFileReport

@@ -1,5 +1,6 @@
 #include "app/structure.h"
 
+#include "app/packagefiles.h"
 #include "base/checksum.h"
 #include "sis/controller.h"
 #include "sis/sisfile.h"
@@ -111,9 +112,7 @@ void checksumLine(TStructureNode &node, const QString &title, const TChecksumFie
                  .arg(checksum.present ? checksum.value : 0));
 }
 
-} // namespace
-
-QList<TStructureNode> PackageStructure(TSISFile &package)
+QList<TStructureNode> packageRoots(TSISFile &package)
 {
     QList<TStructureNode> roots;
     TStructureNode header { QStringLiteral("Header"), {} };
@@ -136,6 +135,22 @@ QList<TStructureNode> PackageStructure(TSISFile &package)
     controllerNode(compressed, contents.Controller());
     dataNode(compressed, contents.Data());
     roots.append(node);
+    return roots;
+}
+
+} // namespace
+
+QList<TStructureNode> PackageStructure(TSISFile &file)
+{
+    const QList<TSISFile *> packages = FilePackages(file);
+    if (packages.size() == 1)
+        return packageRoots(file);
+    // An N-Gage file: the meta-data package, then the game package, each with its own tree.
+    QList<TStructureNode> roots;
+    for (qsizetype p = 0; p < packages.size(); ++p)
+        roots.append(
+            TStructureNode { QStringLiteral("Package %1: %2").arg(p + 1).arg(NGagePackageRole(int(p))),
+                packageRoots(*packages[p]) });
     return roots;
 }
 

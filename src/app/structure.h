@@ -21,7 +21,8 @@ struct TStructureNode
     }
 };
 
-QList<TStructureNode> PackageStructure(TSISFile &package);
+// Both packages of an N-Gage file, each under a node of its own.
+QList<TStructureNode> PackageStructure(TSISFile &file);
 
 // The tree as text, one node per line, children indented by two blanks.
 QString StructureText(const QList<TStructureNode> &nodes);

@@ -11,6 +11,9 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,6 +37,31 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// DSA whose q has more bits than the 46-byte signature form holds.
+fixtures::Pkey dsaKeyWithQBits(unsigned bits, unsigned qBits)
+{
+    EVP_PKEY_CTX *pctx = EVP_PKEY_CTX_new_from_name(nullptr, "DSA", nullptr);
+    EVP_PKEY *params = nullptr;
+    EVP_PKEY_paramgen_init(pctx);
+    EVP_PKEY_CTX_set_dsa_paramgen_bits(pctx, int(bits));
+    EVP_PKEY_CTX_set_dsa_paramgen_q_bits(pctx, int(qBits));
+    EVP_PKEY_paramgen(pctx, &params);
+    EVP_PKEY_CTX_free(pctx);
+    EVP_PKEY_CTX *kctx = EVP_PKEY_CTX_new_from_pkey(nullptr, params, nullptr);
+    EVP_PKEY *key = nullptr;
+    EVP_PKEY_keygen_init(kctx);
+    EVP_PKEY_keygen(kctx, &key);
+    EVP_PKEY_CTX_free(kctx);
+    EVP_PKEY_free(params);
+    return fixtures::Pkey(key);
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 class TestSignCommand : public QObject
@@ -45,7 +73,7 @@ class TestSignCommand : public QObject
 
     QString depot() const { return m_program.filePath(QStringLiteral("Depot")); }
 
-    Run quillbox(const QString &programFolder, const QStringList &arguments)
+    Run quillbox(const QString &programFolder, const QStringList &arguments, const QByteArray &input = {})
     {
         QProcess process;
         process.setProgram(QDir(programFolder).filePath(QStringLiteral("quillbox")));
@@ -56,6 +84,9 @@ class TestSignCommand : public QObject
         environment.remove(QStringLiteral("QT_QPA_PLATFORM")); // no display is needed at all
         process.setProcessEnvironment(environment);
         process.start();
+        if (!input.isNull())
+            process.write(input);
+        process.closeWriteChannel();
         Run run;
         if (!process.waitForFinished(120000))
             return run;
@@ -64,7 +95,26 @@ class TestSignCommand : public QObject
         run.err = QString::fromUtf8(process.readAllStandardError());
         return run;
     }
-    Run quillbox(const QStringList &arguments) { return quillbox(m_program.path(), arguments); }
+    Run quillbox(const QStringList &arguments, const QByteArray &input = {})
+    {
+        return quillbox(m_program.path(), arguments, input);
+    }
+
+    fixtures::Pkey m_rsa, m_dsa;
+
+    // A key file of the form and the certificate of its key, in the work folder.
+    QStringList keyPairFiles(
+        const QString &base, EVP_PKEY *key, fixtures::KeyForm form, const QByteArray &passphrase)
+    {
+        const QString cert = m_work.filePath(base + ".cer"), keyFile = m_work.filePath(base + ".key");
+        if (!writeBytes(
+                cert, fixtures::pemCertificate(fixtures::selfSignedCertificate(key, qPrintable(base))))
+            || !writeBytes(keyFile, fixtures::keyFile(key, form, passphrase)))
+            return {};
+        return { "--cert", cert, "--key", keyFile };
+    }
+
+    QByteArray storeBytes() const { return fileBytes(depot() + "/certstore.dat"); }
 
     static bool copyProgram(const QString &folder)
     {
@@ -109,6 +159,9 @@ private Q_SLOTS:
             profile.Passphrase = MaskPassphrase(p.at(0) == "Wrong passphrase" ? "not it" : kPassphrase);
         }
         store.SaveStore(depot() + "/certstore.dat");
+        m_rsa = fixtures::rsaKey(2048);
+        m_dsa = fixtures::dsaKey(1024);
+        QVERIFY(m_rsa && m_dsa);
         QVERIFY(QFile::copy(CorpusPath(kTest1), m_work.filePath("test1.sis")));
     }
 
@@ -203,6 +256,187 @@ private Q_SLOTS:
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains("usage: quillbox --sign IN.sis -o OUT.sis"), qPrintable(run.err));
         QVERIFY(!QFile::exists(m_work.filePath("x.sis")));
+    }
+
+    // A profile added from the command line signs, and what it signs verifies, with every key form
+    // that can sign packages and passphrases in the 8-bit form and in UTF-8.
+    void addProfileThenSign_data()
+    {
+        QTest::addColumn<bool>("dsa");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QByteArray>("encryptedWith");
+        QTest::addColumn<QString>("typed");
+        using F = fixtures::KeyForm;
+        const QByteArray ascii = "pipeline secret";
+        const struct
+        {
+            const char *name;
+            F form;
+        } forms[] = { { "traditional", F::Traditional }, { "traditional 3DES", F::TraditionalDes3 },
+            { "traditional DES", F::TraditionalDes }, { "traditional AES", F::TraditionalAes },
+            { "PKCS#8", F::Pkcs8 }, { "PKCS#8 MD5 DES", F::Pkcs8Md5Des },
+            { "PKCS#8 PBES2 AES", F::Pkcs8Pbes2Aes }, { "DER", F::Der } };
+        for (bool dsa : { false, true })
+            for (const auto &f : forms)
+                QTest::addRow("%s %s", dsa ? "DSA" : "RSA", f.name)
+                    << dsa << int(f.form) << ascii << QString::fromLatin1(ascii);
+        const QString latin = QString::fromUtf8("pässwörd"), cyrillic = QString::fromUtf8("пароль-ключ");
+        QTest::newRow("8-bit passphrase, 3DES")
+            << false << int(F::TraditionalDes3) << latin.toLatin1() << latin;
+        QTest::newRow("UTF-8 passphrase, 3DES")
+            << false << int(F::TraditionalDes3) << latin.toUtf8() << latin;
+        QTest::newRow("UTF-8 passphrase, PBES2") << true << int(F::Pkcs8Pbes2Aes) << latin.toUtf8() << latin;
+        QTest::newRow("UTF-8 beyond Latin-1, 3DES")
+            << false << int(F::TraditionalDes3) << cyrillic.toUtf8() << cyrillic;
+        QTest::newRow("UTF-8 beyond Latin-1, PBES2")
+            << false << int(F::Pkcs8Pbes2Aes) << cyrillic.toUtf8() << cyrillic;
+    }
+
+    void addProfileThenSign()
+    {
+        QFETCH(bool, dsa);
+        QFETCH(int, form);
+        QFETCH(QByteArray, encryptedWith);
+        QFETCH(QString, typed);
+        const QStringList files
+            = keyPairFiles("added", dsa ? m_dsa.get() : m_rsa.get(), fixtures::KeyForm(form), encryptedWith);
+        QVERIFY(!files.isEmpty());
+        const Run add = quillbox(
+            QStringList { "--add-profile", "Added" } + files + QStringList { "--passphrase-stdin" },
+            typed.toUtf8() + "\n");
+        QVERIFY2(add.status == 0, qPrintable(add.err));
+        const QString out = signedPath("added.sis");
+        QFile::remove(out);
+        const Run sign = quillbox({ "--sign", "test1.sis", "-o", out, "--profile", "Added" });
+        QVERIFY2(sign.status == 0, qPrintable(sign.err));
+        QCOMPARE(signatures(out).at(0), qMakePair(1, 1));
+        const Run verify = quillbox({ "--verify", out });
+        QVERIFY2(verify.status == 0, qPrintable(verify.out));
+        QVERIFY(verify.out.contains(dsa ? "Signature 1: valid, SHA1 with DSA\n    Signer: CN=added\n"
+                                        : "Signature 1: valid, SHA1 with RSA\n    Signer: CN=added\n"));
+        QCOMPARE(quillbox({ "--remove-profile", "Added" }).status, 0);
+        QCOMPARE(quillbox({ "--remove-profile", "Added" }).status, 1);
+    }
+
+    // A profile that could not sign is refused when it is added, and the store stays as it was.
+    void addProfileRefuses_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("form");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QString>("error");
+        using F = fixtures::KeyForm;
+        const QByteArray secret = kPassphrase.toUtf8() + "\n";
+        const QStringList stdinFlag { "--passphrase-stdin" };
+        const QString signable = "packages are signed with RSA keys or with DSA keys whose q has 160 bits";
+        QTest::newRow("passphrase longer than the store keeps")
+            << "rsa" << int(F::TraditionalDes3) << QByteArray(26, 'x') + "\n"
+            << stdinFlag << "The passphrase is too long: the key-pair store keeps at most 25 characters";
+        QTest::newRow("wrong passphrase") << "rsa" << int(F::Pkcs8Pbes2Aes) << QByteArray("not it\n")
+                                          << stdinFlag << "The passphrase of the private key is wrong";
+        QTest::newRow("EC key, PKCS#8") << "ec" << int(F::Pkcs8) << QByteArray() << QStringList()
+                                        << "the private key is an EC key; " + signable;
+        QTest::newRow("EC key, traditional") << "ec" << int(F::Traditional) << QByteArray() << QStringList()
+                                             << "the private key is an EC key; " + signable;
+        QTest::newRow("EC key, encrypted PKCS#8") << "ec" << int(F::Pkcs8Pbes2Aes) << secret << stdinFlag
+                                                  << "the private key is an EC key; " + signable;
+        QTest::newRow("DSA with a 224-bit q") << "dsa224" << int(F::Traditional) << QByteArray()
+                                              << QStringList() << "q has 224 bits; " + signable;
+        QTest::newRow("key of another certificate")
+            << "other" << int(F::Traditional) << QByteArray() << QStringList()
+            << "Certificate and private key do not match";
+        QTest::newRow("name taken") << "taken" << int(F::Traditional) << QByteArray() << QStringList()
+                                    << "A signing profile named \"First RSA\" exists already";
+        QTest::newRow("no terminal to ask")
+            << "rsa" << int(F::TraditionalDes3) << secret << QStringList() << "--passphrase-stdin";
+    }
+
+    void addProfileRefuses()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, form);
+        QFETCH(QByteArray, input);
+        QFETCH(QStringList, extra);
+        QFETCH(QString, error);
+        fixtures::Pkey made;
+        EVP_PKEY *pkey = m_rsa.get();
+        if (key == "ec")
+            pkey = (made = fixtures::Pkey(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"))).get();
+        else if (key == "dsa224")
+            pkey = (made = dsaKeyWithQBits(2048, 224)).get();
+        QStringList files = keyPairFiles("refused", pkey, fixtures::KeyForm(form), kPassphrase.toUtf8());
+        QVERIFY(!files.isEmpty());
+        if (key == "other")
+            files[1] = depot() + "/dsa.cer";
+        const QByteArray before = storeBytes();
+        const QString name = key == "taken" ? QStringLiteral("First RSA") : QStringLiteral("Refused");
+        const Run run = quillbox(QStringList { "--add-profile", name } + files + extra, input);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.startsWith("quillbox: ") && run.err.contains(error), qPrintable(run.err));
+        QVERIFY(!run.err.contains(kPassphrase));
+        QCOMPARE(storeBytes(), before);
+    }
+
+    void profilesAreListed()
+    {
+        const Run run = quillbox({ "--profiles" });
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.startsWith("First RSA\n  Certificate: CN=rsa\n  Valid: "), qPrintable(run.out));
+        QVERIFY(run.out.contains("\nSecond DSA\n  Certificate: CN=dsa\n"));
+        QVERIFY(run.out.contains("  Key: RSA 2048 bits\n"));
+        QVERIFY(run.out.contains("  Key: DSA 1024 bits\n"));
+        const Run json = quillbox({ "--profiles", "--json" });
+        const QJsonArray list = QJsonDocument::fromJson(json.out.toUtf8()).array();
+        QCOMPARE(list.size(), 3);
+        QCOMPARE(list.at(1)["name"].toString(), QStringLiteral("Second DSA"));
+        QCOMPARE(list.at(1)["certificate"]["keyAlgorithm"].toString(), QStringLiteral("DSA"));
+        QCOMPARE(list.at(1)["keyFile"].toString(), depot() + "/dsa.key");
+        QCOMPARE(quillbox({ "--profiles", "extra" }).status, 2);
+    }
+
+    // A store whose second profile is damaged keeps the first usable, and is never rewritten.
+    void damagedStoreKeepsTheProfilesBefore()
+    {
+        QTemporaryDir program;
+        QVERIFY(copyProgram(program.path()));
+        const QString store = program.filePath("Depot/certstore.dat");
+        QVERIFY(QDir().mkpath(program.filePath("Depot")));
+        TCertStore profiles;
+        for (const char *name : { "good", "damaged" }) {
+            TKeyPair &p = profiles.AddProfile();
+            p.ProfileName = QString::fromLatin1(name);
+            p.CertFile = depot() + "/rsa.cer";
+            p.KeyFile = depot() + "/rsa.key";
+            p.Passphrase = MaskPassphrase(kPassphrase);
+        }
+        profiles.SaveStore(store);
+        QByteArray bytes = fileBytes(store);
+        bytes.chop(20); // the second profile's passphrase field is cut
+        QVERIFY(writeBytes(store, bytes));
+
+        const QString out = signedPath("damaged-store.sis");
+        const Run sign = quillbox(program.path(), { "--sign", "test1.sis", "-o", out, "--profile", "good" });
+        QVERIFY2(sign.status == 0, qPrintable(sign.err));
+        QVERIFY(sign.err.contains("The file may be corrupted"));
+        QCOMPARE(signatures(out).at(0), qMakePair(1, 1));
+        const Run missing
+            = quillbox(program.path(), { "--sign", "test1.sis", "-o", out, "--profile", "damaged" });
+        QCOMPARE(missing.status, 1);
+        QVERIFY(missing.err.contains("No signing profile named \"damaged\""));
+
+        const Run list = quillbox(program.path(), { "--profiles" });
+        QCOMPARE(list.status, 1);
+        QVERIFY(list.out.startsWith("good\n"));
+        QVERIFY(!list.out.contains("damaged"));
+        QCOMPARE(quillbox(program.path(), { "--remove-profile", "good" }).status, 1);
+        QCOMPARE(quillbox(program.path(),
+                     { "--add-profile", "new", "--cert", depot() + "/rsa.cer", "--key", depot() + "/rsa.key",
+                         "--passphrase-stdin" },
+                     kPassphrase.toUtf8() + "\n")
+                     .status,
+            1);
+        QCOMPARE(fileBytes(store), bytes);
     }
 
     void helpTellsTheVerb()

@@ -112,13 +112,16 @@ private Q_SLOTS:
         QTest::newRow("one character") << QStringLiteral("x");
         QTest::newRow("25 characters") << QString(25, QLatin1Char('p'));
         QTest::newRow("Latin-1 letters") << QString::fromUtf8("pässwörd");
+        // Their low 8 bits would lose these letters: the store keeps their UTF-8.
+        QTest::newRow("letters beyond Latin-1") << QString::fromUtf8("пароль");
     }
 
     void maskRoundTrips()
     {
         QFETCH(QString, text);
         const QByteArray masked = MaskPassphrase(text);
-        const int n = int(text.size());
+        const QByteArray stored = StoredPassphraseBytes(text);
+        const int n = int(stored.size());
         const int k = int(masked.size()) - n;
         QVERIFY(k >= 10 && k <= 15);
         QCOMPARE(masked[0], '\0');
@@ -130,9 +133,10 @@ private Q_SLOTS:
             if (i < offset || i >= offset + n)
                 QVERIFY(masked[i] != '\0' && quint8(masked[i]) != 255);
         }
-        QCOMPARE(UnmaskPassphrase(masked), text.toLatin1());
+        QCOMPARE(UnmaskPassphrase(masked), stored);
+        QVERIFY(PassphraseCandidates(stored).contains(text.toUtf8())); // what UTF-8 tools encrypt with
         if (n >= 4) // (shorter ones may turn up among the random filler)
-            QVERIFY(!masked.contains(text.toLatin1())); // not there in the clear
+            QVERIFY(!masked.contains(stored)); // not there in the clear
     }
 
     void maskingTwiceDiffers()
@@ -145,7 +149,11 @@ private Q_SLOTS:
 
     void tooLongPassphraseIsRefused()
     {
-        QVERIFY(!messageOf([] { MaskPassphrase(QString(26, QLatin1Char('x'))); }).isEmpty());
+        QCOMPARE(
+            messageOf([] { MaskPassphrase(QString(26, QLatin1Char('x'))); }), PassphraseTooLongMessage());
+        // 13 letters of two UTF-8 bytes each are 26 bytes: refused, not cut.
+        QCOMPARE(messageOf([] { MaskPassphrase(QString(13, QChar(0x0436))); }), PassphraseTooLongMessage());
+        QVERIFY(PassphraseFits(QString(12, QChar(0x0436))));
     }
 
     void unmaskRefusesBrokenArrays_data()

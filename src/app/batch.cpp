@@ -2,16 +2,16 @@
 
 #include "app/packageopen.h"
 #include "base/error.h"
-#include "base/savefile.h"
 #include "pkg/generator.h"
+#include "sis/extract.h"
 #include "sis/extractnames.h"
+#include "sis/extractplan.h"
 #include "sis/ngagefile.h"
 #include "sis/sisfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -23,36 +23,117 @@ bool liesInside(TSISController *controller, TSISController *outer)
     return false;
 }
 
-QString gamePackageFolder(const QString &folder, TSISFile &game, const TSISDataExtractStruct &settings)
+struct PlannedScript
 {
-    if (settings.Subfolders && !settings.EmbeddedAsPackages)
-        return folder + SafeComponent(game.Contents().Controller().PackageName()) + QLatin1Char('/');
-    return folder;
+    TSISController *controller;
+    TSISFile *package;
+    QString path;
+};
+
+// Everything ExtractAll writes, named once: the files and package files of the package (and of
+// the game package of an N-Gage file), then the package file of every embedded component a
+// script names, then the scripts.
+struct BatchPlan
+{
+    TExtractionPlan plan;
+    std::vector<PlannedScript> scripts;
+};
+
+// The controllers WritePkgScripts writes a script for.
+QList<TSISController *> scriptedControllers(TSISFile &package, const TSISDataExtractStruct &settings)
+{
+    QList<TSISController *> result;
+    if (settings.AsPackage)
+        return result;
+    TSISController &top = package.Contents().Controller();
+    TSISController *chosen = top.FindByDataIndex(settings.dataIndex);
+    const int units = std::max(package.Contents().Data().UnitCount(), 1);
+    for (int i = 0; i < units; ++i) {
+        TSISController *controller = top.FindByDataIndex(quint32(i));
+        if (!controller)
+            continue;
+        if (quint32(i) == settings.dataIndex
+            || (!settings.EmbeddedAsPackages && chosen && liesInside(controller, chosen)))
+            result << controller;
+    }
+    return result;
 }
 
-void writeTextFile(const QString &path, const QString &text)
+void planScripts(BatchPlan &batch, TSISFile &package, const TSISDataExtractStruct &settings)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !CommitSaveFile(file))
-        throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
+    for (TSISController *controller : scriptedControllers(package, settings)) {
+        // A script names a package file for each embedded component: --build needs it beside.
+        for (TSISController *embedded : controller->EmbeddedControllers())
+            batch.plan.AddPackageFile(*embedded);
+        batch.scripts.push_back({ controller, &package, {} });
+    }
+}
+
+BatchPlan planFor(TSISFile &package, const TSISDataExtractStruct &settings, bool writePkg)
+{
+    BatchPlan batch;
+    if (TSISController *chosen = package.Contents().Controller().FindByDataIndex(settings.dataIndex))
+        batch.plan.AddController(*chosen, settings);
+    auto *ngage = dynamic_cast<TNGageFile *>(&package);
+    TSISFile *game = ngage ? ngage->GamePackage() : nullptr;
+    TSISDataExtractStruct gameSettings;
+    if (game && settings.dataIndex == 0 && !settings.AsPackage) {
+        gameSettings.AsPackage = settings.EmbeddedAsPackages;
+        gameSettings.Subfolders = settings.Subfolders;
+        TSISController &gameTop = game->Contents().Controller();
+        const bool ownFolder = settings.Subfolders && !settings.EmbeddedAsPackages;
+        batch.plan.AddController(
+            gameTop, gameSettings, ownFolder ? SafeComponent(gameTop.PackageName()) + u'/' : QString());
+    }
+    if (!writePkg)
+        return batch;
+    planScripts(batch, package, settings);
+    // The game package's scripts only where its files were extracted, or they name nothing there.
+    if (game && settings.dataIndex == 0 && !settings.AsPackage)
+        planScripts(batch, *game, gameSettings);
+    for (PlannedScript &script : batch.scripts)
+        script.path = batch.plan.AddScript(*script.controller);
+    return batch;
+}
+
+QStringList writeScripts(const BatchPlan &batch, TExtractionTarget &target, QStringList &failures)
+{
+    QStringList written;
+    for (const PlannedScript &script : batch.scripts) {
+        TPkgGeneratorSettings generator;
+        generator.StubPackage = HasNoFileData(*script.package);
+        generator.Plan = &batch.plan;
+        std::unique_ptr<TSafeFile> file;
+        try {
+            file = target.Folder().Create(target.Base() + script.path);
+            const QByteArray bytes = GeneratePkgText(*script.controller, generator).toUtf8();
+            if (file->Device().write(bytes) != bytes.size())
+                throwError(kWriteErrorMessage);
+            file->Commit();
+            written << target.Folder().Root() + target.Base() + script.path;
+        } catch (const QuillboxError &error) {
+            failures << (file ? file->Failure(error.message()) : error.message());
+        }
+    }
+    return written;
 }
 
 } // namespace
 
 QString ExpandFolderFormat(const QString &format, const QString &packageFileName, TSISFile &package)
 {
-    // "\" and "/" name sub-folders; every other character a file name cannot hold goes.
+    if (format.isEmpty())
+        return {};
+    // Every character a file name cannot hold goes, "/" among them; "\" names a sub-folder.
     QString folder = format;
+    for (int at = FirstInvalidChar(folder); at > 0; at = FirstInvalidChar(folder))
+        folder.remove(at - 1, 1);
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    for (const QChar c : QStringLiteral("*?:\"<>|"))
-        folder.remove(c);
     TSISController &top = package.Contents().Controller();
     const TSISVersion &version = top.Info.Version;
+    const QString fileName = QFileInfo(packageFileName).completeBaseName();
     const QList<QPair<QString, QString>> placeholders = {
-        { QStringLiteral("%filename%"), QFileInfo(packageFileName).completeBaseName() },
+        { QStringLiteral("%filename%"), fileName },
         { QStringLiteral("%pkgname%"), SafeComponent(top.PackageName()) },
         { QStringLiteral("%uid%"), QString::asprintf("0x%.8X", package.UID3()) },
         { QStringLiteral("%pkgver%"),
@@ -63,61 +144,33 @@ QString ExpandFolderFormat(const QString &format, const QString &packageFileName
         if (at >= 0)
             folder.replace(at, placeholder.first.size(), placeholder.second);
     }
-    return folder;
+    // The package folder always lies below the destination, and there always is one.
+    QStringList parts;
+    for (const QString &part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (part != QLatin1String(".") && part != QLatin1String(".."))
+            parts << part;
+    return parts.isEmpty() ? SafeComponent(fileName) : parts.join(QLatin1Char('/'));
 }
 
 void ExtractAll(TSISFile &package, const TSISDataExtractStruct &settings, bool writePkg)
 {
-    const QString folder = WithTrailingSlash(settings.path);
-    if (!QDir().mkpath(folder))
-        throwError(QStringLiteral("Error occured during creation of folder \r\n%1").arg(folder));
-    TSISDataExtractStruct own = settings;
-    own.path = folder;
-    package.Contents().ExtractPackage(own);
-
-    auto *ngage = dynamic_cast<TNGageFile *>(&package);
-    TSISFile *game = ngage ? ngage->GamePackage() : nullptr;
-    TSISDataExtractStruct gameSettings;
-    gameSettings.path = folder;
-    if (game && settings.dataIndex == 0 && !settings.AsPackage) {
-        gameSettings.AsPackage = settings.EmbeddedAsPackages;
-        gameSettings.Subfolders = settings.Subfolders;
-        gameSettings.path = gamePackageFolder(folder, *game, settings);
-        game->Contents().ExtractPackage(gameSettings);
-    }
-    if (!writePkg)
-        return;
-    WritePkgScripts(package, own);
-    if (game) {
-        gameSettings.path = folder;
-        WritePkgScripts(*game, gameSettings);
-    }
+    TExtractionTarget target(settings);
+    const BatchPlan batch = planFor(package, settings, writePkg);
+    QStringList failures;
+    RunExtraction(batch.plan, target.Folder(), target.Base(), package.Contents().Progress, failures);
+    writeScripts(batch, target, failures);
+    if (!failures.isEmpty())
+        throw TExtractionFailed(failures);
 }
 
 QStringList WritePkgScripts(TSISFile &package, const TSISDataExtractStruct &settings)
 {
-    QStringList written;
-    if (settings.AsPackage)
-        return written;
-    TSISController &top = package.Contents().Controller();
-    TSISController *chosen = top.FindByDataIndex(settings.dataIndex);
-    const int units = std::max(package.Contents().Data().UnitCount(), 1);
-    TPkgGeneratorSettings generator;
-    generator.StubPackage = HasNoFileData(package);
-    generator.ExtractToSubfolders = settings.Subfolders;
-    const QString folder = WithTrailingSlash(settings.path);
-    for (int i = 0; i < units; ++i) {
-        TSISController *controller = top.FindByDataIndex(quint32(i));
-        if (!controller)
-            continue;
-        const bool wanted = quint32(i) == settings.dataIndex
-            || (!settings.EmbeddedAsPackages && chosen && liesInside(controller, chosen));
-        if (!wanted)
-            continue;
-        const QString path = folder + SafeComponent(controller->PackageName()) + QStringLiteral(".pkg");
-        writeTextFile(path, GeneratePkgText(*controller, generator));
-        written << path;
-    }
+    TExtractionTarget target(settings);
+    const BatchPlan batch = planFor(package, settings, true);
+    QStringList failures;
+    const QStringList written = writeScripts(batch, target, failures);
+    if (!failures.isEmpty())
+        throw TExtractionFailed(failures);
     return written;
 }
 
@@ -148,12 +201,17 @@ int RunBatch(
                 TSISDataExtractStruct settings;
                 settings.EmbeddedAsPackages = parsed.embeddedAsPackages;
                 settings.Subfolders = parsed.subfolders;
+                settings.root = parsed.destination;
                 settings.path
                     = WithTrailingSlash(parsed.destination + ExpandFolderFormat(format, path, *package));
                 io.err << "Extracting " << path << " into " << settings.path << '\n';
                 io.err.flush();
                 ExtractAll(*package, settings, parsed.writePkg);
                 ++extracted;
+            } catch (const TExtractionFailed &failure) {
+                for (const QString &message : failure.Failures())
+                    io.err << "quillbox: " << path << ": " << message << '\n';
+                ++failed;
             } catch (const QuillboxError &error) {
                 io.err << "quillbox: " << path << ": " << error.message() << '\n';
                 ++failed;

@@ -12,17 +12,22 @@
 class TSISFile;
 class TDataProgress;
 
-// The folder name for a package: characters a file name cannot hold are deleted (a "\" or "/"
+// The folder name for a package: characters a file name cannot hold are deleted ("/" too; a "\"
 // names a sub-folder), then the first "%filename%", "%pkgname%", "%uid%" and "%pkgver%" are
-// replaced. Names taken from the package cannot leave the destination.
+// replaced. The result is a relative path with no empty, "." or ".." part, so the package folder
+// always lies inside the destination; when nothing is left, the package file's name serves.
+// Empty only for an empty format (the window then asks for a folder).
 QString ExpandFolderFormat(const QString &format, const QString &packageFileName, TSISFile &package);
 
-// Extracts the package (and the game package of an N-Gage file) into settings.path, then writes
-// the PKG scripts when asked. Raises on the first failure.
+// Extracts the package (and the game package of an N-Gage file) into settings.path, below
+// settings.root, then writes the PKG scripts when asked, together with a package file for every
+// embedded component a script names, so that --build of a written script alone rebuilds the
+// component. Names are unique over everything written. Goes on past every file that fails and
+// raises TExtractionFailed with all failures at the end.
 void ExtractAll(TSISFile &package, const TSISDataExtractStruct &settings, bool writePkg);
 
-// One script per extracted component, named after the component, UTF-8 with CR LF line ends.
-// Returns the paths written.
+// One script per extracted component, named after the component, UTF-8 with CR LF line ends,
+// naming the files as ExtractAll writes them. Returns the paths written.
 QStringList WritePkgScripts(TSISFile &package, const TSISDataExtractStruct &settings);
 
 // Runs batch extraction for the whole command line (program name first). Returns the exit

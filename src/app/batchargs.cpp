@@ -74,6 +74,8 @@ BatchArguments ParseBatchArguments(const QStringList &arguments, const QString &
             result.names.append(withSlash(path));
         else if (HasWildcard(info.fileName()) || info.isFile())
             result.names.append(path);
+        else if (info.exists())
+            result.problems.append(QStringLiteral("%1: not a regular file").arg(argument));
         else
             result.problems.append(QStringLiteral("%1: no such file or folder").arg(argument));
     }
@@ -94,7 +96,8 @@ QStringList FindPackageFiles(const QString &folder, const QString &mask, bool re
         if (entry.isDir()) {
             if (recurse)
                 found += FindPackageFiles(withSlash(entry.filePath()), mask, recurse);
-        } else if (pattern.match(entry.fileName()).hasMatch() && isPackageName(entry.fileName())) {
+        } else if (entry.isFile() && pattern.match(entry.fileName()).hasMatch()
+            && isPackageName(entry.fileName())) {
             found.append(entry.filePath());
         }
     }

@@ -1,7 +1,9 @@
 #include "app/console.h"
 
 #include "base/error.h"
+#include "base/safefolder.h"
 #include "base/savefile.h"
+#include "sis/contents.h"
 #include "sis/filedescription.h"
 #include "x509/x509.h"
 
@@ -42,7 +44,7 @@ void writeDigest(const QString &typedPath, const TSISFileDescription &entry)
     }
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        throwError(QStringLiteral("Error occured during creation of folder \r\n%1").arg(folder));
+        throwError(FolderCreationMessage(folder));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry.Digest) != entry.Digest.size()
         || !CommitSaveFile(file))
@@ -76,5 +78,14 @@ TConsoleOutput HashCommand(
         writeDigest(command.params.at(1), *selected);
     else
         output.lines << HexBytes(selected->Digest);
+    // The digest is only worth showing together with whether the file's data still has it.
+    TSISController *controller = OwningController(*selected);
+    if (TSISPackageContents *contents = controller ? controller->OwningContents() : nullptr) {
+        try {
+            contents->CheckEntryData(*selected);
+        } catch (const QuillboxError &error) {
+            output.lines << error.message();
+        }
+    }
     return output;
 }

@@ -25,7 +25,8 @@ struct TConsoleOutput
 };
 
 // hash, hash(selected), hash(selected, path). packageOpen tells whether a package is open;
-// selected is the entry selected in the file list, if any. Raises QuillboxError when the digest
-// file cannot be written.
+// selected is the entry selected in the file list, if any. The file's data is read through the
+// checks of extraction, and "The data of <target> is damaged" follows when it does not match the
+// digest. Raises QuillboxError when the digest file cannot be written.
 TConsoleOutput HashCommand(
     const TConsoleCommand &command, bool packageOpen, const TSISFileDescription *selected);

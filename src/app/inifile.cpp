@@ -1,5 +1,6 @@
 #include "app/inifile.h"
 
+#include "base/regularfile.h"
 #include "base/savefile.h"
 
 #include <QFile>
@@ -46,7 +47,8 @@ bool TIniFile::Load(const QString &path)
 {
     m_lines.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize)
+    // A link to /dev/zero or a FIFO would never end or never start.
+    if (!OpenRegularFile(file, path).isEmpty() || file.size() > kMaxFileSize)
         return false;
     // The size was checked; reading what is there never reserves the whole limit up front.
     const QByteArray bytes = file.readAll();

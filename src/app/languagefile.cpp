@@ -1,6 +1,7 @@
 #include "app/languagefile.h"
 
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "base/stream.h"
 
 #include <QFile>
@@ -104,9 +105,9 @@ bool ReadLanguageHeader(QIODevice &device, TUILanguage &language)
 void LoadLanguage(TUILanguage &language)
 {
     const QString path = language.Path;
-    QFile file(path);
+    QFile file;
     TUILanguage loaded;
-    bool ok = file.open(QIODevice::ReadOnly) && ReadLanguageHeader(file, loaded);
+    bool ok = OpenRegularFile(file, path).isEmpty() && ReadLanguageHeader(file, loaded);
     quint32 length = 0;
     qint64 budget = le::bytesLeft(file);
     ok = ok && searchRecord(file, TagTexts, budget, &length);

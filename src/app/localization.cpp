@@ -1,6 +1,7 @@
 #include "app/localization.h"
 
 #include "app/languagefile.h"
+#include "base/regularfile.h"
 #include "base/texts.h"
 
 #include <QDir>
@@ -155,9 +156,9 @@ void TLngCollection::ScanLanguages(const QString &folder)
     const QFileInfoList files
         = QDir(folder).entryInfoList({ QStringLiteral("*.scul") }, QDir::Files, QDir::Name);
     for (const QFileInfo &info : files) {
-        QFile file(info.filePath());
+        QFile file;
         auto language = std::make_unique<TUILanguage>();
-        if (!file.open(QIODevice::ReadOnly) || !ReadLanguageHeader(file, *language))
+        if (!OpenRegularFile(file, info.filePath()).isEmpty() || !ReadLanguageHeader(file, *language))
             continue; // not a language file: left out silently
         language->Path = info.filePath();
         m_items.push_back(std::move(language));

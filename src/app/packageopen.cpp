@@ -1,6 +1,7 @@
 #include "app/packageopen.h"
 
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "sis/ngagefile.h"
 #include "sis/sisfile.h"
 
@@ -8,9 +9,10 @@
 
 std::unique_ptr<TSISFile> OpenPackageReadOnly(const QString &path, QFile &file)
 {
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throwError(file.errorString());
+    // A FIFO or a device named as a package would block or never end.
+    const QString reason = OpenRegularFile(file, path);
+    if (!reason.isEmpty())
+        throwError(reason);
     const QString extension = QFileInfo(path).suffix().toLower();
     if (extension == QLatin1String("n-gage")) {
         auto ngage = std::make_unique<TNGageFile>();

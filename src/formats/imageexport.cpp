@@ -1,6 +1,7 @@
 #include "formats/imageexport.h"
 
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "base/stream.h"
 #include "formats/mbm.h"
 #include "formats/mif.h"
@@ -101,9 +102,9 @@ QStringList ExtractMifEntries(const TMifEntries &entries, const QList<int> &indi
 QStringList ExportImages(const QString &filePath, const QString &folder)
 {
     const QString shown = QDir::toNativeSeparators(filePath);
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        throwError(QStringLiteral("Cannot open %1: %2").arg(shown, file.errorString()));
+    QFile file;
+    if (const QString reason = OpenRegularFile(file, filePath); !reason.isEmpty())
+        throwError(QStringLiteral("Cannot open %1: %2").arg(shown, reason));
     const quint32 magic = le::read<quint32>(file);
     const bool mif = magic == kMifMagic;
     if (!mif && magic != kMbmFileStoreUid && magic != kMbmRomUid)

@@ -1,6 +1,7 @@
 #include "pkg/builder.h"
 
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "pkg/pkgtree.h"
 #include "sis/condition.h"
 #include "sis/duplicatefiles.h"
@@ -22,9 +23,7 @@ QString shownName(const QString &hostPath, const QString &baseFolder)
 
 void openForReading(QFile &file, const QString &baseFolder)
 {
-    if (!file.open(QIODevice::ReadOnly))
-        throwError(QStringLiteral("Cannot open file \"%1\". %2")
-                       .arg(shownName(file.fileName(), baseFolder), file.errorString()));
+    OpenForReading(file, file.fileName(), shownName(file.fileName(), baseFolder));
 }
 
 // The default entry of a new package goes once the script gives its own list.

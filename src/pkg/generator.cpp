@@ -5,6 +5,7 @@
 #include "sis/controller.h"
 #include "sis/extract.h"
 #include "sis/extractnames.h"
+#include "sis/extractplan.h"
 
 namespace {
 
@@ -320,8 +321,10 @@ void TPkgGenerator::GeneratePkg(TSISController &c, QStringList &lines)
         const TSISFileDescription &logo = c.Logo->FileDescription();
         lines << kComment + QStringLiteral("Logo");
         lines << QStringLiteral("=\"%1\", \"%2\", \"%3\"")
-                     .arg(m_settings.StubPackage ? QString() : PkgSourceName(logo), logo.MimeType.Text,
-                         logo.Target.Text)
+                     .arg(m_settings.StubPackage ? QString()
+                             : m_settings.Plan   ? m_settings.Plan->FilePath(&c, logo.FileIndex)
+                                                 : PkgSourceName(logo),
+                         logo.MimeType.Text, logo.Target.Text)
                 + kCrLf;
     }
 
@@ -344,6 +347,8 @@ QString TPkgGenerator::sourceName(TSISFileDescription &entry, TSISController &co
 {
     if (entry.Operation == FileOperation::Null || m_settings.StubPackage)
         return {};
+    if (m_settings.Plan)
+        return m_settings.Plan->FilePath(&controller, entry.FileIndex);
     const auto known = m_namesByIndex.constFind(entry.FileIndex);
     if (known != m_namesByIndex.constEnd())
         return *known;
@@ -370,16 +375,16 @@ void TPkgGenerator::BlockLines(TSISInstallBlock &block, QStringList &lines)
 
     for (int i = 0; i < block.Controllers.Count(); ++i) {
         TSISController &embedded = block.Controllers.Controller(i);
-        lines << indent
-                + QStringLiteral("@\"%1\", (%2)")
-                      .arg(SafeComponent(embedded.PackageName()) + QStringLiteral(".sis"),
-                          uidText(embedded.Info.UID()));
+        QString file = m_settings.Plan ? m_settings.Plan->PackagePath(&embedded) : QString();
+        if (file.isEmpty())
+            file = SafeComponent(embedded.PackageName()) + QStringLiteral(".sis");
+        lines << indent + QStringLiteral("@\"%1\", (%2)").arg(file, uidText(embedded.Info.UID()));
     }
     if (block.Controllers.Count() > 0 && m_indent == 0)
         lines << QString();
 
     QString prefix;
-    if (m_settings.ExtractToSubfolders && controller && controller->ParentController())
+    if (m_settings.ExtractToSubfolders && !m_settings.Plan && controller && controller->ParentController())
         prefix = SafeComponent(controller->PackageName()) + QLatin1Char('/');
 
     for (int i = 0; i < block.Files.Count(); ++i) {

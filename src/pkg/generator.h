@@ -15,10 +15,14 @@ class TSISFileDescription;
 class TSISIf;
 class TSISInstallBlock;
 
+class TExtractionPlan;
+
 struct TPkgGeneratorSettings
 {
     bool StubPackage = false; // every source is empty
     bool ExtractToSubfolders = true; // embedded components' sources lie in a folder of their own
+    // When set: sources and embedded package files are named where this extraction writes them.
+    const TExtractionPlan *Plan = nullptr;
 };
 
 class TPkgGenerator

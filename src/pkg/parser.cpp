@@ -1,6 +1,7 @@
 #include "pkg/parser.h"
 
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "base/tables.h"
 #include "pkg/messages.h"
 
@@ -83,9 +84,8 @@ QStringList TPkgParser::DecodeScript(const QByteArray &bytes)
 
 TPkgScript TPkgParser::ParseFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throwError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QFile file;
+    OpenForReading(file, fileName);
     QString folder = QFileInfo(fileName).absolutePath();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');

@@ -2,6 +2,7 @@
 
 #include "base/checksum.h"
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "pkg/messages.h"
 #include "pkg/parser.h"
 #include "pkg/paths.h"
@@ -228,9 +229,8 @@ void TPkgParser::parseEmbeddedPackage(TPkgInstBlock &block)
     m_lex.Consume(1);
     package.Uid = m_lex.UidInParentheses();
 
-    QFile file(package.FileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throwError(QStringLiteral("Cannot open file \"%1\". %2").arg(name, file.errorString()));
+    QFile file;
+    OpenForReading(file, package.FileName, name);
     const QByteArray header = file.read(16);
     const QString bareName = SourceFileName(name);
     if (header.size() < 16 || qFromLittleEndian<quint32>(header.constData()) != kSisUid1)

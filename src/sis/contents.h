@@ -5,6 +5,7 @@
 // Reading raises QuillboxError ("Incorrect stream position" for damaged data); writing raises
 // the write error.
 
+#include "base/safefolder.h"
 #include "sis/controller.h"
 #include "sis/data.h"
 #include "sis/field.h"
@@ -23,6 +24,24 @@ struct TSISDataExtractStruct
     bool EmbeddedAsPackages = false;
     bool Subfolders = false;
     QString path;
+    // The folder the user chose, at or above path. Links are followed up to it and never below
+    // it; empty: path itself.
+    QString root;
+};
+
+// The folder an extraction writes into: the chosen folder (settings.root, else settings.path)
+// and the package folder below it (settings.path), made on construction.
+class TExtractionTarget
+{
+public:
+    explicit TExtractionTarget(const TSISDataExtractStruct &settings);
+    TSafeFolder &Folder() { return m_folder; }
+    // The package folder relative to Folder(): "" or ending with "/".
+    const QString &Base() const { return m_base; }
+
+private:
+    TSafeFolder m_folder;
+    QString m_base;
 };
 
 struct TControllerCompression
@@ -80,12 +99,23 @@ public:
     // Data rebuilt into the work stream that is not SourceStream.
     void RebuildData();
 
-    // Extraction.
-    void ExtractFileData(TSISController &controller, quint32 fileIndex, const QString &path,
+    // Extraction. A whole component goes on past a file that fails and raises TExtractionFailed
+    // with every failure at the end; names are unique over everything written (TExtractionPlan).
+    // False when there was nothing to write (an entry without file data).
+    bool ExtractFileData(TSISController &controller, quint32 fileIndex, const QString &path,
         TSISFileDescription *entry = nullptr);
     void ExtractPackage(const TSISDataExtractStruct &settings);
     void ExtractController(TSISController &controller, const TSISDataExtractStruct &settings);
-    void ExtractEntry(TSISFileDescription &entry, const QString &path);
+    bool ExtractEntry(TSISFileDescription &entry, const QString &path);
+    // The entries' files side by side in one folder under the last part of their names, unique
+    // over the folder (language variants keep their language suffix). Goes on past failures and
+    // raises TExtractionFailed at the end, or hands them over in failures when given; returns the
+    // paths written.
+    QStringList ExtractEntries(
+        const QList<TSISFileDescription *> &entries, const QString &folder, QStringList *failures = nullptr);
+    // Reads the entry's file data through the checks extraction makes, writing nothing; raises
+    // "The data of <target> is damaged" when it is not sound.
+    void CheckEntryData(const TSISFileDescription &entry);
 
     // New file bytes for an entry: hashed, deflated or stored, shared with an identical entry.
     bool SetFileContents(TSISFileDescription &entry, QIODevice *stream);

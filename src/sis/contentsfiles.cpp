@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "base/stream.h"
 #include "e32/e32image.h"
 #include "sis/contents.h"
@@ -130,9 +131,8 @@ bool TSISPackageContents::SetFileContents(TSISFileDescription &entry, QIODevice 
 
 bool TSISPackageContents::SetFileContentsFromFile(TSISFileDescription &entry, const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throwError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QFile file;
+    OpenForReading(file, fileName);
     return SetFileContents(entry, &file);
 }
 

@@ -5,6 +5,8 @@
 #include "sis/contents.h"
 #include "sis/contentstree.h"
 #include "sis/controller.h"
+#include "sis/datastreams.h"
+#include "sis/extract.h"
 #include "sis/packageheader.h"
 
 #include <QBuffer>
@@ -50,11 +52,15 @@ void TSISPackageContents::WriteAsPackage(TSISController &controller, QIODevice &
 {
     const quint32 first = controller.AbsoluteDataIndex();
     std::vector<int> units;
+    // The owners are found before the controller's DataIndex changes for the write.
+    QHash<int, TSISController *> owners;
     // A damaged data index can be any word: as an int it could start the walk far below 0.
     for (qint64 p = first; p < m_data.UnitCount(); ++p) {
         TSISController *owner = m_controller->FindByDataIndex(quint32(p));
-        if (owner && (owner == &controller || (!units.empty() && isEnclosedBy(*owner, controller))))
+        if (owner && (owner == &controller || (!units.empty() && isEnclosedBy(*owner, controller)))) {
             units.push_back(int(p));
+            owners.insert(int(p), owner);
+        }
     }
 
     ControllerAsTopLevel asTopLevel(controller);
@@ -83,7 +89,23 @@ void TSISPackageContents::WriteAsPackage(TSISController &controller, QIODevice &
     le::writeBytes(stream, stored);
     WritePadding(stream, compressedLength);
 
+    // Each file is checked as it is copied, against the entry of its own controller that names it.
+    int entriesOf = -1;
+    QHash<quint32, TSISFileDescription *> entries;
+    auto check = [&](int unit, int fileIndex) -> std::unique_ptr<TDataCheck> {
+        if (entriesOf != unit) {
+            entriesOf = unit;
+            entries = EntriesByIndex(owners.value(unit));
+        }
+        TSISFileDescription *entry = entries.value(quint32(fileIndex));
+        if (!entry)
+            return {}; // data no entry names is copied as it is
+        const TSISFileData &data = m_data.Unit(unit).FileData(fileIndex);
+        const QString label = entry->Target.Text.isEmpty() ? ExtractionName(*entry) : entry->Target.Text;
+        return std::make_unique<TDataCheck>(
+            data.Algorithm(), data.UncompressedSize(), CheckedDigest(entry), nullptr, label);
+    };
     QBuffer empty;
     empty.open(QIODevice::ReadOnly);
-    m_data.WriteUnits(m_source ? *m_source : empty, stream, units);
+    m_data.WriteUnits(m_source ? *m_source : empty, stream, units, check);
 }

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/stream.h"
 #include "sis/dataprogress.h"
+#include "sis/datastreams.h"
 
 #include <algorithm>
 
@@ -114,7 +115,8 @@ void TSISData::WriteDataField(
         progress->Finished();
 }
 
-void TSISData::WriteUnits(QIODevice &source, QIODevice &destination, const std::vector<int> &units)
+void TSISData::WriteUnits(QIODevice &source, QIODevice &destination, const std::vector<int> &units,
+    const std::function<std::unique_ptr<TDataCheck>(int unit, int fileIndex)> &check)
 {
     const quint64 array = arrayContentLength(&units);
     le::write<quint32>(destination, 30);
@@ -122,6 +124,10 @@ void TSISData::WriteUnits(QIODevice &source, QIODevice &destination, const std::
     le::write<quint32>(destination, 2);
     WriteLength(destination, array);
     le::write<quint32>(destination, 31);
-    for (int index : units)
-        m_units.at(size_t(index))->WriteTo(source, destination, false);
+    for (int index : units) {
+        std::function<std::unique_ptr<TDataCheck>(int)> own;
+        if (check)
+            own = [&check, index](int fileIndex) { return check(index, fileIndex); };
+        m_units.at(size_t(index))->WriteTo(source, destination, false, own);
+    }
 }

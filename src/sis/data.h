@@ -12,6 +12,7 @@
 class TSISController;
 class TSISFileDescription;
 class TDataProgress;
+class TSafeFolder;
 
 using TFileExtractionEvent = std::function<void(TSISFileDescription *entry, const QString &extractedName)>;
 
@@ -38,16 +39,30 @@ public:
     void ReadDataField(QIODevice &stream, qint64 end, bool cutShort = false);
     void WriteDataField(
         QIODevice *source, QIODevice &destination, bool updatePositions, TDataProgress *progress = nullptr);
-    // The given units, in that order, written as the Data field of a package of their own.
-    void WriteUnits(QIODevice &source, QIODevice &destination, const std::vector<int> &units);
+    // The given units, in that order, written as the Data field of a package of their own; each
+    // file's stored bytes pass through the check made for (unit, file index), when one is made.
+    void WriteUnits(QIODevice &source, QIODevice &destination, const std::vector<int> &units,
+        const std::function<std::unique_ptr<TDataCheck>(int unit, int fileIndex)> &check = {});
 
-    // Extracts file data k of the controller to the destination (a file path, or a folder ending
-    // with "/" to which the entry's name is appended). entry, when the caller knows it, is the
-    // first entry of the install block with index k (what OnFileExtraction reports); otherwise it
-    // is looked up. Returns the stored bytes handled.
-    qint64 ExtractFile(QIODevice &source, TSISController *controller, const QString &destination,
+    // Extracts file data k of the controller to relative below the folder. The bytes are checked
+    // as they are written (TDataCheck: zlib stream, size, the SHA-1 digest of the entry that names
+    // the file) and the file is put in place only when they are sound; damage raises "The data of
+    // <target> is damaged", a failed write names the file. entry, when the caller knows it, is
+    // the first entry of the install block with index k (what OnFileExtraction reports);
+    // otherwise it is looked up. False when there was nothing to write (a stub's entry).
+    bool ExtractFile(QIODevice &source, TSISController *controller, TSafeFolder &folder,
+        const QString &relative, quint32 fileIndex, TSISFileDescription *entry = nullptr);
+    // The same to a file path (its folder is the destination), or to a folder ending with "/" to
+    // which the entry's name is appended.
+    bool ExtractFile(QIODevice &source, TSISController *controller, const QString &destination,
         quint32 fileIndex, TSISFileDescription *entry = nullptr);
 
+    // The file data k of the controller; none for an entry of a package without file data.
+    // Raises "The data of <label> is damaged" when the entry points at file data that is missing.
+    const TSISFileData *FileDataOf(TSISController &controller, quint32 fileIndex,
+        const TSISFileDescription *entry, const QString &label) const;
+
+    // Called after a file has been put in place.
     TFileExtractionEvent OnFileExtraction;
 
 private:
@@ -55,3 +70,11 @@ private:
 
     std::vector<std::unique_ptr<TSISDataUnit>> m_units;
 };
+
+// The digest the entry's file must have: its 20-byte SHA-1, or empty when it carries none.
+QByteArray CheckedDigest(const TSISFileDescription *entry);
+
+// Reads the stored bytes of the file data from the source through TDataCheck, writing the file's
+// bytes to out when given; raises "The data of <label> is damaged" when they are not sound.
+void CheckFileData(QIODevice &source, const TSISFileData &data, const TSISFileDescription *entry,
+    QIODevice *out, const QString &label);

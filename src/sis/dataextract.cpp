@@ -1,12 +1,11 @@
 #include "base/error.h"
+#include "base/safefolder.h"
 #include "sis/contentstree.h"
 #include "sis/controller.h"
 #include "sis/data.h"
 #include "sis/datastreams.h"
 #include "sis/extract.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -19,70 +18,84 @@ QString entryLabel(TSISFileDescription *entry, const QString &destination)
 
 } // namespace
 
-void CopyFileData(QIODevice &source, const TSISFileData &data, QIODevice &file, const QString &label)
+QByteArray CheckedDigest(const TSISFileDescription *entry)
 {
-    const qint64 size = qint64(std::min<quint64>(data.UncompressedSize(), quint64(INT64_MAX)));
-    if (size <= 0)
-        return;
-    if (!source.seek(data.DataPosition()))
-        throwError(DamagedDataMessage(label));
-    if (data.Algorithm() == 1) {
-        InflateCopy(source, qint64(data.StoredLength()), file, size, label);
-    } else {
-        // Stored data can hold no more than its stored bytes.
-        if (quint64(size) > data.StoredLength())
-            throwError(DamagedDataMessage(label));
-        StoredCopy(source, size, file, label);
-    }
+    return entry && entry->HashAlgorithm == kHashSha1 && entry->Digest.size() == 20 ? entry->Digest
+                                                                                    : QByteArray();
 }
 
-qint64 TSISData::ExtractFile(QIODevice &source, TSISController *controller, const QString &destination,
+const TSISFileData *TSISData::FileDataOf(TSISController &controller, quint32 fileIndex,
+    const TSISFileDescription *entry, const QString &label) const
+{
+    const quint32 unitIndex = controller.AbsoluteDataIndex();
+    if (HasUnit(unitIndex) && fileIndex < quint32(Unit(int(unitIndex)).Count()))
+        return &Unit(int(unitIndex)).FileData(int(fileIndex));
+    // Stubs, and packages made from them, list files whose bytes they do not carry.
+    if (UnitCount() == 0 || !entry || (entry->Length == 0 && entry->UncompressedLength == 0))
+        return nullptr;
+    // Any other entry pointing at file data the package does not have is damage, found before a
+    // file is made.
+    throwError(DamagedDataMessage(label));
+}
+
+void CheckFileData(QIODevice &source, const TSISFileData &data, const TSISFileDescription *entry,
+    QIODevice *out, const QString &label)
+{
+    TDataCheck check(data.Algorithm(), data.UncompressedSize(), CheckedDigest(entry), out, label);
+    if (data.StoredLength() > 0 && !source.seek(data.DataPosition()))
+        check.Damaged();
+    CheckedCopy(source, qint64(std::min<quint64>(data.StoredLength(), quint64(INT64_MAX))), check);
+}
+
+void CopyFileData(QIODevice &source, const TSISFileData &data, QIODevice &to, const QString &name)
+{
+    CheckFileData(source, data, nullptr, &to, name);
+}
+
+bool TSISData::ExtractFile(QIODevice &source, TSISController *controller, TSafeFolder &folder,
+    const QString &relative, quint32 fileIndex, TSISFileDescription *entry)
+{
+    if (!controller || relative.isEmpty())
+        return false;
+    if (!entry)
+        entry = FindFileEntry(controller->InstallBlock, fileIndex);
+    // The entry that names the file and whose digest it must have; the logo has no block.
+    TSISFileDescription *named = entry ? entry : FindEntryByIndex(*controller, fileIndex);
+    const QString path = folder.Root() + relative;
+    const QString label = entryLabel(named, path);
+    const TSISFileData *data = FileDataOf(*controller, fileIndex, named, label);
+    if (!data)
+        return false;
+
+    const std::unique_ptr<TSafeFile> file = folder.Create(relative);
+    try {
+        CheckFileData(source, *data, named, &file->Device(), label);
+    } catch (const QuillboxError &error) {
+        // A write that failed names the file; damage names the entry.
+        throwError(file->Failure(error.message()));
+    }
+    file->Commit();
+    if (OnFileExtraction)
+        OnFileExtraction(entry, path);
+    return true;
+}
+
+bool TSISData::ExtractFile(QIODevice &source, TSISController *controller, const QString &destination,
     quint32 fileIndex, TSISFileDescription *entry)
 {
     if (!controller || destination.isEmpty())
-        return 0;
-    QString path = destination;
-    if (path.endsWith(u'/')) {
+        return false;
+    // A folder gets the entry's own name below it; a file name is taken as given, and its folder
+    // is the destination itself.
+    if (destination.endsWith(u'/')) {
         TSISFileDescription *named = FindEntryByIndex(*controller, fileIndex);
         const QString name = named ? ExtractionHostName(*named) : QString();
         if (name.isEmpty())
-            return 0;
-        path += name;
+            return false;
+        TSafeFolder folder(destination);
+        return ExtractFile(source, controller, folder, name, fileIndex, entry);
     }
-    const quint32 unitIndex = controller->AbsoluteDataIndex();
-    if (!entry)
-        entry = FindFileEntry(controller->InstallBlock, fileIndex);
-    const QString label = entryLabel(entry ? entry : FindEntryByIndex(*controller, fileIndex), path);
-    if (!HasUnit(unitIndex) || fileIndex >= quint32(Unit(int(unitIndex)).Count())) {
-        // Stubs, and packages made from them, list files whose bytes they do not carry.
-        TSISFileDescription *named = entry ? entry : FindEntryByIndex(*controller, fileIndex);
-        if (UnitCount() == 0 || !named || (named->Length == 0 && named->UncompressedLength == 0))
-            return 0;
-        // Any other entry pointing at file data the package does not have is damage, found
-        // before a file is made.
-        throwError(DamagedDataMessage(label));
-    }
-    const TSISFileData &data = Unit(int(unitIndex)).FileData(int(fileIndex));
-
-    const QString folder = QFileInfo(path).path();
-    if (!QDir().mkpath(folder))
-        throwError(FolderCreationMessage(folder));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    try {
-        CopyFileData(source, data, file, label);
-        // Buffered bytes that cannot be written (a full disk) fail here, not in the writes.
-        if (!file.flush())
-            throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, file.errorString()));
-    } catch (...) {
-        file.close();
-        if (OnFileExtraction)
-            OnFileExtraction(entry, path);
-        throw;
-    }
-    file.close();
-    if (OnFileExtraction)
-        OnFileExtraction(entry, path);
-    return qint64(data.StoredLength());
+    const QFileInfo info(destination);
+    TSafeFolder folder(info.path());
+    return ExtractFile(source, controller, folder, info.fileName(), fileIndex, entry);
 }

@@ -45,41 +45,154 @@ QString DamagedDataMessage(const QString &name)
     return QStringLiteral("The data of %1 is damaged").arg(name);
 }
 
-qint64 InflateCopy(QIODevice &from, qint64 storedLength, QIODevice &to, qint64 maxOut, const QString &name)
+namespace {
+
+using DigestContext = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
+
+DigestContext newSha1()
 {
-    InflateGuard guard;
-    if (inflateInit(&guard.z) != Z_OK)
-        throwError(DamagedDataMessage(name));
-    guard.ready = true;
-    auto in = std::make_unique<char[]>(kDataChunk);
-    auto out = std::make_unique<char[]>(kDataChunk);
-    qint64 inLeft = storedLength;
-    qint64 written = 0;
-    int status = Z_OK;
-    while (status != Z_STREAM_END && written < maxOut) {
-        if (guard.z.avail_in == 0) {
-            const qint64 got = inLeft > 0 ? from.read(in.get(), std::min(inLeft, kDataChunk)) : 0;
-            if (got <= 0)
-                throwError(DamagedDataMessage(name));
-            inLeft -= got;
-            guard.z.next_in = reinterpret_cast<Bytef *>(in.get());
-            guard.z.avail_in = uInt(got);
-        }
-        const qint64 room = std::min(kDataChunk, maxOut - written);
-        guard.z.next_out = reinterpret_cast<Bytef *>(out.get());
-        guard.z.avail_out = uInt(room);
-        status = inflate(&guard.z, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
-            throwError(DamagedDataMessage(name));
-        const qint64 produced = room - guard.z.avail_out;
-        if (produced == 0 && status == Z_BUF_ERROR && guard.z.avail_in > 0)
-            throwError(DamagedDataMessage(name));
-        writeAll(to, out.get(), produced);
-        written += produced;
+    DigestContext context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha1(), nullptr) != 1)
+        throwError(kReadErrorMessage);
+    return context;
+}
+
+QByteArray finalSha1(EVP_MD_CTX *context)
+{
+    QByteArray digest(20, '\0');
+    unsigned int length = 0;
+    EVP_DigestFinal_ex(context, reinterpret_cast<unsigned char *>(digest.data()), &length);
+    return digest;
+}
+
+} // namespace
+
+struct TDataCheck::State
+{
+    quint32 algorithm;
+    quint64 size;
+    QByteArray digest; // empty: not checked
+    QIODevice *out;
+    QString name;
+    quint64 produced = 0;
+    quint64 fed = 0;
+    DigestContext sha1 { nullptr, EVP_MD_CTX_free };
+    InflateGuard inflater;
+    bool ended = false;
+    std::unique_ptr<char[]> buffer;
+};
+
+TDataCheck::TDataCheck(
+    quint32 algorithm, quint64 size, const QByteArray &digest, QIODevice *out, QString name)
+    : m_state(std::make_unique<State>())
+{
+    State &s = *m_state;
+    s.algorithm = algorithm;
+    s.size = size;
+    s.out = out;
+    s.name = std::move(name);
+    if (digest.size() == 20) {
+        s.digest = digest;
+        s.sha1 = newSha1();
     }
-    if (written < maxOut)
-        throwError(DamagedDataMessage(name));
-    return written;
+    if (algorithm > 1)
+        Damaged();
+    if (algorithm == 1) {
+        if (inflateInit(&s.inflater.z) != Z_OK)
+            Damaged();
+        s.inflater.ready = true;
+        s.buffer = std::make_unique<char[]>(kDataChunk);
+    }
+}
+
+TDataCheck::~TDataCheck() = default;
+
+void TDataCheck::Damaged() const
+{
+    throwError(DamagedDataMessage(m_state->name));
+}
+
+void TDataCheck::emitBytes(const char *data, qint64 n)
+{
+    State &s = *m_state;
+    if (n <= 0)
+        return;
+    if (quint64(n) > s.size - s.produced)
+        Damaged();
+    s.produced += quint64(n);
+    if (s.sha1)
+        EVP_DigestUpdate(s.sha1.get(), data, size_t(n));
+    if (s.out)
+        writeAll(*s.out, data, n);
+}
+
+void TDataCheck::Feed(const char *data, qint64 n)
+{
+    State &s = *m_state;
+    if (s.algorithm == 0) {
+        emitBytes(data, n);
+        return;
+    }
+    if (n <= 0)
+        return;
+    s.fed += quint64(n);
+    // Bytes after the end of the zlib stream are not part of the file.
+    if (s.ended)
+        Damaged();
+    z_stream &z = s.inflater.z;
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+    z.avail_in = uInt(n);
+    do {
+        z.next_out = reinterpret_cast<Bytef *>(s.buffer.get());
+        z.avail_out = uInt(kDataChunk);
+        const int status = inflate(&z, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
+            Damaged();
+        const qint64 produced = kDataChunk - qint64(z.avail_out);
+        emitBytes(s.buffer.get(), produced);
+        if (status == Z_STREAM_END) {
+            s.ended = true;
+            if (z.avail_in > 0)
+                Damaged();
+            return;
+        }
+        if (status == Z_BUF_ERROR && produced == 0)
+            break; // needs more input
+    } while (z.avail_in > 0 || z.avail_out == 0);
+}
+
+void TDataCheck::Finish()
+{
+    State &s = *m_state;
+    // An empty file may be stored as no bytes at all, whatever its algorithm says.
+    const bool empty = s.size == 0 && s.fed == 0;
+    if ((s.algorithm == 1 && !s.ended && !empty) || s.produced != s.size)
+        Damaged();
+    if (s.sha1 && finalSha1(s.sha1.get()) != s.digest)
+        Damaged();
+}
+
+void CheckedCopy(QIODevice &from, qint64 storedLength, TDataCheck &check, QIODevice *copy)
+{
+    auto buffer = std::make_unique<char[]>(kDataChunk);
+    qint64 left = storedLength;
+    while (left > 0) {
+        const qint64 got = from.read(buffer.get(), std::min(left, kDataChunk));
+        if (got <= 0)
+            check.Damaged(); // the bytes end early
+        if (copy)
+            writeAll(*copy, buffer.get(), got);
+        check.Feed(buffer.get(), got);
+        left -= got;
+    }
+    check.Finish();
+}
+
+qint64 InflateCopy(QIODevice &from, qint64 storedLength, QIODevice &to, qint64 size, const QString &name)
+{
+    TDataCheck check(1, quint64(std::max<qint64>(size, 0)), {}, &to, name);
+    CheckedCopy(from, storedLength, check);
+    return size;
 }
 
 qint64 StoredCopy(QIODevice &from, qint64 n, QIODevice &to, const QString &name)
@@ -140,9 +253,7 @@ QByteArray DeflateBytes(QByteArrayView bytes)
 
 QByteArray Sha1OfStream(QIODevice &stream)
 {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha1(), nullptr) != 1)
-        throwError(kReadErrorMessage);
+    DigestContext context = newSha1();
     if (!stream.seek(0))
         throwError(kReadErrorMessage);
     auto buffer = std::make_unique<char[]>(kDataChunk);
@@ -154,8 +265,5 @@ QByteArray Sha1OfStream(QIODevice &stream)
             break;
         EVP_DigestUpdate(context.get(), buffer.get(), size_t(got));
     }
-    QByteArray digest(20, '\0');
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(context.get(), reinterpret_cast<unsigned char *>(digest.data()), &length);
-    return digest;
+    return finalSha1(context.get());
 }

@@ -6,14 +6,45 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <memory>
 
 // Chunk size of every copy, compression and hash of file bytes.
 constexpr qint64 kDataChunk = 32 * 1024;
 
-// Inflates storedLength zlib bytes at the source's position into the destination, writing at
-// most maxOut bytes. Raises "The data of %1 is damaged" (with the name given) when the stream is
-// corrupt, ends early or gives fewer than maxOut bytes. Returns the bytes written.
-qint64 InflateCopy(QIODevice &from, qint64 storedLength, QIODevice &to, qint64 maxOut, const QString &name);
+// The stored bytes of one file checked as they pass: inflated when compressed, counted and hashed.
+// Finish tells whether they were the file the entry describes: a zlib stream must end exactly
+// where the stored bytes end and pass its Adler-32 check, the file must have its declared size,
+// and its SHA-1 must be the entry's digest (when the entry carries a 20-byte one). Damage raises
+// "The data of %1 is damaged" with the name given, as soon as it shows.
+class TDataCheck
+{
+public:
+    // algorithm: 0 stored, 1 zlib. out: where the file's bytes go (none: they are only checked).
+    // digest: the entry's SHA-1, or anything else for an entry that is not checked.
+    TDataCheck(quint32 algorithm, quint64 size, const QByteArray &digest, QIODevice *out, QString name);
+    ~TDataCheck();
+    TDataCheck(const TDataCheck &) = delete;
+    TDataCheck &operator=(const TDataCheck &) = delete;
+
+    void Feed(const char *data, qint64 n);
+    void Finish();
+    [[noreturn]] void Damaged() const;
+
+private:
+    void emitBytes(const char *data, qint64 n);
+
+    struct State;
+    std::unique_ptr<State> m_state;
+};
+
+// Reads storedLength bytes at the source's position through the check and finishes it; raises
+// the check's message when the source ends early. copy, when given, gets the stored bytes as
+// they are.
+void CheckedCopy(QIODevice &from, qint64 storedLength, TDataCheck &check, QIODevice *copy = nullptr);
+
+// Inflates storedLength zlib bytes at the source's position into the destination: exactly size
+// bytes, checked as TDataCheck does (without digest). Returns the bytes written.
+qint64 InflateCopy(QIODevice &from, qint64 storedLength, QIODevice &to, qint64 size, const QString &name);
 
 // Copies exactly n bytes; raises the same message when the source ends early.
 qint64 StoredCopy(QIODevice &from, qint64 n, QIODevice &to, const QString &name);
@@ -31,6 +62,6 @@ QByteArray Sha1OfStream(QIODevice &stream);
 QString DamagedDataMessage(const QString &name);
 
 class TSISFileData;
-// The bytes of one file, inflated when compressed, never more than its declared size; name is the
-// file's name for the damage message.
+// The bytes of one file, inflated when compressed, checked as TDataCheck does (without digest);
+// name is the file's name for the damage message.
 void CopyFileData(QIODevice &source, const TSISFileData &data, QIODevice &to, const QString &name);

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/stream.h"
+#include "sis/datastreams.h"
 
 using namespace datafield;
 
@@ -65,12 +66,15 @@ void TSISDataUnit::ReadFrom(QIODevice &stream, qint64 end, bool cutShort)
     SkipTo(stream, end, end);
 }
 
-void TSISDataUnit::WriteTo(QIODevice &source, QIODevice &destination, bool updatePositions)
+void TSISDataUnit::WriteTo(QIODevice &source, QIODevice &destination, bool updatePositions,
+    const std::function<std::unique_ptr<TDataCheck>(int fileIndex)> &check)
 {
     WriteLength(destination, ContentLength());
     le::write<quint32>(destination, 2);
     WriteLength(destination, ArrayContentLength());
     le::write<quint32>(destination, 32);
-    for (const auto &file : m_files)
-        file->WriteTo(source, destination, updatePositions);
+    for (size_t i = 0; i < m_files.size(); ++i) {
+        const std::unique_ptr<TDataCheck> own = check ? check(int(i)) : nullptr;
+        m_files[i]->WriteTo(source, destination, updatePositions, own.get());
+    }
 }

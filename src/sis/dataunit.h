@@ -5,6 +5,7 @@
 
 #include "sis/filedata.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,7 +26,9 @@ public:
     quint64 StoredBytes() const;
 
     void ReadFrom(QIODevice &stream, qint64 end, bool cutShort = false);
-    void WriteTo(QIODevice &source, QIODevice &destination, bool updatePositions);
+    // check, when given, gives the check each file's stored bytes pass through (or none).
+    void WriteTo(QIODevice &source, QIODevice &destination, bool updatePositions,
+        const std::function<std::unique_ptr<TDataCheck>(int fileIndex)> &check = {});
 
 private:
     std::vector<std::unique_ptr<TSISFileData>> m_files;

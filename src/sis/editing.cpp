@@ -1,6 +1,7 @@
 #include "sis/editing.h"
 
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "base/stream.h"
 #include "e32/e32image.h"
 #include "sis/contents.h"
@@ -125,8 +126,7 @@ TSISFileDescription &AddFileEntry(TSISPackageContents &contents, TSISInstallBloc
 TSISFileDescription &AddFileEntryFromDisk(TSISPackageContents &contents, TSISInstallBlock &block,
     const QString &target, const QString &fileName, quint32 operation, TDataRebuild rebuild)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throwError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QFile file;
+    OpenForReading(file, fileName);
     return AddFileEntry(contents, block, target, &file, operation, rebuild);
 }

@@ -32,7 +32,7 @@ QString languageName(const QString &target, int language)
 
 } // namespace
 
-QString ExtractionName(TSISFileDescription &entry)
+QString ExtractionName(const TSISFileDescription &entry)
 {
     const quint32 operation = entry.Operation;
     if (operation == kOperationNull)
@@ -55,7 +55,7 @@ QString ExtractionName(TSISFileDescription &entry)
     return QStringLiteral("file");
 }
 
-QString ExtractionHostName(TSISFileDescription &entry)
+QString ExtractionHostName(const TSISFileDescription &entry)
 {
     const QString name = ExtractionName(entry);
     if (name.isEmpty())
@@ -82,7 +82,22 @@ TSISFileDescription *FindEntryByIndex(TSISController &controller, quint32 fileIn
     return logo && logo->FileIndex == fileIndex ? logo : nullptr;
 }
 
-QString FolderCreationMessage(const QString &folder)
+QHash<quint32, TSISFileDescription *> EntriesByIndex(TSISController *controller)
 {
-    return QStringLiteral("Error occured during creation of folder %1%2").arg(QStringLiteral("\r\n"), folder);
+    QHash<quint32, TSISFileDescription *> entries;
+    if (!controller)
+        return entries;
+    for (TSISFileDescription *entry : tree::BlockEntries(controller->InstallBlock)) {
+        if (entry->Operation != kOperationNull && !entries.contains(entry->FileIndex))
+            entries.insert(entry->FileIndex, entry);
+    }
+    if (TSISFileDescription *logo = tree::LogoEntry(*controller); logo && !entries.contains(logo->FileIndex))
+        entries.insert(logo->FileIndex, logo);
+    return entries;
+}
+
+TExtractionFailed::TExtractionFailed(const QStringList &failures)
+    : QuillboxError(failures.join(u'\n'))
+    , m_failures(failures)
+{
 }

@@ -112,12 +112,33 @@ QString SafeComponent(const QString &name)
     return fitComponent(onlyDots ? u'_' + result : result);
 }
 
-QString IndexedName(const QString &name, quint32 dataIndex, quint32 fileIndex)
+QString TaggedName(const QString &name, const QString &tag)
 {
     const qsizetype slash = name.lastIndexOf(u'/');
     const qsizetype dot = name.lastIndexOf(u'.');
     const qsizetype split = dot > slash ? dot : name.size();
-    return name.left(split) + QString::asprintf("(%u-%u)", dataIndex, fileIndex) + name.mid(split);
+    return name.left(split) + tag + name.mid(split);
+}
+
+QString IndexedName(const QString &name, quint32 dataIndex, quint32 fileIndex)
+{
+    return TaggedName(name, QString::asprintf("(%u-%u)", dataIndex, fileIndex));
+}
+
+QString TNameSet::Take(const QString &name, const QString &tag)
+{
+    QString result = name;
+    for (int n = 1; m_taken.contains(result.toLower()); ++n) {
+        const QString numbered = n == 1 ? tag : tag.chopped(1) + QStringLiteral("-%1)").arg(n);
+        result = TaggedName(name, numbered);
+    }
+    m_taken.insert(result.toLower());
+    return result;
+}
+
+QString TNameSet::Take(const QString &name, quint32 dataIndex, quint32 fileIndex)
+{
+    return Take(name, QString::asprintf("(%u-%u)", dataIndex, fileIndex));
 }
 
 QString WithTrailingSlash(const QString &folder)

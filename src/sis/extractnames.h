@@ -3,6 +3,7 @@
 // Names for extracted files and packages: device targets turned into relative host paths that
 // can never leave the folder they are extracted into, and package names made fit for a file name.
 
+#include <QSet>
 #include <QString>
 
 // Turns a device target into a relative path: drops a leading "!", a leading ":\" and turns a
@@ -30,6 +31,21 @@ QString SafeComponent(const QString &name);
 // The name a file gets when another file of its component already took its name:
 // "(dataIndex-fileIndex)" before the extension.
 QString IndexedName(const QString &name, quint32 dataIndex, quint32 fileIndex);
+// The tag (such as "(0-3)") put before the extension of the last path component.
+QString TaggedName(const QString &name, const QString &tag);
+
+// Names given out once each over everything written into one folder, compared without regard
+// to case. A name that is taken gets the tag before its extension, then the tag with a number.
+class TNameSet
+{
+public:
+    QString Take(const QString &name, const QString &tag);
+    // For the files of a component: the tag "(dataIndex-fileIndex)".
+    QString Take(const QString &name, quint32 dataIndex, quint32 fileIndex);
+
+private:
+    QSet<QString> m_taken; // lower case
+};
 
 // A host folder ends with "/".
 QString WithTrailingSlash(const QString &folder);

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/stream.h"
+#include "sis/datastreams.h"
 #include "sis/field.h"
 
 #include <QtEndian>
@@ -164,7 +165,7 @@ void TSISFileData::ReadFrom(QIODevice &stream, qint64 end, bool fileCutShort)
         throwError(DamageMessage());
 }
 
-void TSISFileData::WriteTo(QIODevice &source, QIODevice &destination, bool updatePosition)
+void TSISFileData::WriteTo(QIODevice &source, QIODevice &destination, bool updatePosition, TDataCheck *check)
 {
     QIODevice &from = m_privateSource ? *m_privateSource : source;
     m_privateSource = nullptr;
@@ -174,8 +175,13 @@ void TSISFileData::WriteTo(QIODevice &source, QIODevice &destination, bool updat
     le::write<quint32>(destination, m_algorithm);
     le::write<quint64>(destination, m_uncompressedSize);
     const qint64 written = destination.pos();
-    if (!from.seek(m_dataPosition) || !le::copyBytes(from, destination, qint64(StoredLength())))
+    if (check) {
+        if (!from.seek(m_dataPosition))
+            check->Damaged();
+        CheckedCopy(from, qint64(StoredLength()), *check, &destination);
+    } else if (!from.seek(m_dataPosition) || !le::copyBytes(from, destination, qint64(StoredLength()))) {
         throwError(kWriteErrorMessage);
+    }
     le::writeZeros(destination, qint64(Padded(m_length) - m_length));
     if (updatePosition)
         m_dataPosition = written;

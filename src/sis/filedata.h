@@ -6,6 +6,8 @@
 
 #include <QIODevice>
 
+class TDataCheck;
+
 class TSISFileData
 {
 public:
@@ -28,8 +30,9 @@ public:
 
     // Reads the item at the stream's position; end bounds the enclosing field.
     void ReadFrom(QIODevice &stream, qint64 end, bool cutShort = false);
-    // Copies the stored bytes from the private source (when set) or from source.
-    void WriteTo(QIODevice &source, QIODevice &destination, bool updatePosition);
+    // Copies the stored bytes from the private source (when set) or from source, through the
+    // check when one is given.
+    void WriteTo(QIODevice &source, QIODevice &destination, bool updatePosition, TDataCheck *check = nullptr);
 
 private:
     quint64 m_length = 12;

@@ -493,8 +493,12 @@ void TMainF::updateCommands()
     m_extractAllAction->setEnabled(open && !stub);
     m_extractButton->setEnabled(open && !stub);
     const bool edit = ProjectNotify().EditMode();
-    for (QPushButton *button : m_fileButtons)
+    // The files of a package without file data can be listed but not extracted or viewed.
+    const bool noData = open && HasNoFileData(*Package());
+    for (QPushButton *button : m_fileButtons) {
         button->setVisible(open);
+        button->setEnabled(button == m_deleteFilesButton || !noData);
+    }
     m_deleteFilesButton->setVisible(open && edit);
     m_fileList->SetAcceptFiles(open && edit && !ngage);
     m_deleteComponentButton->setVisible(open && edit);

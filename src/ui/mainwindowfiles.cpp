@@ -31,6 +31,9 @@
 
 namespace {
 
+const QString kNothingExtracted
+    = QStringLiteral("Nothing was extracted: the selected entries carry no file data");
+
 // The last component of the target, fit for a host file name.
 QString ownFileName(const TSISFileDescription &entry)
 {
@@ -66,28 +69,30 @@ QList<TSISFileDescription *> TMainF::SelectedEntries() const
 
 QStringList TMainF::ExtractSelectedTo(const QString &folder)
 {
-    QStringList written;
     if (!Package())
-        return written;
-    const QString target = WithTrailingSlash(folder);
-    QDir().mkpath(target);
+        return {};
     TLongWork work(this, &Package()->Contents());
-    for (TSISFileDescription *entry : SelectedEntries()) {
-        if (entry->Operation == FileOperation::Null)
-            continue;
-        const QString path = target + ownFileName(*entry);
-        Package()->Contents().ExtractEntry(*entry, path);
-        if (QFileInfo::exists(path))
-            written << path;
-    }
-    return written;
+    return Package()->Contents().ExtractEntries(SelectedEntries(), folder);
 }
 
 void TMainF::extractFilesCommand()
 {
     const QList<TSISFileDescription *> entries = SelectedEntries();
-    if (!Package() || entries.isEmpty())
+    if (!Package())
         return;
+    // A command that cannot do anything says why instead of asking for a place first.
+    QString nothing;
+    if (HasNoFileData(*Package()))
+        nothing = QStringLiteral("This package holds no file data, so no file can be extracted");
+    else if (entries.isEmpty())
+        nothing = QStringLiteral("Select the files to extract first");
+    else if (std::all_of(entries.begin(), entries.end(),
+                 [](const TSISFileDescription *e) { return e->Operation == FileOperation::Null; }))
+        nothing = QStringLiteral("The selected entries are removed on uninstall and have no data to extract");
+    if (!nothing.isEmpty()) {
+        TDialogs::ShowInfo(this, nothing);
+        return;
+    }
     runGuarded([&] {
         if (entries.size() == 1) {
             int filter = 0;
@@ -97,13 +102,17 @@ void TMainF::extractFilesCommand()
             if (path.isEmpty())
                 return;
             TLongWork work(this, &Package()->Contents());
-            Package()->Contents().ExtractEntry(*entries.first(), path);
+            if (!Package()->Contents().ExtractEntry(*entries.first(), path))
+                TDialogs::ShowInfo(this, kNothingExtracted);
             return;
         }
         const QString folder = TDialogs::FolderName(this, m_document.LastFolder());
         if (folder.isEmpty())
             return;
-        ExtractSelectedTo(folder);
+        if (ExtractSelectedTo(folder).isEmpty()) {
+            TDialogs::ShowInfo(this, kNothingExtracted);
+            return;
+        }
         TDialogs::OpenWithDesktop(folder);
     });
 }
@@ -141,7 +150,8 @@ void TMainF::fileMenuRequested(const QPoint &at)
         m_fileList->selectionModel()->setCurrentIndex(
             under, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     QMenu menu(this);
-    const bool one = SelectedEntries().size() == 1;
+    const bool data = !HasNoFileData(*Package());
+    const bool one = data && SelectedEntries().size() == 1;
     QAction *details
         = menu.addAction(QStringLiteral("View &details"), this, [this] { viewFileDetails(false); });
     details->setObjectName(QStringLiteral("ViewDetailsMenuItem"));
@@ -157,6 +167,7 @@ void TMainF::fileMenuRequested(const QPoint &at)
     menu.addSeparator();
     QAction *extract = menu.addAction(QStringLiteral("&Extract..."), this, &TMainF::extractFilesCommand);
     extract->setObjectName(QStringLiteral("ExtractFilesMenuItem"));
+    extract->setEnabled(data);
     const bool edit = ProjectNotify().EditMode() && !m_document.IsReadOnly();
     QMenu *drives = menu.addMenu(QStringLiteral("Change drive letter to"));
     drives->setObjectName(QStringLiteral("ChangeDriveMenu"));
@@ -219,24 +230,17 @@ void TMainF::ChangeDriveLetter(QChar drive)
 
 void TMainF::startDragOut()
 {
-    if (!Package() || Package()->IsStubPackage())
+    if (!Package() || HasNoFileData(*Package()))
         return;
     auto *data = new TFileDropData([this] {
-        QStringList paths;
+        // A failed drag ends without a message; files that failed are not offered.
+        QStringList failures;
         try {
-            const QString folder = WithTrailingSlash(AppFolders().TempFolder);
-            for (TSISFileDescription *entry : SelectedEntries()) {
-                if (entry->Operation == FileOperation::Null)
-                    continue;
-                const QString path = folder + ownFileName(*entry);
-                Package()->Contents().ExtractEntry(*entry, path);
-                if (QFileInfo::exists(path))
-                    paths << path;
-            }
+            return Package()->Contents().ExtractEntries(
+                SelectedEntries(), AppFolders().TempFolder, &failures);
         } catch (const QuillboxError &) {
-            // A failed drag ends without a message.
+            return QStringList();
         }
-        return paths;
     });
     m_dragging = true;
     setAcceptDrops(false);

@@ -174,8 +174,13 @@ void TMainF::ExtractAllFiles()
 // index -1: the whole package, as the tool button does.
 void TMainF::ExtractComponent(int index)
 {
-    if (!m_document.IsOpen() || m_document.IsStub())
+    if (!m_document.IsOpen())
         return;
+    if (HasNoFileData(*Package())) {
+        TDialogs::ShowInfo(
+            this, QStringLiteral("This package holds no file data, so nothing can be extracted"));
+        return;
+    }
     if (index >= Components().size()) {
         TDialogs::ShowError(this, MessageText(4, QStringLiteral("Controller Index is out of bounds")));
         return;
@@ -192,12 +197,15 @@ void TMainF::ExtractComponent(int index)
         TSISFile *package = &m_document.PackageOf(*controller);
         const QString name = QFileInfo(DisplayPath()).fileName();
         const QString expanded = ExpandFolderFormat(Options().ExtractionDirFormat, name, *package);
-        if (expanded.isEmpty())
-            return;
         TSISDataExtractStruct settings;
         settings.dataIndex = controller->AbsoluteDataIndex();
         settings.Subfolders = ProjectNotify().ExtractToSubfolders();
-        settings.path = JoinPath({ Options().UnpackedPath, expanded });
+        // Without a folder format the user picks the folder.
+        settings.root = expanded.isEmpty() ? TDialogs::FolderName(this, m_document.LastFolder())
+                                           : Options().UnpackedPath;
+        if (settings.root.isEmpty())
+            return;
+        settings.path = expanded.isEmpty() ? settings.root : JoinPath({ settings.root, expanded });
         TLongWork work(this, &package->Contents());
         ExtractAll(*package, settings, true);
         TDialogs::OpenWithDesktop(settings.path);

@@ -44,10 +44,10 @@ QSet<QString> filesBelow(const QString &folder)
     return files;
 }
 
-// The sources named by the file and logo lines of the scripts in the folder.
+// The sources named by the file, logo and embedded package lines of the scripts in the folder.
 QSet<QString> sourcesOfScripts(const QString &folder)
 {
-    static const QRegularExpression line(QStringLiteral("^\\s*=?\"([^\"]*)\"(-\"|, \")"));
+    static const QRegularExpression line(QStringLiteral("^\\s*[=@]?\"([^\"]*)\"(-\"|, \"|, \\()"));
     QSet<QString> sources;
     const QStringList scripts = QDir(folder).entryList({ "*.pkg" }, QDir::Files);
     for (const QString &script : scripts) {
@@ -137,8 +137,8 @@ private Q_SLOTS:
         QCOMPARE(sourcesOfScripts(folderB), filesBelow(folderB));
     }
 
-    // The folder and its scripts describe the package: every extracted file is named by a
-    // script and every named source exists.
+    // The folder and its scripts describe the package: every file written (extracted files and
+    // embedded packages) is named by a script and every named source exists.
     void corpusExtractionMatchesScripts()
     {
         const QStringList packages = corpusPackages();
@@ -148,25 +148,13 @@ private Q_SLOTS:
         QStringList failures;
         for (int i = 0; i < packages.size(); ++i) {
             const QString out = dir.path() + QStringLiteral("/%1").arg(i);
-            const RunResult result = runBatch({ "-nopkg", packages[i], "-d", out }, dir.path());
+            const RunResult result = runBatch({ packages[i], "-d", out }, dir.path());
             if (result.status != ExitOk) {
                 QVERIFY2(result.err.contains(packages[i] + ": "), qPrintable(result.err));
                 failures << QFileInfo(packages[i]).fileName();
                 continue;
             }
-            // Scripts written for the extracted folder.
-            QFile file(packages[i]);
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            TSISFile package;
-            package.LoadFromStream(file, 0);
             const QString folder = out + "/" + QFileInfo(packages[i]).completeBaseName() + "/";
-            TSISDataExtractStruct settings;
-            settings.path = folder;
-            try {
-                WritePkgScripts(package, settings);
-            } catch (const QuillboxError &e) {
-                QFAIL(qPrintable(packages[i] + ": " + e.message()));
-            }
             const QSet<QString> named = sourcesOfScripts(folder);
             const QSet<QString> present = filesBelow(folder);
             if (named != present)

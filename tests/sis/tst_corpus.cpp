@@ -1,6 +1,7 @@
 #include "base/error.h"
 #include "sis/contents.h"
 #include "sis/contentstree.h"
+#include "sis/extract.h"
 #include "sis/sisfile.h"
 #include "support/testpaths.h"
 
@@ -26,12 +27,28 @@ const QStringList kMalformed = {
     QStringLiteral("tsisfile__data__files__panic47.sis"),
 };
 
-bool isMalformed(const QString &path)
+// Packages of the platform's test suites whose entries carry SHA-1 digests that do not match
+// their file data (four give a 53,248-byte executable the digest of empty input). The data is
+// what other tools extract; extraction reports the file as damaged and writes the rest.
+const QStringList kWrongDigest = {
+    QStringLiteral("TS_00001__TC_10230__PE_00002__.sis"),
+    QStringLiteral("TS_00001__TC_10288__PE_00002__.sis"),
+    QStringLiteral("TS_00001__TC_10727__PE_00002__.sis"),
+    QStringLiteral("TS_00001__TC_10785__PE_00002__.sis"),
+    QStringLiteral("tsignsis__data__eshell_hybrid.sis"),
+};
+
+bool endsWithAny(const QString &path, const QStringList &names)
 {
-    for (const QString &name : kMalformed)
+    for (const QString &name : names)
         if (path.endsWith(name))
             return true;
     return false;
+}
+
+bool isMalformed(const QString &path)
+{
+    return endsWithAny(path, kMalformed);
 }
 
 QMap<QString, QStringList> expectedHashes()
@@ -81,6 +98,8 @@ QStringList extractedHashes(const QString &folder)
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         QFile file(it.next());
+        if (file.fileName().contains(QLatin1String("/.quillbox-")))
+            hashes.insert(QStringLiteral("temporary file left: ") + file.fileName());
         if (file.size() == 0 || !file.open(QIODevice::ReadOnly))
             continue;
         QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -112,9 +131,29 @@ QString checkPackage(const QString &path, const QStringList *expected)
     TSISDataExtractStruct settings;
     settings.path = folder.path();
     settings.Subfolders = true;
-    package.Contents().ExtractPackage(settings);
-    if (expected && extractedHashes(folder.path()) != *expected)
+    bool damaged = false;
+    try {
+        package.Contents().ExtractPackage(settings);
+    } catch (const TExtractionFailed &failure) {
+        if (!endsWithAny(path, kWrongDigest))
+            return failure.message();
+        for (const QString &message : failure.Failures())
+            if (!message.startsWith(QLatin1String("The data of "))
+                || !message.endsWith(QLatin1String(" is damaged")))
+                return message;
+        damaged = true;
+    }
+    if (endsWithAny(path, kWrongDigest) && !damaged)
+        return QStringLiteral("a file whose digest does not match its data was extracted");
+    const QStringList extracted = extractedHashes(folder.path());
+    if (expected && !damaged && extracted != *expected)
         return QStringLiteral("extracted data differs from the reference");
+    // The damaged file is not written at all; everything else is.
+    if (expected && damaged
+        && (extracted.size() >= expected->size()
+            || !QSet<QString>(expected->begin(), expected->end())
+                    .contains(QSet<QString>(extracted.begin(), extracted.end()))))
+        return QStringLiteral("a damaged file was written");
 
     QBuffer saved;
     saved.open(QIODevice::ReadWrite);

@@ -75,46 +75,77 @@ private Q_SLOTS:
         QCOMPARE(target.data(), original);
     }
 
-    // Output is bounded by the declared size, and damage is an error naming the entry.
-    void inflateHostile_data()
+    // A file's stored bytes are sound only when they are exactly the declared file: a zlib stream
+    // that ends with the stored bytes and passes its check, the declared size, the entry's SHA-1.
+    // Anything else is damage naming the entry, and no more than the declared size is written.
+    void dataCheck_data()
     {
+        QTest::addColumn<quint32>("algorithm");
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<qint64>("declared");
-        QTest::addColumn<qint64>("written");
-        const QByteArray good = zlibCompress(sample(5000));
-        QTest::newRow("declared smaller than data") << good << qint64(100) << qint64(100);
-        QTest::newRow("declared larger than data") << good << qint64(5001) << qint64(-1);
-        QTest::newRow("declared huge") << good << (qint64(1) << 40) << qint64(-1);
+        QTest::addColumn<QByteArray>("digest");
+        QTest::addColumn<bool>("sound");
+        const QByteArray bytes = sample(5000);
+        const QByteArray sha1 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+        const QByteArray good = zlibCompress(bytes);
+        QTest::newRow("compressed") << 1u << good << qint64(5000) << sha1 << true;
+        QTest::newRow("stored") << 0u << bytes << qint64(5000) << sha1 << true;
+        QTest::newRow("no digest") << 1u << good << qint64(5000) << QByteArray() << true;
+        QTest::newRow("digest not 20 bytes") << 1u << good << qint64(5000) << sha1.left(19) << true;
+        QTest::newRow("empty file, no bytes")
+            << 1u << QByteArray() << qint64(0) << QCryptographicHash::hash({}, QCryptographicHash::Sha1)
+            << true;
+        QTest::newRow("declared smaller than data") << 1u << good << qint64(100) << QByteArray() << false;
+        QTest::newRow("declared larger than data") << 1u << good << qint64(5001) << QByteArray() << false;
+        QTest::newRow("declared huge") << 1u << good << (qint64(1) << 40) << QByteArray() << false;
         QByteArray corrupt = good;
         corrupt[10] = char(corrupt[10] ^ 0x55);
         corrupt[11] = char(corrupt[11] ^ 0x55);
-        QTest::newRow("corrupt") << corrupt << qint64(5000) << qint64(-1);
-        QTest::newRow("truncated") << good.left(good.size() / 2) << qint64(5000) << qint64(-1);
-        QTest::newRow("not zlib") << QByteArray(300, 'x') << qint64(5000) << qint64(-1);
+        QTest::newRow("corrupt") << 1u << corrupt << qint64(5000) << QByteArray() << false;
+        QByteArray adler = good;
+        adler[adler.size() - 1] = char(adler[adler.size() - 1] ^ 1);
+        QTest::newRow("Adler-32 wrong") << 1u << adler << qint64(5000) << QByteArray() << false;
+        QTest::newRow("bytes after the stream") << 1u << good + "xy" << qint64(5000) << QByteArray() << false;
+        QTest::newRow("truncated") << 1u << good.left(good.size() / 2) << qint64(5000) << QByteArray()
+                                   << false;
+        QTest::newRow("not zlib") << 1u << QByteArray(300, 'x') << qint64(5000) << QByteArray() << false;
+        QByteArray flipped = bytes;
+        flipped[4000] = char(flipped[4000] ^ 0x20);
+        QTest::newRow("stored, wrong digest") << 0u << flipped << qint64(5000) << sha1 << false;
+        QTest::newRow("compressed, wrong digest")
+            << 1u << zlibCompress(flipped) << qint64(5000) << sha1 << false;
+        QTest::newRow("stored, shorter than declared")
+            << 0u << bytes << qint64(5001) << QByteArray() << false;
+        QTest::newRow("stored, longer than declared") << 0u << bytes << qint64(4999) << QByteArray() << false;
+        QTest::newRow("unknown algorithm") << 2u << bytes << qint64(5000) << QByteArray() << false;
     }
 
-    void inflateHostile()
+    void dataCheck()
     {
+        QFETCH(quint32, algorithm);
         QFETCH(QByteArray, stored);
         QFETCH(qint64, declared);
-        QFETCH(qint64, written);
+        QFETCH(QByteArray, digest);
+        QFETCH(bool, sound);
         QBuffer source;
         source.setData(stored);
         source.open(QIODevice::ReadOnly);
         QBuffer target;
         target.open(QIODevice::WriteOnly);
-        if (written >= 0) {
-            QCOMPARE(InflateCopy(source, stored.size(), target, declared, "game.exe"), written);
-            QCOMPARE(target.size(), written);
-            return;
-        }
+        QString error;
         try {
-            InflateCopy(source, stored.size(), target, declared, "game.exe");
-            QFAIL("damaged data was accepted");
-        } catch (const QuillboxError &error) {
-            QVERIFY(error.message().contains("game.exe"));
+            TDataCheck check(algorithm, quint64(declared), digest, &target, "game.exe");
+            CheckedCopy(source, stored.size(), check);
+        } catch (const QuillboxError &e) {
+            error = e.message();
         }
-        QVERIFY(target.size() <= 5000);
+        if (sound) {
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(target.size(), declared);
+        } else {
+            QCOMPARE(error, QStringLiteral("The data of game.exe is damaged"));
+            QVERIFY(target.size() <= declared);
+        }
     }
 
     void storedCopyRefusesShortSource()

@@ -1,0 +1,221 @@
+#include "base/safefolder.h"
+
+#include "base/error.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Open sub-folders kept for the next files; a deep tree of many folders must not run out of
+// descriptors.
+constexpr int kMaxOpenFolders = 64;
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+bool isLink(int folder, const QByteArray &name)
+{
+    struct stat info
+    {
+    };
+    return fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+}
+
+// The folder below parent, made when missing; -1 with errno set when it cannot be opened.
+int openFolder(int parent, const QByteArray &name)
+{
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int handle = openat(parent, name.constData(), flags);
+    if (handle < 0 && errno == ENOENT) {
+        if (mkdirat(parent, name.constData(), 0777) != 0 && errno != EEXIST)
+            return -1;
+        handle = openat(parent, name.constData(), flags);
+    }
+    return handle;
+}
+
+QStringList components(const QString &relative)
+{
+    const QStringList parts = relative.split(u'/');
+    for (const QString &part : parts) {
+        // Callers build these paths; anything else is a fault of the program, refused all the same.
+        if (part.isEmpty() || part == QStringLiteral(".") || part == QStringLiteral(".."))
+            throwError(QStringLiteral("Cannot create file \"%1\". Invalid name").arg(relative));
+    }
+    return parts;
+}
+
+} // namespace
+
+QString SymbolicLinkMessage(const QString &path)
+{
+    return QStringLiteral("Refused to follow the symbolic link \"%1\"").arg(path);
+}
+
+QString FolderCreationMessage(const QString &folder)
+{
+    return QStringLiteral("Error occured during creation of folder %1%2").arg(QStringLiteral("\r\n"), folder);
+}
+
+TSafeFile::TSafeFile(int folder, QByteArray name, QByteArray temporary, QString path)
+    : m_folder(folder)
+    , m_name(std::move(name))
+    , m_temporary(std::move(temporary))
+    , m_path(std::move(path))
+{
+}
+
+TSafeFile::~TSafeFile()
+{
+    if (m_open)
+        discard();
+    ::close(m_folder);
+}
+
+void TSafeFile::discard()
+{
+    m_file.close();
+    unlinkat(m_folder, m_temporary.constData(), 0);
+    m_open = false;
+}
+
+void TSafeFile::Commit()
+{
+    if (!m_open)
+        throwError(QStringLiteral("Cannot write file \"%1\"").arg(m_path));
+    // Buffered bytes that cannot be written (a full disk) fail here, not in the writes.
+    const bool flushed = m_file.flush() && m_file.error() == QFileDevice::NoError;
+    const QString reason = m_file.errorString();
+    if (!flushed) {
+        discard();
+        throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, reason));
+    }
+    m_file.close();
+    // rename never follows a link at the final name; one planted there since Create is replaced.
+    if (renameat(m_folder, m_temporary.constData(), m_folder, m_name.constData()) != 0) {
+        const int error = errno;
+        discard();
+        throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, systemError(error)));
+    }
+    m_open = false;
+}
+
+QString TSafeFile::Failure(const QString &message) const
+{
+    if (m_file.error() != QFileDevice::NoError)
+        return QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, m_file.errorString());
+    return message;
+}
+
+TSafeFolder::TSafeFolder(const QString &root)
+    : m_root(root.endsWith(u'/') ? root : root + u'/')
+{
+    // The chosen folder itself is taken as it is, links and all.
+    if (!QDir().mkpath(m_root))
+        throwError(FolderCreationMessage(m_root.chopped(1)));
+    m_handle = open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_handle < 0)
+        throwError(FolderCreationMessage(m_root.chopped(1)));
+}
+
+TSafeFolder::~TSafeFolder()
+{
+    for (const int handle : std::as_const(m_folders))
+        ::close(handle);
+    ::close(m_handle);
+}
+
+int TSafeFolder::folder(const QString &relative)
+{
+    if (relative.isEmpty())
+        return m_handle;
+    const auto known = m_folders.constFind(relative);
+    if (known != m_folders.constEnd())
+        return *known;
+    const qsizetype slash = relative.lastIndexOf(u'/');
+    const int parent = folder(slash < 0 ? QString() : relative.left(slash));
+    const QByteArray name = QFile::encodeName(relative.mid(slash + 1));
+    const int handle = openFolder(parent, name);
+    if (handle < 0) {
+        if (isLink(parent, name))
+            throwError(SymbolicLinkMessage(m_root + relative));
+        throwError(FolderCreationMessage(m_root + relative));
+    }
+    if (m_folders.size() >= kMaxOpenFolders) {
+        for (const int open : std::as_const(m_folders))
+            ::close(open);
+        m_folders.clear();
+    }
+    m_folders.insert(relative, handle);
+    return handle;
+}
+
+void TSafeFolder::MakeFolder(const QString &relative)
+{
+    QString clean = relative;
+    while (clean.endsWith(u'/'))
+        clean.chop(1);
+    if (clean.isEmpty())
+        return;
+    components(clean);
+    try {
+        folder(clean);
+    } catch (const QuillboxError &error) {
+        // A link is named where it was met; any other failure names the folder asked for.
+        if (error.message().startsWith(QStringLiteral("Refused")))
+            throw;
+        throwError(FolderCreationMessage(m_root + clean));
+    }
+}
+
+std::unique_ptr<TSafeFile> TSafeFolder::Create(const QString &relative)
+{
+    const QStringList parts = components(relative);
+    const QString path = m_root + relative;
+    const qsizetype slash = relative.lastIndexOf(u'/');
+    if (slash >= 0)
+        MakeFolder(relative.left(slash));
+    const int parent = folder(slash < 0 ? QString() : relative.left(slash));
+    const QByteArray name = QFile::encodeName(parts.last());
+    struct stat info
+    {
+    };
+    if (fstatat(parent, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISLNK(info.st_mode))
+            throwError(SymbolicLinkMessage(path));
+        if (S_ISDIR(info.st_mode))
+            throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemError(EISDIR)));
+    }
+    const int own = fcntl(parent, F_DUPFD_CLOEXEC, 0);
+    if (own < 0)
+        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemError(errno)));
+    int handle = -1;
+    QByteArray temporary;
+    for (int attempt = 0; attempt < 100 && handle < 0; ++attempt) {
+        temporary = ".quillbox-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".part";
+        handle
+            = openat(own, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (handle < 0 && errno != EEXIST)
+            break;
+    }
+    if (handle < 0) {
+        const int error = errno;
+        ::close(own);
+        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemError(error)));
+    }
+    std::unique_ptr<TSafeFile> file(new TSafeFile(own, name, temporary, path));
+    if (!file->m_file.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file->m_file.errorString()));
+    }
+    return file;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+// Files written below one chosen folder, as extraction writes them. Sub-folders are made as
+// needed, and a symbolic link met below the folder is never followed (the folder itself may be
+// one): a link planted in the destination must not carry the bytes anywhere else. Each file is
+// written under a hidden temporary name beside its final one and renamed into place only when it
+// is complete and checked, so a failure leaves no partial file behind and two writers never
+// truncate each other's files.
+
+#include <QFile>
+#include <QHash>
+#include <QString>
+#include <memory>
+
+// One file being written. Commit puts it in place; a file destroyed without Commit is removed.
+class TSafeFile
+{
+public:
+    ~TSafeFile();
+    TSafeFile(const TSafeFile &) = delete;
+    TSafeFile &operator=(const TSafeFile &) = delete;
+
+    QFile &Device() { return m_file; }
+    // The final name, for messages.
+    const QString &Path() const { return m_path; }
+    // Raises "Cannot write file ..." naming the file when it could not be written completely or
+    // not be put in place; the temporary file is gone in either case.
+    void Commit();
+    // The message for an error met while writing: the device's error naming the file when a
+    // write failed, else the error's own message.
+    QString Failure(const QString &message) const;
+
+private:
+    friend class TSafeFolder;
+    TSafeFile(int folder, QByteArray name, QByteArray temporary, QString path);
+    void discard();
+
+    int m_folder; // a descriptor of the file's folder, owned
+    QByteArray m_name;
+    QByteArray m_temporary;
+    QString m_path;
+    QFile m_file;
+    bool m_open = true;
+};
+
+class TSafeFolder
+{
+public:
+    // Creates the folder when it is missing. Raises when it cannot be made or opened.
+    explicit TSafeFolder(const QString &root);
+    ~TSafeFolder();
+    TSafeFolder(const TSafeFolder &) = delete;
+    TSafeFolder &operator=(const TSafeFolder &) = delete;
+
+    // Ends with "/".
+    const QString &Root() const { return m_root; }
+
+    // relative: a path below the root with "/" between its components, none of them empty, "."
+    // or "..". Missing folders are made; an existing link on the way or at the name is refused
+    // with "Refused to follow the symbolic link ..." naming it.
+    std::unique_ptr<TSafeFile> Create(const QString &relative);
+    // Makes the folder and every folder above it below the root.
+    void MakeFolder(const QString &relative);
+
+private:
+    int folder(const QString &relative);
+
+    QString m_root;
+    int m_handle = -1;
+    QHash<QString, int> m_folders; // open sub-folders, by relative path
+};
+
+// "Refused to follow the symbolic link "..."".
+QString SymbolicLinkMessage(const QString &path);
+// "Error occured during creation of folder ..." with the folder on a line of its own.
+QString FolderCreationMessage(const QString &folder);

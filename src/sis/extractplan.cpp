@@ -1,0 +1,148 @@
+#include "sis/extractplan.h"
+
+#include "base/error.h"
+#include "base/safefolder.h"
+#include "sis/contents.h"
+#include "sis/contentstree.h"
+#include "sis/controller.h"
+#include "sis/dataprogress.h"
+#include "sis/extract.h"
+
+namespace {
+
+quint64 storedBytesOf(TSISController &controller, quint32 fileIndex)
+{
+    TSISPackageContents *contents = controller.OwningContents();
+    TSISDataUnit *unit = contents ? contents->UnitOf(controller) : nullptr;
+    return unit && fileIndex < quint32(unit->Count()) ? unit->FileData(int(fileIndex)).StoredLength() : 0;
+}
+
+void note(QStringList &failures, const QString &message)
+{
+    if (!failures.contains(message))
+        failures << message;
+}
+
+} // namespace
+
+void TExtractionPlan::AddController(
+    TSISController &controller, const TSISDataExtractStruct &settings, const QString &folder)
+{
+    if (settings.AsPackage) {
+        AddPackageFile(controller, folder);
+        return;
+    }
+    QSet<quint32> indexes;
+    addBlock(controller, controller.InstallBlock, folder, settings, indexes);
+    // The logo is a file of the package too, though no block lists it.
+    if (TSISFileDescription *logo = tree::LogoEntry(controller))
+        addEntry(controller, *logo, folder, indexes);
+}
+
+void TExtractionPlan::addBlock(TSISController &controller, TSISInstallBlock &block, const QString &folder,
+    const TSISDataExtractStruct &settings, QSet<quint32> &indexes)
+{
+    for (int i = 0; i < block.Files.Count(); ++i)
+        addEntry(controller, block.Files.Item(i), folder, indexes);
+    for (TSISInstallBlock *branch : tree::ConditionalBlocks(block))
+        addBlock(controller, *branch, folder, settings, indexes);
+    TSISDataExtractStruct inner = settings;
+    if (settings.EmbeddedAsPackages) {
+        inner.AsPackage = true;
+        inner.Subfolders = false;
+    }
+    for (TSISController *embedded : tree::EmbeddedControllers(block)) {
+        TSISDataExtractStruct own = inner;
+        own.dataIndex = embedded->AbsoluteDataIndex();
+        AddController(*embedded, own,
+            inner.Subfolders ? folder + SafeComponent(embedded->PackageName()) + u'/' : folder);
+    }
+}
+
+void TExtractionPlan::addEntry(
+    TSISController &controller, TSISFileDescription &entry, const QString &folder, QSet<quint32> &indexes)
+{
+    const quint32 fileIndex = entry.FileIndex;
+    if (entry.Operation == FileOperation::Null || indexes.contains(fileIndex))
+        return;
+    const QString path
+        = m_names.Take(folder + ExtractionHostName(entry), controller.AbsoluteDataIndex(), fileIndex);
+    // Blocks are walked in the order of the index search, so the first entry planned with an
+    // index is the one the search would find; the logo is looked up as the format says.
+    m_files.push_back({ &controller, tree::IsLogoEntry(entry) ? nullptr : &entry, fileIndex, path,
+        storedBytesOf(controller, fileIndex) });
+    m_fileNames.insert({ &controller, fileIndex }, path);
+    indexes.insert(fileIndex);
+}
+
+void TExtractionPlan::AddPackageFile(TSISController &controller, const QString &folder)
+{
+    if (m_packageNames.contains(&controller))
+        return;
+    const QString path
+        = m_names.Take(folder + SafeComponent(controller.PackageName()) + QStringLiteral(".sis"),
+            QStringLiteral("(%1)").arg(controller.AbsoluteDataIndex()));
+    m_packages.push_back({ &controller, path });
+    m_packageNames.insert(&controller, path);
+}
+
+QString TExtractionPlan::AddScript(TSISController &controller)
+{
+    return m_names.Take(SafeComponent(controller.PackageName()) + QStringLiteral(".pkg"),
+        QStringLiteral("(%1)").arg(controller.AbsoluteDataIndex()));
+}
+
+QString TExtractionPlan::FilePath(const TSISController *controller, quint32 fileIndex) const
+{
+    return m_fileNames.value({ controller, fileIndex });
+}
+
+QString TExtractionPlan::PackagePath(const TSISController *controller) const
+{
+    return m_packageNames.value(controller);
+}
+
+quint64 TExtractionPlan::StoredBytes() const
+{
+    quint64 total = 0;
+    for (const TPlannedFile &file : m_files)
+        total += file.storedBytes;
+    return total;
+}
+
+void RunExtraction(const TExtractionPlan &plan, TSafeFolder &folder, const QString &base,
+    TDataProgress *progress, QStringList &failures)
+{
+    if (progress)
+        progress->Started(QStringLiteral("Extracting"), qint64(plan.StoredBytes()));
+    qint64 done = 0;
+    for (const TPlannedFile &file : plan.Files()) {
+        TSISPackageContents *contents = file.controller->OwningContents();
+        if (!contents || !contents->SourceStream())
+            continue;
+        try {
+            contents->Data().ExtractFile(*contents->SourceStream(), file.controller, folder, base + file.path,
+                file.fileIndex, file.entry);
+        } catch (const QuillboxError &error) {
+            note(failures, error.message());
+        }
+        done += qint64(file.storedBytes);
+        if (progress)
+            progress->Progressed(done);
+    }
+    for (const TPlannedPackage &package : plan.Packages()) {
+        TSISPackageContents *contents = package.controller->OwningContents();
+        if (!contents)
+            continue;
+        std::unique_ptr<TSafeFile> out;
+        try {
+            out = folder.Create(base + package.path);
+            contents->WriteAsPackage(*package.controller, out->Device());
+            out->Commit();
+        } catch (const QuillboxError &error) {
+            note(failures, out ? out->Failure(error.message()) : error.message());
+        }
+    }
+    if (progress)
+        progress->Finished();
+}

@@ -29,6 +29,12 @@ const QString kRsaSigned = QStringLiteral("pkg-projects/SymbianSource__oss.FCL.s
                                           "persistentstorage/centralrepository/test/RF1.sis");
 const QString kPassphrase = QStringLiteral("Open sesame 42");
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QString messageOf(const std::function<void()> &f)
 {
     try {
@@ -397,6 +403,29 @@ private Q_SLOTS:
         }).isEmpty());
         QCOMPARE(blocked.Store().count(), 0);
         QVERIFY(QFileInfo(dir.filePath("Depot")).isDir());
+    }
+
+    // A passphrase longer than the store keeps is refused whole; before, it was cut to 25.
+    void tooLongPassphraseIsRefusedNotCut()
+    {
+        QTemporaryDir dir;
+        std::unique_ptr<TSignSession> session = sessionWith(dir, { m_rsa });
+        const QByteArray file = fileBytes(session->StorePath());
+        const QString tooLong(26, QLatin1Char('p'));
+        const TProfileForm added { m_rsa.certificate, m_rsa.key, tooLong, false, "long" };
+        const TSignCheck check = session->CheckProfileForm(added);
+        QCOMPARE(check.text, PassphraseTooLongMessage());
+        QCOMPARE(int(check.field), int(TSignField::Passphrase));
+        QCOMPARE(messageOf([&] { session->SaveProfile(-1, added); }), PassphraseTooLongMessage());
+        TProfileForm edited = session->FormOf(0);
+        edited.keepPassphrase = false;
+        edited.passphrase = tooLong;
+        QCOMPARE(messageOf([&] { session->SaveProfile(0, edited); }), PassphraseTooLongMessage());
+        QCOMPARE(session->Store().count(), 1);
+        QCOMPARE(UnmaskPassphrase(session->Store()[0].Passphrase), kPassphrase.toLatin1());
+        QCOMPARE(fileBytes(session->StorePath()), file);
+        edited.passphrase = tooLong.left(25);
+        QVERIFY(!session->CheckProfileForm(edited).failed());
     }
 
     void addSignatureChecksInOrder()

@@ -125,6 +125,13 @@ QString OpenFileName(QWidget *parent, const QString &folder, const QString &filt
     return QFileDialog::getOpenFileName(parent, title, folder, filters);
 }
 
+QStringList OpenFileNames(QWidget *parent, const QString &folder, const QString &filters)
+{
+    if (state().unattended)
+        return nextPath().first.split(u'\n', Qt::SkipEmptyParts);
+    return QFileDialog::getOpenFileNames(parent, QString(), folder, filters);
+}
+
 QString SaveFileName(QWidget *parent, const QString &proposed, const QString &filters, int *selectedFilter)
 {
     const QStringList list = filters.split(QStringLiteral(";;"));

@@ -35,6 +35,8 @@ QMessageBox::StandardButton Ask(QWidget *parent, const QString &text, QMessageBo
 // filters: Qt form "Name (*.ext);;...". Returns "" when cancelled.
 QString OpenFileName(
     QWidget *parent, const QString &folder, const QString &filters, const QString &title = {});
+// Several existing files; unattended, the queued path holds them separated by "\n".
+QStringList OpenFileNames(QWidget *parent, const QString &folder, const QString &filters);
 // selectedFilter: in, the index to start with; out, the chosen one.
 QString SaveFileName(QWidget *parent, const QString &proposed, const QString &filters, int *selectedFilter);
 QString FolderName(QWidget *parent, const QString &folder);

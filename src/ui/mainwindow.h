@@ -131,6 +131,7 @@ private:
     bool convertToStub();
     void extractFilesCommand();
     void viewFileDetails(bool bySystem);
+    void showFileContents(TSISFileDescription &entry);
     void fileMenuRequested(const QPoint &at);
     void startDragOut();
     void copyPkgText();

@@ -1,6 +1,7 @@
 // The file commands of the main window: the file list's buttons and menu, drag-out, dropped
 // files, and the PKG text view.
 
+#include "app/filecontentscopy.h"
 #include "app/folders.h"
 #include "app/localization.h"
 #include "app/options.h"
@@ -14,6 +15,7 @@
 #include "sis/extractnames.h"
 #include "sis/sisfile.h"
 #include "ui/dialogs.h"
+#include "ui/filecontentswindow.h"
 #include "ui/filedrag.h"
 #include "ui/filelistbox.h"
 #include "ui/filelistmodel.h"
@@ -119,10 +121,13 @@ void TMainF::extractFilesCommand()
 
 void TMainF::viewFileDetails(bool bySystem)
 {
-    Q_UNUSED(bySystem); // the contents window comes with its own command; both open by system for now
     const QList<TSISFileDescription *> entries = SelectedEntries();
     if (!Package() || entries.size() != 1 || entries.first()->Operation == FileOperation::Null)
         return;
+    if (!bySystem) {
+        showFileContents(*entries.first());
+        return;
+    }
     runGuarded([&] {
         const QString path = WithTrailingSlash(AppFolders().TempFolder) + ownFileName(*entries.first());
         {
@@ -136,6 +141,27 @@ void TMainF::viewFileDetails(bool bySystem)
                     QStringLiteral("There is no application associated with the given "
                                    "filename extention. File cannot be open")));
         }
+    });
+}
+
+// The file's contents window on a temporary copy; what it changed goes back into the entry.
+void TMainF::showFileContents(TSISFileDescription &entry)
+{
+    runGuarded([&] {
+        std::unique_ptr<TFileContentsCopy> copy;
+        {
+            TLongWork work(this, &m_package->Contents());
+            copy = std::make_unique<TFileContentsCopy>(m_package->Contents(), entry, AppFolders().TempFolder);
+        }
+        TFileContF window(this);
+        if (!window.ShowFileContents(copy->Stream(), &entry, ProjectNotify().EditMode() && !m_inPlaceFile))
+            return;
+        {
+            TLongWork work(this, &m_package->Contents());
+            copy->PutBack();
+        }
+        refreshFileList();
+        ProjectNotify().MarkModified();
     });
 }
 

@@ -1,7 +1,6 @@
 #include "app/bitmapproperties.h"
 
 #include "base/stream.h"
-#include "base/texts.h"
 
 #include <QFile>
 
@@ -10,8 +9,8 @@ QStringList BmpQualityEntries()
     static const int bits[] = { 1, 2, 4, 8, 4, 8, 12, 16, 24 };
     QStringList entries;
     for (int i = 0; i < int(std::size(bits)); ++i) {
-        const QString kind = i < 4 ? MessageText(122, QStringLiteral("grayscale"))
-                                   : MessageText(123, QStringLiteral("colour"));
+        // Not looked up by number: the numbers these texts once had now hold other messages.
+        const QString kind = i < 4 ? QStringLiteral("grayscale") : QStringLiteral("colour");
         entries << QStringLiteral("%1 bit, %2").arg(bits[i]).arg(kind);
     }
     return entries;

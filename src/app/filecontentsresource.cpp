@@ -1,7 +1,6 @@
 #include "app/filecontentsresource.h"
 
 #include "app/filecontents.h"
-#include "base/texts.h"
 
 TResourceContents::TResourceContents(TFileContents &file)
     : m_file(file)
@@ -11,8 +10,8 @@ TResourceContents::TResourceContents(TFileContents &file)
 
 QString TResourceContents::ResourceCaption(int index) const
 {
-    return MessageText(160, QStringLiteral("Resource %d"))
-        .replace(QStringLiteral("%d"), QString::number(index + 1));
+    // Not looked up by number: message 160 holds another text.
+    return QStringLiteral("Resource %1").arg(index + 1);
 }
 
 bool TResourceContents::SetUID3(quint32 value)

@@ -54,8 +54,9 @@ TImageListPage::TImageListPage(TFileContents &file, TImageListContents::Kind kin
 
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("ImgTasksPanel"));
-    panel->setMinimumWidth(180);
-    panel->setMaximumWidth(220);
+    // Wide enough for the longest detail row, and the same for every selection.
+    panel->setFixedWidth(
+        std::max(180, fontMetrics().horizontalAdvance(QStringLiteral("Compression:  not compressed")) + 24));
     auto *tasks = new QVBoxLayout(panel);
     tasks->addWidget(boldLabel(QStringLiteral("ImgTasksL"), QStringLiteral("Tasks"), panel));
     const auto link = [&](const char *name, const QString &text, void (TImageListPage::*slot)()) {

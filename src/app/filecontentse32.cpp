@@ -85,11 +85,6 @@ qsizetype privateSidLength(const QString &target, quint32 sid)
 
 } // namespace
 
-QString UidText(quint32 value)
-{
-    return QString::asprintf("0x%.8X", value);
-}
-
 TE32Contents::TE32Contents(TFileContents &file)
     : m_file(file)
     , m_image(std::make_unique<E32ImageInfo>())

@@ -4,6 +4,7 @@
 // edits (UID3, secure ID with the rename of the executable's private folder, capabilities), each
 // written into the file with both checksums repaired. Loading raises "Invalid E32 Image header".
 
+#include "app/infojson.h" // UidText
 #include "e32/e32image.h"
 
 #include <QList>
@@ -19,9 +20,6 @@ struct TE32Row
     QString value;
     QString hint; // the bare value, for the rows that show a name instead
 };
-
-// "0x%.8X".
-QString UidText(quint32 value);
 
 class TE32Contents
 {

@@ -150,14 +150,15 @@ void TMainF::showFileContents(TSISFileDescription &entry)
     runGuarded([&] {
         std::unique_ptr<TFileContentsCopy> copy;
         {
-            TLongWork work(this, &m_package->Contents());
-            copy = std::make_unique<TFileContentsCopy>(m_package->Contents(), entry, AppFolders().TempFolder);
+            TLongWork work(this, &Package()->Contents());
+            copy = std::make_unique<TFileContentsCopy>(Package()->Contents(), entry, AppFolders().TempFolder);
         }
         TFileContF window(this);
-        if (!window.ShowFileContents(copy->Stream(), &entry, ProjectNotify().EditMode() && !m_inPlaceFile))
+        if (!window.ShowFileContents(
+                copy->Stream(), &entry, ProjectNotify().EditMode() && !m_document.IsReadOnly()))
             return;
         {
-            TLongWork work(this, &m_package->Contents());
+            TLongWork work(this, &Package()->Contents());
             copy->PutBack();
         }
         refreshFileList();

@@ -63,7 +63,7 @@ TFileCheck checkEntry(TSISFileDescription &entry, bool logo, TSISController &con
     check.fileIndex = entry.FileIndex;
     if (entry.Operation == FileOperation::Null)
         return notChecked(check, QStringLiteral("a null entry has no data"));
-    if (entry.HashAlgorithm != kHashSha1 || entry.Digest.size() != 20)
+    if (CheckedDigest(&entry).isEmpty())
         return notChecked(check, QStringLiteral("the entry has no SHA-1 digest"));
     if (!hasFileData)
         return notChecked(check, QStringLiteral("the package carries no file data"));

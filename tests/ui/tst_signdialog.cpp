@@ -175,6 +175,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("focus");
+        // Typed whole (26 characters), not cut to what the store keeps, and refused.
+        QTest::newRow("passphrase-too-long") << "CERT"
+                                             << "KEY"
+                                             << "p" << PassphraseTooLongMessage() << "SigPassphraseEdit";
         QTest::newRow("no certificate") << ""
                                         << ""
                                         << ""
@@ -209,13 +213,21 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, message);
         QFETCH(QString, focus);
+        const QString pass = QTest::currentDataTag() == QLatin1String("passphrase-too-long")
+            ? QString(26, QLatin1Char('x'))
+            : QString();
         OpenPackage package(CorpusPath(kTest1));
         Dialog d;
         d.open(package.contents());
         d.pages()->setCurrentIndex(1);
         d.cert()->setText(certificate == "CERT" ? m_rsa.certificate : certificate);
         d.key()->setText(key == "KEY" ? m_rsa.key : key);
+        QTest::keyClicks(d.passphrase(), pass);
+        QCOMPARE(d.passphrase()->text(), pass);
         d.name()->setText(name);
+        const QString shots = qEnvironmentVariable("QUILLBOX_SCREENSHOTS");
+        if (!pass.isEmpty() && !shots.isEmpty())
+            QVERIFY(d.dialog.grab().save(shots + QStringLiteral("/signdialog-passphrase-too-long.png")));
         d.button("AddSigProfileBtn")->click();
         QCOMPARE(TDialogs::TakeMessages(), QStringList { message });
         QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);

@@ -3,7 +3,7 @@
 # Quiet when nothing needs installing; the build is incremental.
 set -euo pipefail
 
-QUILLBOX_PACKAGES=(cmake g++ ninja-build qt6-base-dev qt6-svg-dev libgl-dev zlib1g-dev libssl-dev libbenchmark-dev openssl)
+QUILLBOX_PACKAGES=(cmake g++ ninja-build qt6-base-dev qt6-svg-dev libgl-dev zlib1g-dev libssl-dev libbenchmark-dev openssl desktop-file-utils shared-mime-info)
 
 quillbox_install_missing() {
   local missing=()

@@ -28,6 +28,26 @@ bool folderWritable(const QString &folder)
     return info.isDir() && info.isWritable();
 }
 
+// The program folder when the data lies beside the program, else the installed tree's data folder
+// when that holds it; the program folder again when neither does (the start-up then says what is
+// missing there).
+QString shareFolder(const QString &programFolder)
+{
+    if (QFileInfo(programFolder + QStringLiteral("Depot")).isDir())
+        return programFolder;
+    const QString installed
+        = FolderPath(QDir::cleanPath(programFolder + QStringLiteral(QUILLBOX_SHARE_FROM_BIN)));
+    if (QFileInfo(installed + QStringLiteral("Depot")).isDir())
+        return installed;
+    return programFolder;
+}
+
+QString userFolder(QStandardPaths::StandardLocation location, const QString &fallback)
+{
+    const QString folder = QStandardPaths::writableLocation(location);
+    return folder.isEmpty() ? fallback : FolderPath(folder);
+}
+
 } // namespace
 
 QString FolderPath(const QString &path)
@@ -44,23 +64,25 @@ TAppFolders ComputeFolders(const QString &programFolder)
 {
     TAppFolders f;
     f.ProgramFolder = FolderPath(programFolder);
+    f.ShareFolder = shareFolder(f.ProgramFolder);
     f.DataFolder = f.ProgramFolder;
-    if (!folderWritable(f.ProgramFolder)) {
-        const QString userData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        if (!userData.isEmpty())
-            f.DataFolder = FolderPath(userData);
+    f.ConfigFolder = f.ProgramFolder;
+    // An installed program never writes beside itself, even where it could (run by root).
+    if (f.ShareFolder != f.ProgramFolder || !folderWritable(f.ProgramFolder)) {
+        f.DataFolder = userFolder(QStandardPaths::AppDataLocation, f.ProgramFolder);
+        f.ConfigFolder = userFolder(QStandardPaths::AppConfigLocation, f.DataFolder);
     }
     const QString localData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     f.TempRoot = localData.isEmpty() ? JoinPath({ f.ProgramFolder, QStringLiteral("Temp") })
                                      : JoinPath({ localData, QStringLiteral("Quillbox") });
     f.TempFolder = JoinPath({ f.TempRoot, tempFolderName() });
-    f.LanguagesFolder = JoinPath({ f.ProgramFolder, QStringLiteral("Depot"), QStringLiteral("Languages") });
+    f.LanguagesFolder = JoinPath({ f.ShareFolder, QStringLiteral("Depot"), QStringLiteral("Languages") });
     f.PluginsFolder = JoinPath({ f.ProgramFolder, QStringLiteral("Plugins") });
-    f.SettingsFile = f.DataFolder + QStringLiteral("vellum.ini");
+    f.SettingsFile = f.ConfigFolder + QStringLiteral("vellum.ini");
     f.ExecutableTranslator = f.PluginsFolder + QStringLiteral("petran");
     f.KeyPairStore = JoinPath({ f.DataFolder, QStringLiteral("Depot") }) + QStringLiteral("certstore.dat");
     f.SkinItemsDatabase
-        = JoinPath({ f.ProgramFolder, QStringLiteral("Depot") }) + QStringLiteral("skinitems.dat");
+        = JoinPath({ f.ShareFolder, QStringLiteral("Depot") }) + QStringLiteral("skinitems.dat");
     return f;
 }
 

@@ -1,23 +1,28 @@
 #pragma once
 
 // The folders and files the program works with, fixed once at start-up. Every folder path ends
-// with "/". Shipped data is read from the program folder; files the program writes for itself go
-// to the program folder when it is writable, else to the user's data folder.
+// with "/". Shipped data is read from the program folder (a build folder, or a copy of the program
+// with its data beside it), else from the installed tree's share/quillbox/. The program writes its
+// own files into the program folder when it runs from there and may write there; an installed
+// program, or one in a folder it may not write, keeps its settings in the user's configuration
+// folder and its other files in the user's data folder (XDG_CONFIG_HOME and XDG_DATA_HOME).
 
 #include <QString>
 
 struct TAppFolders
 {
     QString ProgramFolder; // folder of the running executable
+    QString ShareFolder; // where the shipped data lies: ProgramFolder, or share/quillbox/ when installed
     QString DataFolder; // where the program writes its own files
+    QString ConfigFolder; // where the settings file lies
     QString TempRoot; // the user's local data folder + "Quillbox/"
     QString TempFolder; // TempRoot + eight upper-case hexadecimal digits
-    QString LanguagesFolder; // ProgramFolder + "Depot/Languages/"
+    QString LanguagesFolder; // ShareFolder + "Depot/Languages/"
     QString PluginsFolder; // ProgramFolder + "Plugins/"
-    QString SettingsFile; // DataFolder + "vellum.ini"
+    QString SettingsFile; // ConfigFolder + "vellum.ini"
     QString ExecutableTranslator; // PluginsFolder + "petran" (see FindExecutableTranslator)
     QString KeyPairStore; // DataFolder + "Depot/certstore.dat"
-    QString SkinItemsDatabase; // ProgramFolder + "Depot/skinitems.dat"
+    QString SkinItemsDatabase; // ShareFolder + "Depot/skinitems.dat"
 };
 
 // Computes every path for a program folder, drawing the temporary folder's name from a freshly

@@ -69,10 +69,10 @@ void BuildThemePackageFile(const TThemeBuildFiles &files, const QString &output)
 
 QString ThemeCommand::description() const
 {
-    return QStringLiteral(
-        "Build an S60 theme package from a skin file and its multi-image and multi-bitmap files (and the "
-        "index DLL of a version 3 multi-image file); files not given are looked for beside the skin as "
-        "the theme dialog does. The package is written only when the whole build succeeds.");
+    return QStringLiteral("Build an S60 theme package from a skin file, its multi-image and multi-bitmap\n"
+                          "      files and, for a version 3 multi-image file, its index DLL; the files not\n"
+                          "      given are looked for beside the skin as the theme dialog does. OUT is\n"
+                          "      written only when the whole build succeeds.");
 }
 
 int ThemeCommand::execute(const QStringList &args, CommandIo &io)

@@ -200,7 +200,9 @@ void TPackageDocument::NewFromScript(const QString &script)
     TWorkingFiles work;
     std::unique_ptr<TSISFile> package = newPackage(work, tempFolder());
     package->Contents().KeepDuplicates = KeepDuplicatesFor(parsed, Options().AllowDuplicateFiles);
+    package->Contents().Progress = Progress;
     BuildPackage(parsed, *package);
+    package->Contents().Progress = nullptr;
     adopt(std::move(package), nullptr, work);
     const QFileInfo info(script);
     m_displayPath = info.absolutePath() + u'/' + info.completeBaseName() + QStringLiteral(".sis");

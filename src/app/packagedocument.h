@@ -21,6 +21,7 @@
 #include <memory>
 
 class QFile;
+class TDataProgress;
 class TSISController;
 class TSISFile;
 
@@ -76,8 +77,10 @@ public:
     // A new empty package, version 1.0.0, created now, for S60 3rd Edition, in edit mode.
     void NewEmpty();
     // A new package built from the script (sources relative to its folder), in edit mode and
-    // modified: it exists nowhere else yet.
+    // modified: it exists nowhere else yet. Progress, when set, hears of every file added and
+    // may stop the build (TWorkCancelled): the open package then stays as it was.
     void NewFromScript(const QString &script);
+    TDataProgress *Progress = nullptr;
     // A new S60 theme package from a skin and its image files (dll, the index DLL of a version 3
     // multi-image file, may be empty), in edit mode and modified; proposed beside the skin.
     void NewTheme(const QString &skin, const QString &mif, const QString &mbm, const QString &dll);

@@ -3,6 +3,7 @@
 #include "sis/contents.h"
 #include "sis/contentstree.h"
 #include "sis/controller.h"
+#include "sis/dataprogress.h"
 #include "sis/datastreams.h"
 #include "sis/extract.h"
 #include "sis/extractnames.h"
@@ -43,6 +44,12 @@ QStringList TSISPackageContents::ExtractEntries(
     QStringList failures;
     TSafeFolder target(folder);
     TNameSet names;
+    qint64 total = 0;
+    for (const TSISFileDescription *entry : entries)
+        total += qint64(entry->Length);
+    if (Progress)
+        Progress->Started(QStringLiteral("Extracting"), total);
+    qint64 done = 0;
     for (TSISFileDescription *entry : entries) {
         TSISController *controller = OwningController(*entry);
         if (!m_source || !controller || entry->Operation == FileOperation::Null)
@@ -58,7 +65,12 @@ QStringList TSISPackageContents::ExtractEntries(
             if (!failures.contains(error.message()))
                 failures << error.message();
         }
+        done += qint64(entry->Length);
+        if (Progress)
+            Progress->Progressed(done);
     }
+    if (Progress)
+        Progress->Finished();
     if (failed)
         *failed = failures;
     else if (!failures.isEmpty())

@@ -1,9 +1,13 @@
 #pragma once
 
-// Progress of the long data operations (extraction, saving, rebuilding). The window shows a
-// progress dialog through it, batch mode prints to stderr; the model never asks questions.
+// Progress of the long data operations (extraction, saving, rebuilding, building). The window
+// shows a progress dialog through it, batch mode prints to stderr; the model never asks questions.
+// A receiver may stop the work by throwing TWorkCancelled from Progressed or FileAdded: those are
+// called only between two files, so every file written or added so far is complete, and the
+// exception passes on to whoever started the work.
 
 #include <QString>
+#include <exception>
 
 class TDataProgress
 {
@@ -14,4 +18,12 @@ public:
     // doneBytes of the current step are done; called after every file.
     virtual void Progressed(qint64 doneBytes) = 0;
     virtual void Finished() = 0;
+    // The bytes of one more file were taken into the package (building it, adding files).
+    virtual void FileAdded(qint64 bytes) { (void)bytes; }
+};
+
+class TWorkCancelled : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "cancelled"; }
 };

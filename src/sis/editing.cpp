@@ -6,6 +6,7 @@
 #include "e32/e32image.h"
 #include "sis/contents.h"
 #include "sis/controller.h"
+#include "sis/dataprogress.h"
 #include "sis/datastreams.h"
 
 #include <QFile>
@@ -120,6 +121,8 @@ TSISFileDescription &AddFileEntry(TSISPackageContents &contents, TSISInstallBloc
         }
     }
     controller->InvalidateSignatures(false);
+    if (contents.Progress && stream)
+        contents.Progress->FileAdded(stream->size());
     return entry;
 }
 

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "base/texts.h"
 #include "sis/controller.h"
+#include "sis/dataprogress.h"
 #include "sis/sisfile.h"
 #include "ui/aboutdialog.h"
 #include "ui/console.h"
@@ -17,6 +18,7 @@
 #include "ui/programicon.h"
 #include "ui/recentfiles.h"
 #include "ui/signdialog.h"
+#include "ui/statusreport.h"
 #include "ui/summarypanel.h"
 
 #include <QAction>
@@ -133,6 +135,8 @@ TMainF::TMainF(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setWidget(central);
     setCentralWidget(scroll);
+    m_report = new TStatusReport(this);
+    statusBar()->addWidget(m_report, 1);
 
     connect(&m_document, &TPackageDocument::AboutToRelease, this, &TMainF::releaseViews);
     connect(&ProjectNotify(), &TProjectNotify::ModifiedChanged, this, &TMainF::onModified);
@@ -669,6 +673,8 @@ void TMainF::SignPackage()
         selected->IgnoreChanges = false;
     m_summary->ShowController(selected);
     updateCommands();
+    m_report->Report(QStringLiteral("Signed %1; save the package to keep the signature")
+                         .arg(selected ? selected->PackageName() : QStringLiteral("the package")));
 }
 
 void TMainF::fillRecentMenu()
@@ -763,5 +769,7 @@ void TMainF::runGuarded(const std::function<void()> &work)
         work();
     } catch (const QuillboxError &error) {
         TDialogs::ShowError(this, error.message());
+    } catch (const TWorkCancelled &) {
+        m_report->Report(QStringLiteral("Cancelled"));
     }
 }

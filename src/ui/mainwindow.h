@@ -30,6 +30,7 @@ class TMRUManager;
 class TSISController;
 class TSISFile;
 class TSISFileDescription;
+class TStatusReport;
 class TSummaryPanel;
 
 class TMainF : public QMainWindow
@@ -67,6 +68,8 @@ public:
     TFileListBox *FileList() const { return m_fileList; }
     TSummaryPanel *Summary() const { return m_summary; }
     TFileFilterBar *FilterBar() const { return m_filterBar; }
+    // The status bar's account of the last long command.
+    TStatusReport *Report() const { return m_report; }
     QString PkgText() const;
     QStringList WorkingFilePaths() const { return m_document.WorkingFilePaths(); }
     // The console, made when first opened and kept with its transcript; null before.
@@ -175,6 +178,7 @@ private:
     TFileListBox *m_fileList = nullptr;
     TFileListModel *m_fileModel = nullptr;
     TFileFilterBar *m_filterBar = nullptr;
+    TStatusReport *m_report = nullptr;
     QCheckBox *m_subcomponentsBox = nullptr;
     QList<QPushButton *> m_fileButtons;
     QPushButton *m_deleteFilesButton = nullptr;

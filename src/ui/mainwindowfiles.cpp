@@ -21,6 +21,7 @@
 #include "ui/filelistmodel.h"
 #include "ui/mainwindow.h"
 #include "ui/progress.h"
+#include "ui/statusreport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -73,7 +74,11 @@ QStringList TMainF::ExtractSelectedTo(const QString &folder)
 {
     if (!Package())
         return {};
-    TLongWork work(this, &Package()->Contents());
+    TLongWork work(this, &Package()->Contents(),
+        QStringLiteral("Extracting %1 into %2")
+            .arg(CountText(SelectedEntries().size(), QStringLiteral("file"), QStringLiteral("files")),
+                QDir::toNativeSeparators(folder)),
+        true);
     return Package()->Contents().ExtractEntries(SelectedEntries(), folder);
 }
 
@@ -103,18 +108,39 @@ void TMainF::extractFilesCommand()
                 = TDialogs::SaveFileName(this, proposed, QStringLiteral("All files (*)"), &filter);
             if (path.isEmpty())
                 return;
-            TLongWork work(this, &Package()->Contents());
-            if (!Package()->Contents().ExtractEntry(*entries.first(), path))
-                TDialogs::ShowInfo(this, kNothingExtracted);
+            {
+                TLongWork work(this, &Package()->Contents(),
+                    QStringLiteral("Extracting %1").arg(QDir::toNativeSeparators(path)), false);
+                if (!Package()->Contents().ExtractEntry(*entries.first(), path)) {
+                    TDialogs::ShowInfo(this, kNothingExtracted);
+                    return;
+                }
+            }
+            Report()->Report(QStringLiteral("Extracted %1 as %2")
+                                 .arg(entries.first()->Target.Text, QDir::toNativeSeparators(path)),
+                QFileInfo(path).absolutePath());
             return;
         }
         const QString folder = TDialogs::FolderName(this, m_document.LastFolder());
         if (folder.isEmpty())
             return;
-        if (ExtractSelectedTo(folder).isEmpty()) {
+        const QString shown = QDir::toNativeSeparators(folder);
+        QStringList written;
+        try {
+            written = ExtractSelectedTo(folder);
+        } catch (const TWorkCancelled &) {
+            Report()->Report(
+                QStringLiteral("Extraction cancelled; the complete files are in %1").arg(shown), folder);
+            return;
+        }
+        if (written.isEmpty()) {
             TDialogs::ShowInfo(this, kNothingExtracted);
             return;
         }
+        Report()->Report(
+            QStringLiteral("Extracted %1 into %2")
+                .arg(CountText(written.size(), QStringLiteral("file"), QStringLiteral("files")), shown),
+            folder);
         TDialogs::OpenWithDesktop(folder);
     });
 }

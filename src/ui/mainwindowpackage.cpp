@@ -7,15 +7,19 @@
 #include "base/error.h"
 #include "base/tables.h"
 #include "base/texts.h"
+#include "sis/dataprogress.h"
+#include "sis/extract.h"
 #include "sis/sisfile.h"
 #include "ui/dialogs.h"
 #include "ui/filelistmodel.h"
 #include "ui/mainwindow.h"
 #include "ui/progress.h"
 #include "ui/recentfiles.h"
+#include "ui/statusreport.h"
 #include "ui/summarypanel.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -37,6 +41,11 @@ bool TMainF::OpenPackage(const QString &path)
             this, MessageText(2, QStringLiteral("This is a stub sis package which contains no file data")));
     showPackage();
     m_recent->Add(m_document.OpenedPath());
+    m_report->Report(
+        QStringLiteral("Opened %1: %2")
+            .arg(QDir::toNativeSeparators(m_document.OpenedPath()),
+                CountText(m_fileModel->TotalRowCount(), QStringLiteral("file"), QStringLiteral("files"))),
+        QFileInfo(m_document.OpenedPath()).absolutePath());
     return true;
 }
 
@@ -131,12 +140,15 @@ bool TMainF::convertToStub()
 bool TMainF::writePackage(const QString &target)
 {
     try {
-        TLongWork work(this, &Package()->Contents());
+        TLongWork work(this, &Package()->Contents(),
+            QStringLiteral("Saving %1").arg(QDir::toNativeSeparators(target)), false);
         m_document.Save(target);
     } catch (const QuillboxError &error) {
         TDialogs::ShowFileError(this, target, error.message());
         return false;
     }
+    m_report->Report(
+        QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(target)), QFileInfo(target).absolutePath());
     return true;
 }
 
@@ -206,8 +218,30 @@ void TMainF::ExtractComponent(int index)
         if (settings.root.isEmpty())
             return;
         settings.path = expanded.isEmpty() ? settings.root : JoinPath({ settings.root, expanded });
-        TLongWork work(this, &package->Contents());
-        ExtractAll(*package, settings, true);
+        const QString shown = QDir::toNativeSeparators(QDir::cleanPath(settings.path));
+        const QDateTime start = QDateTime::currentDateTime();
+        const auto written = [&] {
+            return CountText(
+                FilesWrittenSince(settings.path, start), QStringLiteral("file"), QStringLiteral("files"));
+        };
+        TLongWork work(
+            this, &package->Contents(), QStringLiteral("Extracting %1 into %2").arg(name, shown), true);
+        try {
+            ExtractAll(*package, settings, true);
+        } catch (const TWorkCancelled &) {
+            m_report->Report(QStringLiteral("Extraction cancelled after %1; they are complete, in %2")
+                                 .arg(written(), shown),
+                settings.path);
+            return;
+        } catch (const TExtractionFailed &failure) {
+            m_report->Report(QStringLiteral("Extracted %1 into %2; %3 failed")
+                                 .arg(written(), shown,
+                                     CountText(failure.Failures().size(), QStringLiteral("file"),
+                                         QStringLiteral("files"))),
+                settings.path);
+            throw;
+        }
+        m_report->Report(QStringLiteral("Extracted %1 into %2").arg(written(), shown), settings.path);
         TDialogs::OpenWithDesktop(settings.path);
     });
 }
@@ -219,9 +253,23 @@ void TMainF::NewFromPkg()
     if (script.isEmpty() || !ClosePackage())
         return;
     runGuarded([this, &script] {
-        TWaitCursor wait;
-        m_document.NewFromScript(script);
+        const QString shown = QDir::toNativeSeparators(script);
+        {
+            TLongWork work(
+                this, m_document.Progress, QStringLiteral("Building a package from %1").arg(shown), true);
+            try {
+                m_document.NewFromScript(script);
+            } catch (const TWorkCancelled &) {
+                m_report->Report(QStringLiteral("Building from %1 cancelled; nothing was kept").arg(shown));
+                return;
+            }
+        }
         showPackage();
+        m_report->Report(
+            QStringLiteral("Built %1 from %2 (%3); save it to keep it")
+                .arg(QFileInfo(DisplayPath()).fileName(), shown,
+                    CountText(m_fileModel->TotalRowCount(), QStringLiteral("file"), QStringLiteral("files"))),
+            QFileInfo(script).absolutePath());
     });
 }
 

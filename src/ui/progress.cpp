@@ -3,7 +3,9 @@
 #include "sis/contents.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QProgressDialog>
 
 TWaitCursor::TWaitCursor()
@@ -16,65 +18,118 @@ TWaitCursor::~TWaitCursor()
     QGuiApplication::restoreOverrideCursor();
 }
 
-TProgressWindow::TProgressWindow(QWidget *parent)
-    : m_parent(parent)
+TProgressWindow::TProgressWindow(QWidget *parent, const QString &label, bool cancellable)
+    : m_label(label)
+    , m_cancellable(cancellable)
 {
+    m_dialog = new QProgressDialog(label, QStringLiteral("Cancel"), 0, 0, parent);
+    m_dialog->setObjectName(QStringLiteral("ProgressF"));
+    m_dialog->setWindowTitle(QStringLiteral("Quillbox"));
+    // Nothing else may start while the work runs; only the dialog takes input.
+    m_dialog->setWindowModality(Qt::ApplicationModal);
+    m_dialog->setAutoClose(false);
+    m_dialog->setAutoReset(false);
+    if (!cancellable)
+        m_dialog->setCancelButton(nullptr);
+    m_dialog->setMinimumWidth(420);
+    m_dialog->setMinimumDuration(kShowAfterMs);
+    m_dialog->setValue(0); // the moment counts from here
 }
 
 TProgressWindow::~TProgressWindow()
 {
-    Finished();
+    delete m_dialog.data();
 }
 
 void TProgressWindow::Started(const QString &task, qint64 totalBytes)
 {
-    m_task = task;
+    if (!m_dialog)
+        return;
+    if (m_label.isEmpty())
+        m_dialog->setLabelText(task);
     m_total = std::max<qint64>(totalBytes, 0);
     // QProgressDialog counts in int.
     m_scale = 1;
     while (m_total / m_scale > 1'000'000'000)
         m_scale *= 1024;
-    m_clock.start();
-    if (m_dialog)
-        m_dialog->setRange(0, int(m_total / m_scale));
+    m_dialog->setRange(0, int(m_total / m_scale));
 }
 
 void TProgressWindow::Progressed(qint64 doneBytes)
 {
-    if (!m_dialog && m_clock.isValid() && m_clock.elapsed() >= kShowAfterMs) {
-        m_dialog = new QProgressDialog(m_task, QString(), 0, int(m_total / m_scale), m_parent);
-        m_dialog->setObjectName(QStringLiteral("ProgressF"));
-        m_dialog->setWindowTitle(QStringLiteral("Quillbox"));
-        m_dialog->setWindowModality(Qt::WindowModal);
-        m_dialog->setMinimumDuration(0);
-        m_dialog->setCancelButton(nullptr);
-        m_dialog->show();
-    }
-    if (m_dialog)
+    if (m_dialog && m_total > 0)
         m_dialog->setValue(int(std::clamp<qint64>(doneBytes, 0, m_total) / m_scale));
-    // Repaints only: the user cannot start another command while this one runs.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    breathe();
 }
 
 void TProgressWindow::Finished()
 {
-    if (m_dialog)
-        delete m_dialog.data();
-    m_clock.invalidate();
+    // The dialog stays up to the end of the whole work, which may have further steps.
 }
 
-TLongWork::TLongWork(QWidget *parent, TSISPackageContents *contents)
-    : m_progress(parent)
-    , m_contents(contents)
+void TProgressWindow::FileAdded(qint64 bytes)
 {
-    if (m_contents) {
-        m_previous = m_contents->Progress;
-        m_contents->Progress = &m_progress;
+    Q_UNUSED(bytes);
+    ++m_filesAdded;
+    if (m_dialog && m_filesAdded % 16 == 1)
+        m_dialog->setLabelText(m_label + QStringLiteral("\n")
+            + CountText(m_filesAdded, QStringLiteral("file"), QStringLiteral("files"))
+            + QStringLiteral(" added"));
+    breathe();
+}
+
+bool TProgressWindow::CancelRequested() const
+{
+    return m_cancellable && m_dialog && m_dialog->wasCanceled();
+}
+
+void TProgressWindow::breathe()
+{
+    // Before the dialog shows, a click would reach the window and start another command.
+    const bool shown = m_dialog && m_dialog->isVisible();
+    QCoreApplication::processEvents(shown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    if (CancelRequested())
+        throw TWorkCancelled();
+}
+
+TLongWork::TLongWork(QWidget *parent, TSISPackageContents *contents, const QString &label, bool cancellable)
+    : m_progress(parent, label, cancellable)
+    , m_slot(contents ? &contents->Progress : nullptr)
+{
+    if (m_slot) {
+        m_previous = *m_slot;
+        *m_slot = &m_progress;
     }
+}
+
+TLongWork::TLongWork(QWidget *parent, TDataProgress *&slot, const QString &label, bool cancellable)
+    : m_progress(parent, label, cancellable)
+    , m_slot(&slot)
+{
+    m_previous = slot;
+    slot = &m_progress;
 }
 
 TLongWork::~TLongWork()
 {
-    if (m_contents)
-        m_contents->Progress = m_previous;
+    if (m_slot)
+        *m_slot = m_previous;
+}
+
+QString CountText(qint64 count, const QString &singular, const QString &plural)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(count) + u' '
+        + (count == 1 ? singular : plural);
+}
+
+int FilesWrittenSince(const QString &folder, const QDateTime &moment)
+{
+    int count = 0;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        if (files.fileInfo().lastModified() >= moment)
+            ++count;
+    }
+    return count;
 }

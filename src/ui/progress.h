@@ -1,12 +1,16 @@
 #pragma once
 
 // Long work on the window's thread: the wait cursor for as long as a guard lives, and a progress
-// dialog that appears once a step has taken a moment. Progress keeps the window painted.
+// dialog that appears once the work has taken a moment (QProgressDialog's minimum duration). The
+// dialog keeps the window painted; while it shows, it is the only window that takes input, so
+// its Cancel button works and nothing else can start. Cancel, where offered, stops the work
+// between two files by raising TWorkCancelled.
 
 #include "sis/dataprogress.h"
 
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QPointer>
+#include <QString>
 
 class QProgressDialog;
 class QWidget;
@@ -24,37 +28,58 @@ public:
 class TProgressWindow : public TDataProgress
 {
 public:
-    explicit TProgressWindow(QWidget *parent);
+    // label: what the dialog says; empty: the task the work names. cancellable: a Cancel button.
+    explicit TProgressWindow(QWidget *parent, const QString &label = {}, bool cancellable = false);
     ~TProgressWindow() override;
 
     void Started(const QString &task, qint64 totalBytes) override;
     void Progressed(qint64 doneBytes) override;
     void Finished() override;
+    void FileAdded(qint64 bytes) override;
 
-    // Milliseconds a step runs before the dialog shows.
-    static constexpr int kShowAfterMs = 700;
+    // True once the user asked to stop; the next call of the work raises TWorkCancelled.
+    bool CancelRequested() const;
+    int FilesAdded() const { return m_filesAdded; }
+
+    // Milliseconds the work runs before the dialog shows.
+    static constexpr int kShowAfterMs = 500;
 
 private:
-    QWidget *m_parent;
+    // Keeps the window painted, takes the Cancel click, and stops the work when asked.
+    void breathe();
+
     QPointer<QProgressDialog> m_dialog;
-    QElapsedTimer m_clock;
-    QString m_task;
+    QString m_label;
+    bool m_cancellable;
     qint64 m_total = 0;
     int m_scale = 1;
+    int m_filesAdded = 0;
 };
 
-// Attaches a progress window to the contents for the guard's lifetime, with the wait cursor.
+// The progress window attached where the work reports (a package's contents, or a slot such as
+// the document's) for the guard's lifetime, with the wait cursor.
 class TLongWork
 {
 public:
-    TLongWork(QWidget *parent, TSISPackageContents *contents);
+    TLongWork(
+        QWidget *parent, TSISPackageContents *contents, const QString &label = {}, bool cancellable = false);
+    TLongWork(QWidget *parent, TDataProgress *&slot, const QString &label, bool cancellable);
     ~TLongWork();
     TLongWork(const TLongWork &) = delete;
     TLongWork &operator=(const TLongWork &) = delete;
 
+    TProgressWindow &Window() { return m_progress; }
+
 private:
     TWaitCursor m_cursor;
     TProgressWindow m_progress;
-    TSISPackageContents *m_contents;
+    TDataProgress **m_slot;
     TDataProgress *m_previous = nullptr;
 };
+
+// "1 file", "20,001 files": counts as the window writes them.
+QString CountText(qint64 count, const QString &singular, const QString &plural);
+
+// The files below the folder written at or after the moment: what an extraction into it wrote,
+// scripts included, whether the names were new or not.
+int FilesWrittenSince(const QString &folder, const QDateTime &moment);

@@ -120,7 +120,8 @@ inline QStringList TempFiles()
     return QDir(AppFolders().TempFolder).entryList(QDir::Files);
 }
 
-// A package of count small files "!:\\data\\many\\file<i>.txt", every hundredth with capabilities.
+// A package of count files "!:\\data\\many\\file<i>.txt" of four stored bytes each, every hundredth
+// with capabilities.
 inline bool WriteManyFilesPackage(const QString &path, int count)
 {
     sisbuild::Controller top;
@@ -130,12 +131,9 @@ inline bool WriteManyFilesPackage(const QString &path, int count)
         file.target = QStringLiteral("!:\\data\\many\\file%1.txt").arg(i);
         file.fileIndex = quint32(i);
         file.capabilities = i % 100 == 0 ? 0x3FFFF : 0;
-        file.digest = QByteArray(20, 'x');
-        file.length = 4;
-        file.uncompressedLength = 4;
         top.block.files.push_back(file);
+        top.data.push_back({ QByteArray("data"), false });
     }
-    top.data.push_back({ QByteArray("data"), false });
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;

@@ -680,22 +680,8 @@ private Q_SLOTS:
         QCOMPARE(FieldText(window, "PkgUIDValue"), QStringLiteral("0xED2159D3"));
     }
 
-    void longWorkShowsProgressAfterAMoment()
+    void waitCursorLastsWhileItsGuardLives()
     {
-        QWidget parent;
-        {
-            TProgressWindow progress(&parent);
-            progress.Started(QStringLiteral("Extracting"), 1000);
-            progress.Progressed(10);
-            QVERIFY(!parent.findChild<QWidget *>("ProgressF"));
-            QTest::qWait(TProgressWindow::kShowAfterMs + 100);
-            progress.Progressed(500);
-            auto *dialog = parent.findChild<QProgressDialog *>("ProgressF");
-            QVERIFY(dialog);
-            QCOMPARE(dialog->value(), 500);
-            progress.Finished();
-            QVERIFY(!parent.findChild<QWidget *>("ProgressF"));
-        }
         TWaitCursor *cursor = new TWaitCursor;
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         delete cursor;

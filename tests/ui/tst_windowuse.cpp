@@ -10,15 +10,19 @@
 #include "ui/console.h"
 #include "ui/filefilter.h"
 #include "ui/filelistbox.h"
+#include "ui/progress.h"
+#include "ui/statusreport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,6 +30,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace uitest;
@@ -46,6 +51,15 @@ template <class Work> void inModal(Work work)
     });
 }
 
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    return files;
+}
+
 } // namespace
 
 class TestWindowUse : public QObject
@@ -64,6 +78,7 @@ private Q_SLOTS:
     void init()
     {
         TDialogs::TakeMessages();
+        TDialogs::TakeOpenedPaths();
         ProjectNotify().SetModified(false);
     }
 
@@ -367,6 +382,134 @@ private Q_SLOTS:
                     .toString()
                     .endsWith(QStringLiteral("   Language: French")));
         SaveScreenshot(&window, QStringLiteral("filelist-languages-and-conditions"));
+        ProjectNotify().SetModified(false);
+    }
+
+    void progressShowsAfterAMomentAndCancelsWhereAllowed_data()
+    {
+        QTest::addColumn<bool>("cancellable");
+        QTest::newRow("extraction: cancellable") << true;
+        QTest::newRow("saving: runs to its end") << false;
+    }
+
+    void progressShowsAfterAMomentAndCancelsWhereAllowed()
+    {
+        QFETCH(bool, cancellable);
+        QWidget parent;
+        TProgressWindow progress(
+            &parent, QStringLiteral("Extracting many.sis into /tmp/Unpacked/many"), cancellable);
+        progress.Started(QStringLiteral("Extracting"), 1000);
+        progress.Progressed(10);
+        auto *dialog = parent.findChild<QProgressDialog *>("ProgressF");
+        QVERIFY(dialog && !dialog->isVisible());
+        QTest::qWait(TProgressWindow::kShowAfterMs + 100);
+        progress.Progressed(400);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(dialog->isModal());
+        QCOMPARE(dialog->value(), 400);
+        SaveScreenshot(
+            dialog, cancellable ? QStringLiteral("progress-cancellable") : QStringLiteral("progress"));
+        auto *cancel = dialog->findChild<QPushButton *>();
+        QCOMPARE(cancel != nullptr, cancellable);
+        if (!cancellable)
+            return;
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(progress.CancelRequested());
+        QVERIFY_THROWS_EXCEPTION(TWorkCancelled, progress.Progressed(500));
+    }
+
+    void extractAllSaysWhatWasDoneAndWhere()
+    {
+        const QString path = m_work + QStringLiteral("/many.sis");
+        QVERIFY(WriteManyFilesPackage(path, 2000));
+        TMainF window;
+        QVERIFY(ShowPackageFiles(window, path));
+        QVERIFY(window.Report()->Text().startsWith(QStringLiteral("Opened ")));
+        window.ExtractAllFiles();
+        const QString folder = QDir::toNativeSeparators(Options().UnpackedPath + QStringLiteral("many"));
+        QCOMPARE(window.Report()->Text(), QStringLiteral("Extracted 2,001 files into ") + folder);
+        QCOMPARE(filesBelow(folder).size(), 2001); // the files and the script
+        SaveScreenshot(&window, QStringLiteral("status-extracted"));
+        TDialogs::TakeOpenedPaths();
+        auto *open = window.findChild<QToolButton *>("OpenFolderBtn");
+        QVERIFY(open->isVisible());
+        QTest::mouseClick(open, Qt::LeftButton);
+        QCOMPARE(QDir::cleanPath(TDialogs::TakeOpenedPaths().value(0)), QDir::cleanPath(folder));
+
+        // Once more into the same folder: every file is written again and counted again.
+        window.ExtractAllFiles();
+        QCOMPARE(window.Report()->Text(), QStringLiteral("Extracted 2,001 files into ") + folder);
+
+        const QString saved = m_work + QStringLiteral("/saved-many.sis");
+        TDialogs::QueuePath(saved);
+        QVERIFY(window.SavePackageAs());
+        QCOMPARE(window.Report()->Text(), QStringLiteral("Saved ") + QDir::toNativeSeparators(saved));
+        QCOMPARE(window.Report()->Folder(), m_work);
+    }
+
+    void cancelledExtractionLeavesOnlyCompleteFiles()
+    {
+        const QString path = m_work + QStringLiteral("/cancelled.sis");
+        QVERIFY(WriteManyFilesPackage(path, 500));
+        TMainF window;
+        QVERIFY(ShowPackageFiles(window, path));
+        const QString folder = Options().UnpackedPath + QStringLiteral("cancelled");
+        QDir(folder).removeRecursively();
+        // Cancel at the first moment the work lets the window breathe: after the first file.
+        QTimer::singleShot(0, [&] {
+            if (auto *dialog = window.findChild<QProgressDialog *>("ProgressF"))
+                dialog->cancel();
+        });
+        window.ExtractAllFiles();
+        const QStringList files = filesBelow(folder);
+        QCOMPARE(window.Report()->Text(),
+            QStringLiteral("Extraction cancelled after 1 file; they are complete, in ")
+                + QDir::toNativeSeparators(folder));
+        QCOMPARE(files.size(), 1);
+        for (const QString &file : files)
+            QCOMPARE(QFileInfo(file).size(), qint64(4));
+        QVERIFY(TDialogs::TakeMessages().isEmpty()); // no error box for a cancel
+        QVERIFY(TDialogs::TakeOpenedPaths().isEmpty()); // nor the file manager
+    }
+
+    void cancelledBuildKeepsNothing()
+    {
+        QStringList lines = { "&EN", "#{\"Cancelled\"},(0xE0001235),1,0,0", "%{\"V\"}", ":\"V\"",
+            "[0x101F7961],0,0,0,{\"S60\"}" };
+        for (int i = 0; i < 20; ++i) {
+            QFile source(m_work + QStringLiteral("/part%1.txt").arg(i));
+            QVERIFY(source.open(QIODevice::WriteOnly));
+            source.write(QByteArray(1000, char('a' + i)));
+            lines << QStringLiteral("\"part%1.txt\"-\"!:\\data\\part%1.txt\"").arg(i);
+        }
+        const QString script = m_work + QStringLiteral("/cancelled.pkg");
+        QFile pkg(script);
+        QVERIFY(pkg.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        pkg.write(lines.join('\n').toUtf8() + '\n');
+        pkg.close();
+
+        TMainF window;
+        window.show();
+        const QStringList before = TempFiles();
+        QTimer::singleShot(0, [&] {
+            if (auto *dialog = window.findChild<QProgressDialog *>("ProgressF"))
+                dialog->cancel();
+        });
+        TDialogs::QueuePath(script);
+        window.NewFromPkg();
+        QVERIFY(!window.Package());
+        QCOMPARE(TempFiles(), before); // the new package's working files are gone
+        QCOMPARE(window.Report()->Text(),
+            QStringLiteral("Building from %1 cancelled; nothing was kept")
+                .arg(QDir::toNativeSeparators(script)));
+        QVERIFY(TDialogs::TakeMessages().isEmpty());
+
+        TDialogs::QueuePath(script);
+        window.NewFromPkg();
+        QVERIFY(window.Package());
+        QCOMPARE(window.Report()->Text(),
+            QStringLiteral("Built cancelled.sis from %1 (20 files); save it to keep it")
+                .arg(QDir::toNativeSeparators(script)));
         ProjectNotify().SetModified(false);
     }
 

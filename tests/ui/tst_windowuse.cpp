@@ -440,6 +440,14 @@ private Q_SLOTS:
         window.ExtractAllFiles();
         QCOMPARE(window.Report()->Text(), QStringLiteral("Extracted 2,001 files into ") + folder);
 
+        // Selected files go side by side into a folder of the user's choice.
+        const QString chosen = m_work + QStringLiteral("/chosen");
+        window.FileList()->selectAll();
+        TDialogs::QueuePath(chosen);
+        QTest::mouseClick(window.findChild<QPushButton *>("ExtractFilesBtn"), Qt::LeftButton);
+        QCOMPARE(window.Report()->Text(), QStringLiteral("Extracted 2,000 files into ") + chosen);
+        QCOMPARE(filesBelow(chosen).size(), 2000);
+
         const QString saved = m_work + QStringLiteral("/saved-many.sis");
         TDialogs::QueuePath(saved);
         QVERIFY(window.SavePackageAs());

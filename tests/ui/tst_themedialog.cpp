@@ -90,7 +90,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.MifPath(), m_mif);
         QCOMPARE(dialog.MbmPath(), m_mbm);
         QVERIFY(!dialog.DllRowVisible());
-        QCOMPARE(QApplication::focusWidget(), dialog.findChild<QPushButton *>("S60ThemeCreateBtn"));
+        QCOMPARE(dialog.focusWidget(), dialog.findChild<QPushButton *>("S60ThemeCreateBtn"));
         SaveScreenshot(&dialog, "themedialog-skin-chosen");
 
         // Opening it again starts from nothing.
@@ -112,7 +112,7 @@ private Q_SLOTS:
         dialog.ChooseSkin(dir.filePath("themepackage.skn"));
         QCOMPARE(dialog.MifPath(), dir.filePath("themepackage.mif"));
         QCOMPARE(dialog.MbmPath(), QString());
-        QCOMPARE(QApplication::focusWidget(), dialog.findChild<QLineEdit *>("S60ThemeMbmFilePath"));
+        QCOMPARE(dialog.focusWidget(), dialog.findChild<QLineEdit *>("S60ThemeMbmFilePath"));
         SaveScreenshot(&dialog, "themedialog-bitmaps-missing");
     }
 

@@ -384,6 +384,63 @@ private Q_SLOTS:
             QCOMPARE(page->HexView()->Size(), qint64(resources.Entry(resources.Count() - 1).Length));
             shot(&contents, QStringLiteral("filecontents-resource"));
         }));
+        QVERIFY(viewContents(window, ".mif", [](TFileContF &contents) {
+            auto *page = qobject_cast<TImageListPage *>(contents.Page());
+            QVERIFY(page);
+            page->SelectItems({ 0 });
+            QVERIFY(contents.findChild<TLinkLabel *>("SaveImageAsL")->isEnabled());
+            QVERIFY(contents.findChild<TLinkLabel *>("ExtractAllImagesL")->isEnabled());
+            for (const char *name : { "AddImageL", "ReplaceImageL", "DeleteImageL" })
+                QVERIFY2(!contents.findChild<TLinkLabel *>(name)->isEnabled(), name);
+            std::unique_ptr<QMenu> menu(page->CreateContextMenu(&contents));
+            QVERIFY(menuAction(menu.get(), QStringLiteral("Extract..."))->isEnabled());
+            for (const char *text : { "Replace...", "Delete", "Animated" })
+                QVERIFY2(!menuAction(menu.get(), QString::fromLatin1(text))->isEnabled(), text);
+            QVERIFY(!menu->findChild<QMenu *>("FramebufferDepthMenu")->isEnabled());
+            QTest::keyClick(page->List(), Qt::Key_Delete); // asks nothing, deletes nothing
+            QCOMPARE(page->List()->count(), page->Model().ItemCount());
+            shot(&contents, QStringLiteral("filecontents-mif-view"));
+        }));
+        QVERIFY(!ProjectNotify().Modified());
+        QVERIFY(TDialogs::TakeMessages().isEmpty());
+    }
+
+    // Every file of real packages opens in the page of its kind and reads without a message.
+    void everyFileOpensInItsPage_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::newRow("hellosis") << kHelloSis;
+        QTest::newRow("sdltest") << kSdlTest;
+        QTest::newRow("ytasks") << kYTasks;
+        QTest::newRow("fake calls") << QStringLiteral(
+            "sis/DrJukka__Symbian_Codes/Y_Apps__FakeCalls__install__Fake_Calls_050_2_5thEd_unsigned.SIS");
+    }
+    void everyFileOpensInItsPage()
+    {
+        QFETCH(QString, package);
+        TMainF window;
+        QVERIFY(window.OpenPackage(CorpusPath(package)));
+        const QStringList targets = FileTitles(window);
+        QVERIFY(!targets.isEmpty());
+        QSet<int> kinds;
+        for (const QString &target : targets) {
+            const TContentPage expected
+                = ContentPageFor(*window.FileModel()->Row(rowOf(window, target)).entry);
+            QVERIFY2(viewContents(window, target,
+                         [&](TFileContF &contents) {
+                             QCOMPARE(int(contents.Kind()), int(expected));
+                             QVERIFY2(contents.LoadError().isEmpty(), qPrintable(contents.LoadError()));
+                             QCOMPARE(contents.Page()->metaObject()->className(),
+                                 expected == TContentPage::Text            ? "TTextPage"
+                                     : expected == TContentPage::E32Header ? "TE32Page"
+                                     : expected == TContentPage::Resource  ? "TResourcePage"
+                                     : expected == TContentPage::Hex       ? "THexPage"
+                                                                           : "TImageListPage");
+                         }),
+                qPrintable(target));
+            kinds.insert(int(expected));
+        }
+        QVERIFY(kinds.size() >= 3);
         QVERIFY(!ProjectNotify().Modified());
         QVERIFY(TDialogs::TakeMessages().isEmpty());
     }

@@ -141,7 +141,7 @@ void TPackageDocument::Open(const QString &path)
         ngage->LoadNGage(*inPlace);
         package = std::move(ngage);
     } else {
-        work.Create(tempFolder(), path);
+        work.Create(tempFolder(), path, Progress);
         package = std::make_unique<TSISFile>();
         if (QFileInfo(path).suffix().compare(QLatin1String("dm"), Qt::CaseInsensitive) == 0)
             package->LoadOviStoreWorkingCopy(work.A(), work.B());

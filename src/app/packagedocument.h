@@ -77,9 +77,11 @@ public:
     // A new empty package, version 1.0.0, created now, for S60 3rd Edition, in edit mode.
     void NewEmpty();
     // A new package built from the script (sources relative to its folder), in edit mode and
-    // modified: it exists nowhere else yet. Progress, when set, hears of every file added and
-    // may stop the build (TWorkCancelled): the open package then stays as it was.
+    // modified: it exists nowhere else yet.
     void NewFromScript(const QString &script);
+    // When set, Open hears how far the copy into the working file has come and NewFromScript of
+    // every file added; either may be stopped by it (TWorkCancelled), the open package staying
+    // as it was.
     TDataProgress *Progress = nullptr;
     // A new S60 theme package from a skin and its image files (dll, the index DLL of a version 3
     // multi-image file, may be empty), in edit mode and modified; proposed beside the skin.

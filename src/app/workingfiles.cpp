@@ -1,6 +1,7 @@
 #include "app/workingfiles.h"
 
 #include "base/error.h"
+#include "sis/dataprogress.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,32 @@ std::unique_ptr<QFile> openReadWrite(const QString &path, QIODevice::OpenMode ex
     if (!file->open(QIODevice::ReadWrite | extra))
         throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file->errorString()));
     return file;
+}
+
+// A copy in steps, so that a large package shows how far it has come.
+void copyWithProgress(const QString &source, const QString &target, TDataProgress &progress)
+{
+    QFile in(source);
+    QFile out(target);
+    if (!in.open(QIODevice::ReadOnly))
+        throwError(QStringLiteral("Cannot open file \"%1\". %2").arg(source, in.errorString()));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, out.errorString()));
+    progress.Started(QStringLiteral("Opening"), in.size());
+    constexpr qint64 kStep = 4 << 20;
+    qint64 done = 0;
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kStep);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            throwError(QStringLiteral("Cannot copy file \"%1\". %2").arg(source, in.errorString()));
+        if (out.write(chunk) != chunk.size())
+            throwError(QStringLiteral("Cannot copy file \"%1\". %2").arg(source, out.errorString()));
+        done += chunk.size();
+        progress.Progressed(done);
+    }
+    if (!out.flush())
+        throwError(QStringLiteral("Cannot copy file \"%1\". %2").arg(source, out.errorString()));
+    progress.Finished();
 }
 
 } // namespace
@@ -35,7 +62,7 @@ QString TWorkingFiles::WorkingFileName(const QString &folder, const QString &bas
     return QString::asprintf("%s(%.5X).vellum.tmp", qUtf8Printable(folder + name), random);
 }
 
-void TWorkingFiles::Create(const QString &folder, const QString &source)
+void TWorkingFiles::Create(const QString &folder, const QString &source, TDataProgress *progress)
 {
     Remove();
     QDir().mkpath(folder);
@@ -45,7 +72,9 @@ void TWorkingFiles::Create(const QString &folder, const QString &source)
     try {
         if (!source.isEmpty()) {
             QFile::remove(pathA);
-            if (!QFile::copy(source, pathA))
+            if (progress)
+                copyWithProgress(source, pathA, *progress);
+            else if (!QFile::copy(source, pathA))
                 throwError(QStringLiteral("Cannot copy file \"%1\"").arg(source));
             QFile::setPermissions(pathA, QFile::ReadOwner | QFile::WriteOwner);
         }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class QFile;
+class TDataProgress;
 
 class TWorkingFiles
 {
@@ -17,8 +18,10 @@ public:
     TWorkingFiles &operator=(const TWorkingFiles &) = delete;
 
     // Copies the package into the first file (or creates both empty for a new package, source
-    // empty) and opens both for reading and writing. Raises with the system's message.
-    void Create(const QString &folder, const QString &source);
+    // empty) and opens both for reading and writing. Raises with the system's message. With a
+    // progress the copy goes in steps it hears of, and it may stop the copy (TWorkCancelled):
+    // no working file is left then.
+    void Create(const QString &folder, const QString &source, TDataProgress *progress = nullptr);
     // Closes and deletes both files.
     void Remove();
     QFile *A() const { return m_a.get(); }

@@ -109,6 +109,8 @@ TMainF::TMainF(QWidget *parent)
     setWindowTitle(QStringLiteral("Quillbox"));
     // Every window of the program shows it, dialogs included.
     QApplication::setWindowIcon(ProgramIcon());
+    // Desktops that take the icon from the desktop entry find it by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillbox"));
     setAcceptDrops(true);
     m_recent->Load(AppFolders().SettingsFile);
     ProjectNotify().SetExtractToSubfolders(Options().ExtractComponentsToSubdirs);

@@ -30,10 +30,14 @@ bool TMainF::OpenPackage(const QString &path)
         return false;
     m_summary->CommitEdit();
     try {
-        TWaitCursor wait;
+        TLongWork work(this, m_document.Progress,
+            QStringLiteral("Opening %1").arg(QDir::toNativeSeparators(path)), true);
         m_document.Open(path);
     } catch (const QuillboxError &error) {
         TDialogs::ShowFileError(this, path, error.message());
+        return false;
+    } catch (const TWorkCancelled &) {
+        m_report->Report(QStringLiteral("Opening %1 cancelled").arg(QDir::toNativeSeparators(path)));
         return false;
     }
     if (m_document.IsStub() && Options().AlertOfStubs)

@@ -480,6 +480,24 @@ private Q_SLOTS:
         QVERIFY(TDialogs::TakeOpenedPaths().isEmpty()); // nor the file manager
     }
 
+    void cancelledOpenKeepsTheOpenPackage()
+    {
+        TMainF window;
+        window.show();
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        const QStringList before = TempFiles();
+        QTimer::singleShot(0, [&] {
+            if (auto *dialog = window.findChild<QProgressDialog *>("ProgressF"))
+                dialog->cancel();
+        });
+        QVERIFY(!window.OpenPackage(CorpusPath(kEmbedded)));
+        QCOMPARE(FieldText(window, "PkgUIDValue"), QStringLiteral("0xE2047FAE"));
+        QCOMPARE(TempFiles(), before); // the copy that was under way is gone
+        QCOMPARE(window.Report()->Text(),
+            QStringLiteral("Opening %1 cancelled").arg(QDir::toNativeSeparators(CorpusPath(kEmbedded))));
+        QVERIFY(TDialogs::TakeMessages().isEmpty());
+    }
+
     void cancelledBuildKeepsNothing()
     {
         QStringList lines = { "&EN", "#{\"Cancelled\"},(0xE0001235),1,0,0", "%{\"V\"}", ":\"V\"",

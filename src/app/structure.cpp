@@ -20,7 +20,7 @@ void fieldLines(TStructureNode &node, quint32 type, quint64 totalSize, quint64 c
 
 void fieldLines(TStructureNode &node, const TSISField &field)
 {
-    fieldLines(node, field.Type(), field.TotalSize(), field.ContentLength());
+    fieldLines(node, field.Type(), field.TotalSize(), field.WrittenLength());
 }
 
 void elementLines(
@@ -71,7 +71,7 @@ void controllerNode(TStructureNode &parent, TSISController &c)
 {
     TStructureNode &node = parent.add(
         QStringLiteral("%1 (%2)").arg(c.PackageName(), QString::asprintf("0x%.8X", c.Info.UID())));
-    elementLines(node, c.Type(), c.WriteType(), c.TotalSize(), c.ContentLength());
+    elementLines(node, c.Type(), c.WriteType(), c.TotalSize(), c.WrittenLength());
     node.add(QStringLiteral("Data Index - Length: %1, Value: %2").arg(c.DataIndexLength).arg(c.DataIndex));
     node.add(QStringLiteral("Absolute Index - %1").arg(c.AbsoluteDataIndex()));
     TStructureNode &info = node.add(QStringLiteral("Controller Info"));

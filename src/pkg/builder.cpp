@@ -165,6 +165,7 @@ void BuildPackage(const TPkgScript &script, TSISFile &file)
             item.Names.Add(name);
     }
     BuildBlock(script.MainBlock, controller.InstallBlock, contents, script.BaseFolder);
+    CheckFieldNesting(controller);
     contents.RebuildData();
 }
 

@@ -4,12 +4,16 @@
 #include "base/tables.h"
 #include "pkg/messages.h"
 #include "pkg/parser.h"
+#include "sis/field.h"
 
 namespace {
 
 // Real conditions and blocks nest a few levels; this bound keeps hostile input from exhausting
 // the stack (each "and"/"or" of a chain counts as a level too, since the chain groups right).
-constexpr int kMaxNesting = 1000;
+// It follows the nesting a package can hold: the script of any package the reader accepts stays
+// within it (a level of fields takes at most two levels here, a parenthesis and an operand), and
+// what parses but would nest the package deeper is refused by the builder.
+constexpr int kMaxNesting = 2 * kMaxFieldDepth;
 
 class NestingGuard
 {

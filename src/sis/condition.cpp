@@ -21,9 +21,9 @@ quint64 TSISElseIf::ContentLength() const
 void TSISElseIf::ReadContent(QIODevice &stream, quint64 length)
 {
     Q_UNUSED(length);
-    if (ReadWord(stream) == FieldType::Expression)
+    if (ReadMandatoryType(stream, FieldType::Expression))
         Expression.ReadFrom(stream, stream.pos());
-    if (ReadWord(stream) == FieldType::InstallBlock)
+    if (ReadMandatoryType(stream, FieldType::InstallBlock))
         InstallBlock.ReadFrom(stream, stream.pos());
 }
 
@@ -53,11 +53,11 @@ quint64 TSISIf::ContentLength() const
 void TSISIf::ReadContent(QIODevice &stream, quint64 length)
 {
     Q_UNUSED(length);
-    if (ReadWord(stream) == FieldType::Expression)
+    if (ReadMandatoryType(stream, FieldType::Expression))
         Expression.ReadFrom(stream, stream.pos());
-    if (ReadWord(stream) == FieldType::InstallBlock)
+    if (ReadMandatoryType(stream, FieldType::InstallBlock))
         InstallBlock.ReadFrom(stream, stream.pos());
-    if (ReadWord(stream) == FieldType::Array)
+    if (ReadMandatoryType(stream, FieldType::Array))
         ElseIfs.ReadFrom(stream);
 }
 

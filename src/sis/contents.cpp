@@ -167,10 +167,19 @@ void TSISPackageContents::readCompressedController(QIODevice &stream, qint64 end
         || !LengthFits(buffer, ReadFieldLength(buffer, buffer.pos())))
         throwError(kReadErrorMessage);
     buffer.seek(4);
-    auto controller = std::make_unique<TSISController>();
-    controller->ReadFrom(buffer, buffer.pos());
-    adoptController(std::move(controller));
+    adoptController(readController(buffer));
     SeekClamped(stream, FieldEnd(start + width, length));
+}
+
+// A controller the codec could not read whole (nested too deeply, or more objects than its bytes
+// allow) is refused rather than opened with parts missing.
+std::unique_ptr<TSISController> TSISPackageContents::readController(QIODevice &stream)
+{
+    auto controller = std::make_unique<TSISController>();
+    controller->ReadFrom(stream, stream.pos());
+    if (const QString refusal = FieldReadRefusal(); !refusal.isEmpty())
+        throwError(refusal);
+    return controller;
 }
 
 void TSISPackageContents::ReadStubController(QIODevice &stream)
@@ -180,9 +189,7 @@ void TSISPackageContents::ReadStubController(QIODevice &stream)
     if (!LengthFits(stream, ReadFieldLength(stream, start)))
         throwError(kReadErrorMessage);
     stream.seek(start);
-    auto controller = std::make_unique<TSISController>();
-    controller->ReadFrom(stream, stream.pos());
-    adoptController(std::move(controller));
+    adoptController(readController(stream));
     m_data.ClearUnits();
 }
 

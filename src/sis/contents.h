@@ -142,6 +142,7 @@ public:
 
 private:
     void readCompressedController(QIODevice &stream, qint64 end);
+    static std::unique_ptr<TSISController> readController(QIODevice &stream);
     QByteArray controllerBytes();
 
     std::unique_ptr<TSISController> m_controller;

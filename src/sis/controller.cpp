@@ -1,5 +1,6 @@
 #include "sis/controller.h"
 
+#include "base/error.h"
 #include "base/stream.h"
 #include "sis/condition.h"
 
@@ -293,15 +294,15 @@ quint64 TSISController::ContentLength() const
 void TSISController::ReadContent(QIODevice &stream, quint64 length)
 {
     Q_UNUSED(length);
-    if (ReadWord(stream) == FieldType::Info)
+    if (ReadMandatoryType(stream, FieldType::Info))
         Info.ReadFrom(stream, stream.pos());
-    if (ReadWord(stream) == FieldType::SupportedOptions)
+    if (ReadMandatoryType(stream, FieldType::SupportedOptions))
         SupportedOptions.ReadFrom(stream, stream.pos());
-    if (ReadWord(stream) == FieldType::SupportedLanguages)
+    if (ReadMandatoryType(stream, FieldType::SupportedLanguages))
         SupportedLanguages.ReadFrom(stream, stream.pos());
-    if (ReadWord(stream) == FieldType::Prerequisites)
+    if (ReadMandatoryType(stream, FieldType::Prerequisites))
         Prerequisites.ReadFrom(stream, stream.pos());
-    if (ReadWord(stream) == FieldType::Properties)
+    if (ReadMandatoryType(stream, FieldType::Properties))
         Properties.ReadFrom(stream, stream.pos());
     quint32 word = ReadWord(stream);
     Logo.reset();
@@ -312,12 +313,18 @@ void TSISController::ReadContent(QIODevice &stream, quint64 length)
     }
     if (word == FieldType::InstallBlock)
         InstallBlock.ReadFrom(stream, stream.pos());
+    else
+        NoteUnreadable();
     word = ReadWord(stream);
     readChains(stream, word);
     if (word == FieldType::DataIndex) {
         const quint64 indexLength = ReadFieldLength(stream, stream.pos());
+        if (indexLength != 4)
+            NoteUnreadable();
         DataIndexLength = quint32(std::min<quint64>(indexLength, 4));
         DataIndex = ReadWord(stream);
+    } else {
+        NoteUnreadable();
     }
 }
 
@@ -329,6 +336,56 @@ void TSISController::readChains(QIODevice &stream, quint32 &word)
         Signatures.Append().ReadFrom(stream, stream.pos());
         word = ReadWord(stream);
     }
+}
+
+QString TSISController::ComponentName() const
+{
+    if (!CachedName().isEmpty())
+        return CachedName();
+    for (int i = 0; i < Info.Names.Count(); ++i)
+        if (!Info.Names.Strings(i).isEmpty())
+            return Info.Names.Strings(i);
+    return QString::asprintf("Package(%d)", int(AbsoluteDataIndex()));
+}
+
+// The outermost controller of a write is in charge of the parts read damaged below it: unless the
+// loss was accepted, nothing changed since reading may replace what could not be read.
+void TSISController::WriteTo(QIODevice &stream)
+{
+    TUnreadWriteScope scope(DiscardUnreadable);
+    {
+        TUnreadComponentScope component(ComponentName());
+        TSISCollectionItem::WriteTo(stream);
+    }
+    if (!scope.Active() || scope.AcceptsLoss())
+        return;
+    for (const TUnreadPart &part : scope.Parts())
+        if (part.Changed)
+            throwError(UnreadLossMessage(scope.Parts()));
+}
+
+QList<TUnreadPart> UnreadParts(TSISController &controller)
+{
+    TUnreadWriteScope scope(true);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    try {
+        controller.WriteTo(buffer);
+    } catch (const QuillboxError &) {
+        // Too deep to be written: saving says so itself.
+    }
+    return scope.Parts();
+}
+
+QList<TUnreadPart> PartsLostOnSave(TSISController &controller)
+{
+    QList<TUnreadPart> lost;
+    if (controller.DiscardUnreadable)
+        return lost;
+    for (const TUnreadPart &part : UnreadParts(controller))
+        if (part.Changed)
+            lost << part;
+    return lost;
 }
 
 void TSISController::WriteContent(QIODevice &stream)

@@ -55,6 +55,9 @@ public:
 
     bool IgnoreChanges = false;
     TNameChangedHook OnNameChanged;
+    // Set once the user accepted that saving or signing writes the model over parts that were
+    // read damaged and changed since (what could not be read is then lost).
+    bool DiscardUnreadable = false;
 
     // The defaults of a new package: random UID in 0xE0000000..0xEFFFFFFE, vendor "Unknown", one
     // empty name and vendor name, version 0.0.0, created now (UTC), English, nothing else.
@@ -91,6 +94,11 @@ public:
     bool SetLogo(const QString &fileName, const QString &target, const QString &mimeType);
 
     quint64 ContentLength() const override;
+    // Refuses, naming them, when parts read damaged below it changed since (see TSISField), unless
+    // DiscardUnreadable is set or an outer write is in charge.
+    void WriteTo(QIODevice &stream) override;
+    // The display name when one was given, else the first name, else "Package(%d)".
+    QString ComponentName() const;
 
 protected:
     void ReadContent(QIODevice &stream, quint64 length) override;
@@ -104,6 +112,13 @@ private:
     TSISContentsLink *m_link = nullptr;
     QString m_displayName;
 };
+
+// The parts of the controller's tree (embedded packages included) read damaged and kept as read,
+// as a write meets them.
+QList<TUnreadPart> UnreadParts(TSISController &controller);
+// Those of them the model changed since: saving or signing would lose what could not be read,
+// and is refused (UnreadLossMessage names them) unless DiscardUnreadable is set.
+QList<TUnreadPart> PartsLostOnSave(TSISController &controller);
 
 // A display name already given, with the install type of its controller.
 struct TControllerName

@@ -63,26 +63,28 @@ bool TSISExpression::readOperand(QIODevice &stream, std::unique_ptr<TSISExpressi
 // and value alone must not consume the type word of the next field.
 void TSISExpression::ReadContent(QIODevice &stream, quint64 length)
 {
-    const qint64 end = FieldEnd(stream.pos(), length);
-    auto done = [&] { return stream.pos() >= end || stream.atEnd(); };
+    Q_UNUSED(length);
     Operator = le::read<quint32>(stream);
     IntegerValue = le::read<qint32>(stream);
-    if (done())
+    if (stream.atEnd())
         return;
     quint32 word = ReadWord(stream);
     if (word == FieldType::String) {
         ReadStringFieldPadded(stream, StringValue);
-        if (done())
+        if (stream.atEnd())
             return;
         word = ReadWord(stream);
     }
     if (word == FieldType::Expression) {
-        if (!readOperand(stream, LeftOperand) || done())
+        if (!readOperand(stream, LeftOperand) || stream.atEnd())
             return;
         word = ReadWord(stream);
     }
     if (word == FieldType::Expression)
         readOperand(stream, RightOperand);
+    // What follows the operands, or stands where they should, would not be written back.
+    if (word != FieldType::Expression || !stream.atEnd())
+        NoteUnreadable();
 }
 
 void TSISExpression::WriteContent(QIODevice &stream)

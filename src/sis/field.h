@@ -5,7 +5,10 @@
 // Reading is lenient and never raises: a field whose length cannot fit in what is left of the
 // stream reads as malformed and keeps its defaults. Writing raises the write error of the formats.
 
+#include <QByteArray>
 #include <QIODevice>
+#include <QList>
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
@@ -53,6 +56,8 @@ constexpr quint32 DataIndex = 40;
 constexpr quint32 Capabilities = 41;
 } // namespace FieldType
 
+class TSISField;
+
 // Only bits 0-19 of a capability word are significant.
 constexpr quint32 kCapabilityMask = 0x000FFFFF;
 
@@ -80,9 +85,11 @@ void SeekClamped(QIODevice &stream, qint64 position);
 void SkipPadding(QIODevice &stream, quint64 length);
 void WritePadding(QIODevice &stream, quint64 length);
 
-// Nesting of composite fields is bounded while reading, so that a hostile file cannot exhaust the
-// stack with deeply nested expressions, blocks or controllers; deeper fields keep their defaults.
-// Real packages nest a few dozen levels at most (a long OR chain of language conditions).
+// Nesting of composite fields is bounded, so that a hostile file cannot exhaust the stack with
+// deeply nested expressions, blocks or controllers. Reading and writing count the same levels
+// (every field and every array), so what one side accepts the other keeps whole: a read that
+// meets a deeper field, and a write of a deeper tree, are refused. Real packages nest a few dozen
+// levels at most (a long OR chain of language conditions); this allows about 170 nested IF blocks.
 constexpr int kMaxFieldDepth = 512;
 // The objects made while reading one outermost field may take at most this many bytes of memory
 // per byte of input (plus a fixed allowance). A hostile array of empty elements costs 4 bytes of
@@ -103,6 +110,84 @@ public:
 // Takes bytes from the budget of the current read; false (nothing taken) when it is spent.
 // Outside any read it always succeeds.
 bool ChargeReadBudget(quint64 bytes);
+// Why the last outermost read on this thread could not keep the package whole (too deep, or more
+// objects than its size allows); empty when it could. Callers that load a package refuse it then.
+QString FieldReadRefusal();
+// "The package nests conditions, blocks and embedded packages more than 512 fields deep ..." for
+// reading or writing.
+QString FieldNestingMessage(bool reading);
+// Raises that message when a write of the field would be refused for its nesting, so that a
+// builder refuses a package at once rather than when it is saved.
+void CheckFieldNesting(TSISField &field);
+
+// A read that meets something it cannot read as the format says (a length beyond its parent, a
+// wrong type word in a mandatory slot, a read past the end of its field) notes it. The innermost
+// field whose content holds such a spot keeps its bytes as read (see TSISField).
+void NoteUnreadable();
+// Reads the type word of a mandatory slot: true when it is the expected one, else noted.
+bool ReadMandatoryType(QIODevice &stream, quint32 type);
+// The content of a Uid field (type word consumed); a length other than 4 is noted.
+quint32 ReadUidField(QIODevice &stream);
+
+class TFieldView;
+
+// Narrows what a length-prefixed child may read to the end of its parent, for as long as it
+// lives. Readers of the codec see such a bounded view of their stream (TSISField::ReadFrom makes
+// one); on any other stream this does nothing.
+class TFieldBound
+{
+public:
+    TFieldBound(QIODevice &stream, qint64 end);
+    ~TFieldBound();
+    TFieldBound(const TFieldBound &) = delete;
+    TFieldBound &operator=(const TFieldBound &) = delete;
+
+private:
+    TFieldView *m_view;
+    qint64 m_saved = 0;
+};
+
+// A field read damaged, as a write meets it: its type, the component it belongs to, and whether
+// the model changed it since (then its bytes as read cannot be written and would be lost).
+struct TUnreadPart
+{
+    quint32 Type = 0;
+    QString Component;
+    bool Changed = false;
+};
+
+// While it lives, the writes of this thread report damaged fields to it instead of refusing
+// (Parts), or, with acceptLoss, write changed ones as the model has them. Scopes do not nest: an
+// inner one leaves the outer in charge.
+class TUnreadWriteScope
+{
+public:
+    explicit TUnreadWriteScope(bool acceptLoss = false);
+    ~TUnreadWriteScope();
+    TUnreadWriteScope(const TUnreadWriteScope &) = delete;
+    TUnreadWriteScope &operator=(const TUnreadWriteScope &) = delete;
+    bool Active() const { return m_active; }
+    const QList<TUnreadPart> &Parts() const;
+    bool AcceptsLoss() const;
+
+private:
+    bool m_active;
+    QList<TUnreadPart> m_parts;
+};
+// Names the component of the parts reported while it lives (a controller being written).
+class TUnreadComponentScope
+{
+public:
+    explicit TUnreadComponentScope(const QString &name);
+    ~TUnreadComponentScope();
+    TUnreadComponentScope(const TUnreadComponentScope &) = delete;
+    TUnreadComponentScope &operator=(const TUnreadComponentScope &) = delete;
+
+private:
+    QString m_saved;
+};
+// "Parts of the package could not be read and would be lost: ..." naming each changed part.
+QString UnreadLossMessage(const QList<TUnreadPart> &parts);
 
 // A standalone field. ReadFrom reads the length at the offset, then (when it fits) the content,
 // and leaves the stream after the declared content and its padding.
@@ -117,10 +202,20 @@ public:
     quint32 Type() const { return m_type; }
     quint64 Length() const { return m_length; }
 
+    // The length of the content the model holds.
     virtual quint64 ContentLength() const;
+    // The length WriteTo writes: that of the bytes as read for a field kept as read.
+    quint64 WrittenLength() const;
     virtual void ReadFrom(QIODevice &stream, qint64 offset);
     virtual void WriteTo(QIODevice &stream);
     quint64 TotalSize() const;
+
+    // A field whose content could not be read as the format says keeps its content bytes as
+    // read, and writes them instead of the model for as long as the model writes what it wrote
+    // right after reading (nothing changed it). A changed one is written from the model only
+    // under a TUnreadWriteScope that accepts the loss; otherwise the write is refused.
+    bool ReadDamaged() const { return m_kept != nullptr; }
+    bool KeptBytesCurrent() const;
 
 protected:
     virtual bool WritesType() const { return true; }
@@ -131,8 +226,19 @@ protected:
     void SetLength(quint64 length) { m_length = length; }
 
 private:
+    struct TKept
+    {
+        QByteArray Content;
+        QByteArray Fingerprint; // of the model's content right after reading
+    };
+    void readBounded(QIODevice &stream, qint64 offset);
+    void keepContent(QIODevice &stream, qint64 start);
+    QByteArray modelFingerprint() const;
+    void writeKept(QIODevice &stream);
+
     quint32 m_type;
     quint64 m_length = 0;
+    std::unique_ptr<TKept> m_kept;
 };
 
 class TSISCollection;
@@ -201,6 +307,7 @@ public:
 
 private:
     void checkIndex(int index) const;
+    void readItems(QIODevice &stream, qint64 end);
 
     Factory m_factory;
     quint32 m_elementType;

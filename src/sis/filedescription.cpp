@@ -4,6 +4,7 @@
 #include "sis/controller.h"
 #include "sis/installblock.h"
 #include "sis/logo.h"
+#include "sis/signature.h"
 
 #include <QCryptographicHash>
 
@@ -52,26 +53,21 @@ quint64 TSISFileDescription::ContentLength() const
     return length;
 }
 
-void TSISFileDescription::WriteTo(QIODevice &stream)
-{
-    DigestLength = quint64(Digest.size());
-    HashLength = DigestLength + 12;
-    CapabilitiesLength = 4;
-    TSISCollectionItem::WriteTo(stream);
-}
-
 void TSISFileDescription::ReadContent(QIODevice &stream, quint64 length)
 {
     Q_UNUSED(length);
-    if (ReadWord(stream) == FieldType::String)
+    if (ReadMandatoryType(stream, FieldType::String))
         ReadStringFieldPadded(stream, Target);
-    if (ReadWord(stream) == FieldType::String)
+    if (ReadMandatoryType(stream, FieldType::String))
         ReadStringFieldPadded(stream, MimeType);
     quint32 word = ReadWord(stream);
     Capabilities = 0;
     if (word == FieldType::Capabilities) {
         CapabilitiesLength = ReadFieldLength(stream, stream.pos());
         const qint64 start = stream.pos();
+        // Only the 20 capability bits are kept; a longer field would lose the rest.
+        if (CapabilitiesLength != 4 || !LengthFits(stream, CapabilitiesLength))
+            NoteUnreadable();
         if (LengthFits(stream, CapabilitiesLength) && CapabilitiesLength >= 4)
             Capabilities = ReadWord(stream) & kCapabilityMask;
         SeekClamped(stream, FieldEnd(start, CapabilitiesLength));
@@ -79,6 +75,8 @@ void TSISFileDescription::ReadContent(QIODevice &stream, quint64 length)
     }
     if (word == FieldType::Hash)
         readHash(stream);
+    else
+        NoteUnreadable();
     Operation = le::read<quint32>(stream);
     Options = le::read<quint32>(stream);
     Length = le::read<quint64>(stream);
@@ -89,23 +87,31 @@ void TSISFileDescription::ReadContent(QIODevice &stream, quint64 length)
 void TSISFileDescription::readHash(QIODevice &stream)
 {
     HashLength = ReadFieldLength(stream, stream.pos());
-    HashAlgorithm = ReadWord(stream);
+    const qint64 start = stream.pos();
+    const qint64 end = FieldEnd(start, HashLength);
     Digest.clear();
     DigestLength = 0;
-    if (ReadWord(stream) != FieldType::Blob)
-        return;
-    const quint64 length = ReadFieldLength(stream, stream.pos());
-    if (!LengthFits(stream, length)) {
+    if (!LengthFits(stream, HashLength)) {
+        NoteUnreadable();
         SeekClamped(stream, stream.size());
         return;
     }
-    DigestLength = length;
-    Digest = le::readBytesAvailable(stream, qint64(length));
-    SkipPadding(stream, length);
+    {
+        TFieldBound bound(stream, start + qint64(HashLength));
+        HashAlgorithm = ReadWord(stream);
+        if (ReadMandatoryType(stream, FieldType::Blob) && ReadBlobField(stream, Digest))
+            DigestLength = quint64(Digest.size());
+        if (stream.pos() != start + qint64(HashLength))
+            NoteUnreadable();
+    }
+    SeekClamped(stream, end);
 }
 
 void TSISFileDescription::WriteContent(QIODevice &stream)
 {
+    DigestLength = quint64(Digest.size());
+    HashLength = DigestLength + 12;
+    CapabilitiesLength = 4;
     WriteStringField(stream, Target.Text, true);
     WriteStringField(stream, MimeType.Text, true);
     if (Capabilities != 0) {

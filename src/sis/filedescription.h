@@ -53,7 +53,6 @@ public:
     void SetOperation(quint32 operation);
 
     quint64 ContentLength() const override;
-    void WriteTo(QIODevice &stream) override;
 
 protected:
     void ReadContent(QIODevice &stream, quint64 length) override;

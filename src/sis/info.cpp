@@ -42,40 +42,41 @@ quint64 TSISInfo::ContentLength() const
 void TSISInfo::ReadContent(QIODevice &stream, quint64 length)
 {
     Q_UNUSED(length);
-    if (ReadWord(stream) == FieldType::Uid) {
-        const quint64 uidLength = ReadFieldLength(stream, stream.pos());
-        const qint64 start = stream.pos();
-        m_uid = ReadWord(stream);
-        SeekClamped(stream, FieldEnd(start, std::max<quint64>(uidLength, 4)));
-    }
-    if (ReadWord(stream) == FieldType::String)
+    if (ReadMandatoryType(stream, FieldType::Uid))
+        m_uid = ReadUidField(stream);
+    if (ReadMandatoryType(stream, FieldType::String))
         ReadStringFieldPadded(stream, VendorUniqueName);
-    if (ReadWord(stream) == FieldType::Array)
+    if (ReadMandatoryType(stream, FieldType::Array))
         Names.ReadFrom(stream, stream.pos());
-    if (ReadWord(stream) == FieldType::Array)
+    if (ReadMandatoryType(stream, FieldType::Array))
         VendorNames.ReadFrom(stream, stream.pos());
-    if (ReadWord(stream) == FieldType::Version)
+    if (ReadMandatoryType(stream, FieldType::Version))
         ReadVersionField(stream, Version);
-    if (ReadWord(stream) == FieldType::DateTime)
+    if (ReadMandatoryType(stream, FieldType::DateTime))
         readDateTime(stream);
     InstallType = le::read<quint8>(stream);
     InstallFlags = le::read<quint8>(stream);
 }
 
+// Date (length 4) and Time (length 3) inside a DateTime of length 24; other lengths are noted,
+// since the write gives these.
 void TSISInfo::readDateTime(QIODevice &stream)
 {
     const quint64 length = ReadFieldLength(stream, stream.pos());
     const qint64 end = FieldEnd(stream.pos(), length);
-    if (ReadWord(stream) == FieldType::Date) {
-        const qint64 start = stream.pos() + 4;
-        ReadFieldLength(stream, stream.pos());
+    if (length != 24)
+        NoteUnreadable();
+    TFieldBound bound(stream, stream.pos() + qint64(std::min<quint64>(length, 24)));
+    if (ReadMandatoryType(stream, FieldType::Date)) {
+        if (ReadFieldLength(stream, stream.pos()) != 4)
+            NoteUnreadable();
         CreationDate.Year = le::read<quint16>(stream);
         CreationDate.Month = le::read<quint8>(stream);
         CreationDate.Day = le::read<quint8>(stream);
-        SeekClamped(stream, start + 4);
     }
-    if (ReadWord(stream) == FieldType::Time) {
-        ReadFieldLength(stream, stream.pos());
+    if (ReadMandatoryType(stream, FieldType::Time)) {
+        if (ReadFieldLength(stream, stream.pos()) != 3)
+            NoteUnreadable();
         CreationTime.Hours = le::read<quint8>(stream);
         CreationTime.Minutes = le::read<quint8>(stream);
         CreationTime.Seconds = le::read<quint8>(stream);

@@ -69,11 +69,11 @@ quint64 TSISInstallBlock::ContentLength() const
 void TSISInstallBlock::ReadContent(QIODevice &stream, quint64 length)
 {
     Q_UNUSED(length);
-    if (ReadWord(stream) == FieldType::Array)
+    if (ReadMandatoryType(stream, FieldType::Array))
         Files.ReadFrom(stream);
-    if (ReadWord(stream) == FieldType::Array)
+    if (ReadMandatoryType(stream, FieldType::Array))
         Controllers.ReadFrom(stream);
-    if (ReadWord(stream) == FieldType::Array)
+    if (ReadMandatoryType(stream, FieldType::Array))
         Ifs.ReadFrom(stream);
 }
 

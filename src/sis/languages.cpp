@@ -71,18 +71,24 @@ void TSISSupportedLanguages::ReadFrom(QIODevice &stream, qint64 offset)
 
 void TSISSupportedLanguages::ReadContent(QIODevice &stream, quint64 length)
 {
-    const qint64 end = stream.pos() + qint64(length);
-    if (ReadWord(stream) != FieldType::Array)
+    Q_UNUSED(length);
+    if (!ReadMandatoryType(stream, FieldType::Array))
         return;
     int width = 4;
     const quint64 arrayLength = ReadFieldLength(stream, stream.pos(), &width);
     const qint64 arrayStart = stream.pos();
-    if (!LengthFits(stream, arrayLength) || arrayLength < 4 || ReadWord(stream) != FieldType::Language)
+    if (!LengthFits(stream, arrayLength) || arrayLength < 4 || ReadWord(stream) != FieldType::Language) {
+        NoteUnreadable();
         return;
-    const qint64 arrayEnd = std::min(end, arrayStart + qint64(arrayLength));
+    }
+    const qint64 arrayEnd = arrayStart + qint64(arrayLength);
+    TFieldBound bound(stream, arrayEnd);
     while (stream.pos() < arrayEnd) {
         const quint64 elementLength = ReadFieldLength(stream, stream.pos());
         const qint64 elementStart = stream.pos();
+        // A code is 4 bytes; anything else would not be written back.
+        if (elementLength != 4 || !LengthFits(stream, elementLength))
+            NoteUnreadable();
         if (!LengthFits(stream, elementLength))
             return;
         quint32 code = 0;

@@ -16,7 +16,7 @@ quint64 TSISLogo::ContentLength() const
 void TSISLogo::ReadContent(QIODevice &stream, quint64 length)
 {
     Q_UNUSED(length);
-    if (ReadWord(stream) == FieldType::FileDescription)
+    if (ReadMandatoryType(stream, FieldType::FileDescription))
         m_entry.ReadFrom(stream, stream.pos());
 }
 

@@ -13,7 +13,7 @@ quint64 TSISSupportedOption::ContentLength() const
 void TSISSupportedOption::ReadContent(QIODevice &stream, quint64 length)
 {
     Q_UNUSED(length);
-    if (ReadWord(stream) == FieldType::Array)
+    if (ReadMandatoryType(stream, FieldType::Array))
         Names.ReadFrom(stream, stream.pos());
 }
 
@@ -36,7 +36,7 @@ quint64 TSISSupportedOptions::ContentLength() const
 void TSISSupportedOptions::ReadContent(QIODevice &stream, quint64 length)
 {
     Q_UNUSED(length);
-    if (ReadWord(stream) == FieldType::Array)
+    if (ReadMandatoryType(stream, FieldType::Array))
         Options.ReadFrom(stream);
 }
 

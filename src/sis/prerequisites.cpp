@@ -15,15 +15,11 @@ quint64 TSISDependency::ContentLength() const
 void TSISDependency::ReadContent(QIODevice &stream, quint64 length)
 {
     Q_UNUSED(length);
-    if (ReadWord(stream) == FieldType::Uid) {
-        const quint64 uidLength = ReadFieldLength(stream, stream.pos());
-        const qint64 start = stream.pos();
-        UID = ReadWord(stream);
-        SeekClamped(stream, FieldEnd(start, std::max<quint64>(uidLength, 4)));
-    }
-    if (ReadWord(stream) == FieldType::VersionRange)
+    if (ReadMandatoryType(stream, FieldType::Uid))
+        UID = ReadUidField(stream);
+    if (ReadMandatoryType(stream, FieldType::VersionRange))
         VersionRange.ReadFrom(stream, stream.pos());
-    if (ReadWord(stream) == FieldType::Array)
+    if (ReadMandatoryType(stream, FieldType::Array))
         Names.ReadFrom(stream, stream.pos());
 }
 
@@ -51,9 +47,9 @@ quint64 TSISPrerequisites::ContentLength() const
 void TSISPrerequisites::ReadContent(QIODevice &stream, quint64 length)
 {
     Q_UNUSED(length);
-    if (ReadWord(stream) == FieldType::Array)
+    if (ReadMandatoryType(stream, FieldType::Array))
         TargetDevices.ReadFrom(stream);
-    if (ReadWord(stream) == FieldType::Array)
+    if (ReadMandatoryType(stream, FieldType::Array))
         Dependencies.ReadFrom(stream);
 }
 

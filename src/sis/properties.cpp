@@ -40,11 +40,17 @@ void TSISPropertiesArray::ReadFrom(QIODevice &stream, qint64 offset)
 void TSISPropertiesArray::ReadContent(QIODevice &stream, quint64 length)
 {
     const qint64 end = stream.pos() + qint64(length);
-    if (length < 4 || ReadWord(stream) != FieldType::Property)
+    if (length < 4 || ReadWord(stream) != FieldType::Property) {
+        if (length != 4)
+            NoteUnreadable();
         return;
+    }
     while (stream.pos() < end) {
         const quint64 elementLength = ReadFieldLength(stream, stream.pos());
         const qint64 elementStart = stream.pos();
+        // A property is two 4-byte words; anything else would not be written back.
+        if (elementLength != 8 || !LengthFits(stream, elementLength))
+            NoteUnreadable();
         if (!LengthFits(stream, elementLength))
             return;
         TSISProperty property;
@@ -79,7 +85,7 @@ quint64 TSISProperties::ContentLength() const
 void TSISProperties::ReadContent(QIODevice &stream, quint64 length)
 {
     Q_UNUSED(length);
-    if (ReadWord(stream) == FieldType::Array)
+    if (ReadMandatoryType(stream, FieldType::Array))
         Array.ReadFrom(stream, stream.pos());
 }
 

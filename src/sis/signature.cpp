@@ -7,6 +7,7 @@ bool ReadBlobField(QIODevice &stream, QByteArray &bytes)
 {
     const quint64 length = ReadFieldLength(stream, stream.pos());
     if (!LengthFits(stream, length)) {
+        NoteUnreadable();
         SeekClamped(stream, stream.size());
         return false;
     }
@@ -43,17 +44,22 @@ quint64 TSISSignature::ContentLength() const
 void TSISSignature::ReadContent(QIODevice &stream, quint64 length)
 {
     Q_UNUSED(length);
-    if (ReadWord(stream) == FieldType::SignatureAlgorithm) {
+    if (ReadMandatoryType(stream, FieldType::SignatureAlgorithm)) {
         const quint64 algorithmLength = ReadFieldLength(stream, stream.pos());
         const qint64 start = stream.pos();
-        if (!LengthFits(stream, algorithmLength))
+        if (!LengthFits(stream, algorithmLength)) {
+            NoteUnreadable();
             return;
-        TSISString text;
-        if (ReadWord(stream) == FieldType::String && ReadStringField(stream, text))
-            Algorithm = text.Text;
+        }
+        {
+            TFieldBound bound(stream, start + qint64(algorithmLength));
+            TSISString text;
+            if (ReadMandatoryType(stream, FieldType::String) && ReadStringField(stream, text))
+                Algorithm = text.Text;
+        }
         SeekClamped(stream, FieldEnd(start, algorithmLength));
     }
-    if (ReadWord(stream) == FieldType::Blob)
+    if (ReadMandatoryType(stream, FieldType::Blob))
         ReadBlobField(stream, Data);
 }
 
@@ -93,7 +99,7 @@ void TSISCertificateChain::ReadContent(QIODevice &stream, quint64 length)
 {
     Q_UNUSED(length);
     QByteArray der;
-    if (ReadWord(stream) == FieldType::Blob)
+    if (ReadMandatoryType(stream, FieldType::Blob))
         ReadBlobField(stream, der);
     SetData(der);
 }
@@ -120,9 +126,9 @@ quint64 TSISSignatureCertificateChain::ContentLength() const
 void TSISSignatureCertificateChain::ReadContent(QIODevice &stream, quint64 length)
 {
     Q_UNUSED(length);
-    if (ReadWord(stream) == FieldType::Array)
+    if (ReadMandatoryType(stream, FieldType::Array))
         Signatures.ReadFrom(stream);
-    if (ReadWord(stream) == FieldType::CertificateChain)
+    if (ReadMandatoryType(stream, FieldType::CertificateChain))
         CertificateChain.ReadFrom(stream, stream.pos());
 }
 

@@ -27,9 +27,13 @@ bool ReadStringField(QIODevice &stream, TSISString &string)
 {
     const quint64 length = ReadFieldLength(stream, stream.pos());
     if (!LengthFits(stream, length)) {
+        NoteUnreadable();
         SeekClamped(stream, stream.size());
         return false;
     }
+    // UTF-16 has no odd byte: the last one would be lost on writing.
+    if (length % 2 != 0)
+        NoteUnreadable();
     const QByteArray bytes = le::readBytesAvailable(stream, qint64(length));
     string.Length = length;
     string.Text = TextFromUtf16Le(bytes);
@@ -127,8 +131,11 @@ void TSISStringArray::ReadFrom(QIODevice &stream, qint64 offset)
 void TSISStringArray::ReadContent(QIODevice &stream, quint64 length)
 {
     const qint64 end = stream.pos() + qint64(length);
-    if (length < 4 || ReadWord(stream) != FieldType::String)
+    if (length < 4 || ReadWord(stream) != FieldType::String) {
+        if (length != 4)
+            NoteUnreadable();
         return;
+    }
     while (stream.pos() < end) {
         TSISString string;
         if (!ReadStringField(stream, string))

@@ -15,11 +15,14 @@ void ReadVersionField(QIODevice &stream, TSISVersion &version)
 {
     const quint64 length = ReadFieldLength(stream, stream.pos());
     if (!LengthFits(stream, length)) {
+        NoteUnreadable();
         SeekClamped(stream, stream.size());
         return;
     }
     const qint64 start = stream.pos();
     version.Length = length;
+    if (length != 12)
+        NoteUnreadable();
     if (length >= 12) {
         version.Major = le::read<qint32>(stream);
         version.Minor = le::read<qint32>(stream);
@@ -41,11 +44,11 @@ quint64 TSISVersionRange::ContentLength() const
 void TSISVersionRange::ReadContent(QIODevice &stream, quint64 length)
 {
     const qint64 end = stream.pos() + qint64(length);
-    if (ReadWord(stream) == FieldType::Version)
+    if (ReadMandatoryType(stream, FieldType::Version))
         ReadVersionField(stream, From);
     if (stream.pos() >= end)
         return;
-    if (ReadWord(stream) == FieldType::Version)
+    if (ReadMandatoryType(stream, FieldType::Version))
         ReadVersionField(stream, To);
 }
 

@@ -9,6 +9,7 @@
 #include "support/signfiles.h"
 #include "support/testpaths.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
@@ -23,6 +24,10 @@ namespace {
 const QString kTest1 = QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
                                       "installationservices__swi__test__tsishelper__data__test1.sis");
 const QString kPassphrase = QStringLiteral("pipeline secret");
+// Its vendor name declares 0x40000000 bytes, so its names, version and date cannot be read.
+const QString kUnreadableInfo = QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
+                                               "installationservices__swi__test__tsisfile__data__files__"
+                                               "TS_00001__TC_02318__PE_00002__.sis");
 
 struct Run
 {
@@ -60,6 +65,20 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A stub package whose controller lacks its data index: signing would have to rewrite it.
+QByteArray stubWithoutDataIndex()
+{
+    TSISController controller;
+    controller.InitDefaults();
+    controller.Info.Names.SetStrings(0, QStringLiteral("App"));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    controller.WriteTo(buffer);
+    QByteArray bytes = buffer.data();
+    qToLittleEndian<quint32>(99, bytes.data() + bytes.size() - 12);
+    return bytes;
 }
 
 } // namespace
@@ -163,6 +182,9 @@ private Q_SLOTS:
         m_dsa = fixtures::dsaKey(1024);
         QVERIFY(m_rsa && m_dsa);
         QVERIFY(QFile::copy(CorpusPath(kTest1), m_work.filePath("test1.sis")));
+        QFile stub(m_work.filePath("damaged-stub.sis"));
+        QVERIFY(stub.open(QIODevice::WriteOnly));
+        stub.write(stubWithoutDataIndex());
     }
 
     void signs_data()
@@ -215,6 +237,11 @@ private Q_SLOTS:
             "Wrong passphrase" } << "The passphrase of the private key is wrong";
         QTest::newRow("missing package") << QStringList { "gone.sis" } << "gone.sis";
         QTest::newRow("not a package") << QStringList { "certstore.dat" } << "";
+        QTest::newRow("signing would lose what could not be read")
+            << QStringList { "damaged-stub.sis" }
+            << "Parts of the package could not be read "
+               "and would be lost: the controller of "
+               "\"App\"";
     }
 
     void failuresWriteNothing()
@@ -233,6 +260,23 @@ private Q_SLOTS:
         QVERIFY2(run.err.startsWith("quillbox: ") && run.err.contains(error), qPrintable(run.err));
         QCOMPARE(fileBytes(out), QByteArray("an earlier package"));
         QVERIFY(!run.err.contains(kPassphrase));
+    }
+
+    // Parts that could not be read are signed and written as they were read: nothing is lost and
+    // the package's own signature still verifies.
+    void signsUnreadablePartsAsRead()
+    {
+        const QString out = signedPath("unreadable-info.sis");
+        const Run run = quillbox({ "--sign", CorpusPath(kUnreadableInfo), "-o", out });
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QString());
+        QFile source, result;
+        std::unique_ptr<TSISFile> before = OpenPackageReadOnly(CorpusPath(kUnreadableInfo), source);
+        std::unique_ptr<TSISFile> after = OpenPackageReadOnly(out, result);
+        QCOMPARE(after->Contents().Controller().Info.WrittenLength(), quint64(210));
+        QVERIFY(after->Contents().Controller().Info.KeptBytesCurrent());
+        QCOMPARE(before->Contents().Controller().Info.WrittenLength(), quint64(210));
+        QCOMPARE(signatures(out).at(0), qMakePair(2, 2));
     }
 
     void wrongCalls_data()

@@ -3,9 +3,11 @@
 // and files that go missing after parsing. Built packages are saved and read back.
 
 #include "pkg/builder.h"
+#include "pkg/generator.h"
 #include "pkg/parser.h"
 #include "sis/condition.h"
 #include "sis/contentstree.h"
+#include "sis/field.h"
 #include "support/packagedescription.h"
 #include "support/pkgbuild.h"
 #include "support/sispackagebuilder.h"
@@ -98,6 +100,20 @@ QString withHeader(const char *body)
     return QString::fromLatin1(kHeader) + QString::fromUtf8(body);
 }
 
+// A file below count nested IF blocks, or below one IF of count AND terms.
+QString nestedScript(bool nestedBlocks, int count)
+{
+    const QString file = QStringLiteral("\"a.txt\"-\"!:\\data\\a.txt\"\n");
+    QString body = QStringLiteral("!({\"Extra\"})\n");
+    if (nestedBlocks)
+        body += QStringLiteral("IF option1\n").repeated(count) + file
+            + QStringLiteral("ENDIF\n").repeated(count);
+    else
+        body += QStringLiteral("IF option1") + QStringLiteral(" AND option1").repeated(count - 1)
+            + QStringLiteral("\n") + file + QStringLiteral("ENDIF\n");
+    return QString::fromLatin1(kHeader) + body;
+}
+
 } // namespace
 
 class TestBuilder : public QObject
@@ -121,6 +137,8 @@ private Q_SLOTS:
     void keepDuplicatesRule();
     void missingAfterParsing_data();
     void missingAfterParsing();
+    void nestingAgreesWithTheReader_data();
+    void nestingAgreesWithTheReader();
 };
 
 void TestBuilder::header()
@@ -377,6 +395,39 @@ void TestBuilder::missingAfterParsing()
         QVERIFY2(error.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(named)),
             qPrintable(error.message()));
     }
+}
+
+// The builder refuses what the reader could not take back whole; the deepest package it builds
+// reads back with everything, and the script written for it builds the same package again.
+void TestBuilder::nestingAgreesWithTheReader_data()
+{
+    QTest::addColumn<bool>("nestedBlocks");
+    QTest::addColumn<int>("from");
+    QTest::newRow("nested IF blocks") << true << 150;
+    QTest::newRow("AND terms of one condition") << false << 490;
+}
+
+void TestBuilder::nestingAgreesWithTheReader()
+{
+    QFETCH(bool, nestedBlocks);
+    QFETCH(int, from);
+    ScriptFolder folder;
+    int count = from;
+    QString message;
+    while ((message = folder.build(nestedScript(nestedBlocks, count + 1))).isEmpty())
+        ++count;
+    QCOMPARE(message, FieldNestingMessage(false));
+    QVERIFY(count > from);
+
+    QCOMPARE(folder.build(nestedScript(nestedBlocks, count)), QString());
+    QCOMPARE(folder.entries().size(), 1);
+    folder.verifyRoundTrip();
+    QStringList lines;
+    TPkgGenerator().GeneratePkg(folder.top(), lines);
+    const QString described = DescribePackage(folder.package(), PackageDetail::Full);
+    folder.write("data/a.txt", "alpha"); // where extraction puts the file the script names
+    QCOMPARE(folder.build(JoinPkgLines(lines)), QString());
+    QCOMPARE(DescribePackage(folder.package(), PackageDetail::Full), described);
 }
 
 QTEST_GUILESS_MAIN(TestBuilder)

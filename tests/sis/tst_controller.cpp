@@ -2,6 +2,7 @@
 #include "sis/compressed.h"
 #include "sis/condition.h"
 #include "sis/controller.h"
+#include "sis/sisfile.h"
 #include "support/testpaths.h"
 
 #include <QBuffer>
@@ -118,6 +119,90 @@ std::unique_ptr<TSISController> RichController()
     AddChain(*c);
     c->DataIndex = 0;
     return c;
+}
+
+// A field with its type word, length and padding.
+QByteArray Field(quint32 type, const QByteArray &content)
+{
+    QByteArray bytes = Words({ type, quint32(content.size()) }) + content;
+    bytes.append(QByteArray(PaddedLength(quint64(content.size())) - quint64(content.size()), '\0'));
+    return bytes;
+}
+
+// An Array field of elements given without their type word.
+QByteArray ArrayField(quint32 elementType, const QList<QByteArray> &contents = {})
+{
+    QByteArray items = Words({ elementType });
+    for (const QByteArray &content : contents)
+        items += Field(0, content).mid(4);
+    return Field(FieldType::Array, items);
+}
+
+// A controller whose one IF has a condition of depth NOTs around a number, written by hand so
+// that it can be deeper than the writer allows.
+QByteArray ControllerWithNots(int depth)
+{
+    TSISController model;
+    model.InitDefaults();
+    model.Info.SetUID(0xE1234567);
+    model.Info.SetCreationTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
+    const QByteArray written = Written(model);
+    const qsizetype head = qsizetype(8 + model.Info.TotalSize() + model.SupportedOptions.TotalSize()
+        + model.SupportedLanguages.TotalSize() + model.Prerequisites.TotalSize()
+        + model.Properties.TotalSize());
+    QByteArray condition = Field(FieldType::Expression, Words({ ExprOperator::Number, 1 }));
+    for (int i = 0; i < depth; ++i)
+        condition = Field(FieldType::Expression, Words({ ExprOperator::Not, 0 }) + condition);
+    const QByteArray emptyBlock = ArrayField(FieldType::FileDescription) + ArrayField(FieldType::Controller)
+        + ArrayField(FieldType::If);
+    const QByteArray branch
+        = condition + Field(FieldType::InstallBlock, emptyBlock) + ArrayField(FieldType::ElseIf);
+    const QByteArray block = ArrayField(FieldType::FileDescription) + ArrayField(FieldType::Controller)
+        + ArrayField(FieldType::If, { branch });
+    return Field(FieldType::Controller,
+        written.mid(8, head - 8) + Field(FieldType::InstallBlock, block) + Words({ 40, 4, 0 }));
+}
+
+int NotDepth(const TSISExpression &e)
+{
+    int depth = 0;
+    for (const TSISExpression *p = &e; p && p->Operator == ExprOperator::Not; p = p->LeftOperand.get())
+        ++depth;
+    return depth;
+}
+
+// A small sound controller: vendor, name, a file entry and a conditional file.
+QByteArray SmallController()
+{
+    TSISController c;
+    c.InitDefaults();
+    c.Info.SetUID(0xE1234567);
+    c.Info.VendorUniqueName.Set("V");
+    c.Info.Names.SetStrings(0, "App");
+    c.Info.SetCreationTime(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), Qt::UTC));
+    c.InstallBlock.Files.Add().Target.Set("!:\\a.txt");
+    TSISIf &branch = c.InstallBlock.Ifs.Add();
+    branch.Expression.Operator = ExprOperator::Option;
+    branch.Expression.IntegerValue = 1;
+    branch.InstallBlock.Files.Add().Target.Set("!:\\b.txt");
+    return Written(c);
+}
+
+QByteArray WithWord(QByteArray bytes, qsizetype offset, quint32 word)
+{
+    qToLittleEndian<quint32>(word, bytes.data() + offset);
+    return bytes;
+}
+
+// The Info of SmallController with 4 bytes more than its parts take.
+QByteArray InfoWithTrailingBytes()
+{
+    const QByteArray bytes = SmallController();
+    const quint32 infoLength = qFromLittleEndian<quint32>(bytes.constData() + 12);
+    QByteArray longer = bytes;
+    longer.insert(16 + infoLength, Words({ 0xABCD }));
+    longer = WithWord(longer, 12, infoLength + 4);
+    return WithWord(longer, 4, qFromLittleEndian<quint32>(bytes.constData() + 4) + 4);
 }
 
 } // namespace
@@ -511,6 +596,46 @@ private Q_SLOTS:
         for (const TSISExpression *p = &e; p; p = p->LeftOperand.get())
             ++levels;
         QVERIFY(levels > 100 && levels <= kMaxFieldDepth + 1);
+        QCOMPARE(FieldReadRefusal(), FieldNestingMessage(true));
+    }
+
+    // The reader and the writer count levels alike: the deepest condition one accepts the other
+    // keeps whole, and one level more is refused by both with a message.
+    void nestingLimitIsSharedByReadingAndWriting()
+    {
+        int depth = kMaxFieldDepth;
+        std::unique_ptr<TSISController> c;
+        for (; depth > 0; --depth) {
+            c = ReadController(ControllerWithNots(depth));
+            if (FieldReadRefusal().isEmpty())
+                break;
+            QCOMPARE(FieldReadRefusal(), FieldNestingMessage(true));
+        }
+        QVERIFY(depth > kMaxFieldDepth - 10);
+        QCOMPARE(NotDepth(c->InstallBlock.Ifs.If(0).Expression), depth);
+        QCOMPARE(Written(*c), ControllerWithNots(depth));
+
+        QByteArray deeper = ControllerWithNots(depth + 1);
+        QBuffer stub(&deeper);
+        stub.open(QIODevice::ReadOnly);
+        TSISFile package;
+        try {
+            package.LoadFromStream(stub, 0);
+            QFAIL("a package nested too deeply was opened");
+        } catch (const QuillboxError &error) {
+            QCOMPARE(error.message(), FieldNestingMessage(true));
+        }
+
+        TSISExpression &root = c->InstallBlock.Ifs.If(0).Expression;
+        auto inner = std::make_unique<TSISExpression>(root.Operator, root.IntegerValue);
+        inner->LeftOperand = std::move(root.LeftOperand);
+        root.LeftOperand = std::move(inner);
+        try {
+            Written(*c);
+            QFAIL("a package nested too deeply was written");
+        } catch (const QuillboxError &error) {
+            QCOMPARE(error.message(), FieldNestingMessage(false));
+        }
     }
 
     void emptyElementsAreBudgeted()
@@ -528,6 +653,96 @@ private Q_SLOTS:
         QVERIFY(block.Controllers.Count() > 0);
         QVERIFY(quint64(block.Controllers.Count()) * sizeof(TSISController)
             <= quint64(bytes.size()) * kReadBudgetPerInputByte + kReadBudgetAllowance);
+        // Opening refuses such a package instead of showing part of it.
+        QVERIFY(!FieldReadRefusal().isEmpty());
+    }
+
+    // A part that could not be read as the format says is written back as it was read, and
+    // signing covers those bytes.
+    void damagedPartsKeepTheirBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<quint32>("part");
+        const QByteArray sound = SmallController();
+        // Info at 8: type, length, the Uid field (12 bytes), then the vendor name's type and length.
+        QTest::newRow("vendor name longer than its Info")
+            << WithWord(sound, 32, 0x40000000) << quint32(FieldType::Info);
+        QTest::newRow("Info longer than its parts") << InfoWithTrailingBytes() << quint32(FieldType::Info);
+        const qsizetype hash = sound.indexOf(Words({ FieldType::Hash, 32, kHashSha1, FieldType::Blob }));
+        QTest::newRow("file entry without its hash")
+            << WithWord(sound, hash, 99) << quint32(FieldType::FileDescription);
+        QTest::newRow("controller without its data index")
+            << WithWord(sound, sound.size() - 12, 99) << quint32(FieldType::Controller);
+    }
+    void damagedPartsKeepTheirBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(quint32, part);
+        auto c = ReadController(bytes);
+        QCOMPARE(Written(*c).toHex(' '), bytes.toHex(' '));
+        QCOMPARE(c->TotalSize(), quint64(bytes.size()));
+        const QList<TUnreadPart> parts = UnreadParts(*c);
+        QCOMPARE(parts.size(), 1);
+        QCOMPARE(parts.at(0).Type, part);
+        QVERIFY(!parts.at(0).Changed);
+        QVERIFY(PartsLostOnSave(*c).isEmpty());
+        QCOMPARE(c->SignedBytes(), bytes.mid(8, bytes.size() - 20));
+    }
+
+    void changingDamagedPartIsRefused()
+    {
+        const QByteArray bytes = WithWord(SmallController(), 32, 0x40000000);
+        const QByteArray info = bytes.mid(8, 8 + qFromLittleEndian<quint32>(bytes.constData() + 12));
+        auto c = ReadController(bytes);
+        QCOMPARE(c->Info.UID(), 0xE1234567u);
+        QCOMPARE(c->Info.Names.Count(), 0);
+
+        // Changes elsewhere keep the damaged part as it was read.
+        c->SupportedLanguages.Add(2);
+        c->InstallBlock.Files.Delete(0);
+        QVERIFY(PartsLostOnSave(*c).isEmpty());
+        QVERIFY(Written(*c).contains(info));
+
+        c->Info.Version.Major = 2;
+        const QList<TUnreadPart> lost = PartsLostOnSave(*c);
+        QCOMPARE(lost.size(), 1);
+        QCOMPARE(lost.at(0).Component, QStringLiteral("Package(0)"));
+        const QString message
+            = QStringLiteral("Parts of the package could not be read and would be lost: the "
+                             "package information (UID, vendor, names, version, creation "
+                             "time) of \"Package(0)\"");
+        QCOMPARE(UnreadLossMessage(lost), message);
+        try {
+            Written(*c);
+            QFAIL("the damaged Info was replaced");
+        } catch (const QuillboxError &error) {
+            QCOMPARE(error.message(), message);
+        }
+        QVERIFY_THROWS_EXCEPTION(QuillboxError, c->SignedBytes());
+
+        // Once the loss is accepted, the model is written.
+        c->DiscardUnreadable = true;
+        QVERIFY(PartsLostOnSave(*c).isEmpty());
+        auto back = ReadController(Written(*c));
+        QCOMPARE(back->Info.Version.Major, 2);
+        QCOMPARE(back->SupportedLanguages.Count(), 2);
+        QVERIFY(UnreadParts(*back).isEmpty());
+    }
+
+    void damagedEmbeddedPartNamesItsComponent()
+    {
+        TSISController top;
+        top.InitDefaults();
+        top.Info.Names.SetStrings(0, "Top");
+        auto inner = ReadController(WithWord(SmallController(), 32, 0x40000000));
+        inner->DataIndex = 1;
+        top.InstallBlock.Controllers.Insert(0, std::move(inner));
+        auto c = ReadController(Written(top));
+        QVERIFY(PartsLostOnSave(*c).isEmpty());
+        c->InstallBlock.Controllers.Controller(0).Info.SetUID(5);
+        const QList<TUnreadPart> lost = PartsLostOnSave(*c);
+        QCOMPARE(lost.size(), 1);
+        QCOMPARE(lost.at(0).Component, QStringLiteral("Package(1)"));
     }
 
     void corpusRoundTrip()

@@ -198,8 +198,13 @@ private Q_SLOTS:
             << Words({ 0x100, 99, 4, 7 }) << QList<quint32> {} << qint64(16);
         QTest::newRow("length 2^40 in long form")
             << Words({ 0x80000000, 0x200, 99, 4, 7 }) << QList<quint32> {} << qint64(20);
+        // An element is bounded by its array, not by the stream: one reaching beyond is not made.
         QTest::newRow("item longer than stream")
-            << Words({ 12, 99, 0x40, 7, 0xEEEE }) << QList<quint32> { 0 } << qint64(16);
+            << Words({ 12, 99, 0x40, 7, 0xEEEE }) << QList<quint32> {} << qint64(16);
+        QTest::newRow("item after the array")
+            << Words({ 8, 99, 4, 7, 0xEEEE }) << QList<quint32> {} << qint64(12);
+        QTest::newRow("item reaching past the array")
+            << Words({ 16, 99, 4, 7, 8, 8, 0xEEEE }) << QList<quint32> { 7 } << qint64(20);
         QTest::newRow("item length not filling")
             << Words({ 8, 99, 0, 0xEEEE }) << QList<quint32> { 0 } << qint64(12);
     }
@@ -277,6 +282,8 @@ private Q_SLOTS:
             << Words({ 16, 1, 0x80000000, 0x200, 0x610062 }) << QStringList {} << qint64(20);
         QTest::newRow("count beyond stream")
             << Words({ 0x7FFFFFF0, 1, 2, 0x63 }) << QStringList {} << qint64(16);
+        QTest::newRow("string after the array")
+            << Words({ 8, 1, 4 }) + ab.mid(4) << QStringList {} << qint64(12);
     }
     void stringArray()
     {

@@ -1,3 +1,4 @@
+#include "app/packageopen.h"
 #include "app/projectnotify.h"
 #include "mainwindowfixture.h"
 #include "sis/sisfile.h"
@@ -24,6 +25,22 @@
 #include <QtTest>
 
 using namespace uitest;
+
+namespace {
+
+// The sample package with one byte of its signature changed.
+QString brokenSignatureCopy(const QString &folder)
+{
+    QFile source;
+    std::unique_ptr<TSISFile> package = OpenPackageReadOnly(CorpusPath(kHelloSis), source);
+    QByteArray &signature = package->Contents().Controller().Signatures.Item(0).Signatures.Item(0).Data;
+    signature[signature.size() / 2] = char(signature.at(signature.size() / 2) ^ 1);
+    const QString path = folder + QStringLiteral("/broken-signature.sis");
+    package->SaveToFile(path);
+    return path;
+}
+
+} // namespace
 
 class TestMainWindow : public QObject
 {
@@ -730,8 +747,7 @@ private Q_SLOTS:
                                              "installationservices__swi__test__tsisfile__data__files__");
         QTest::newRow("valid") << kHelloSis << "Signed (valid)"
                                << "valid";
-        QTest::newRow("broken") << files + "TS_00001__TC_02318__PE_00002__.sis"
-                                << "Signed (broken)"
+        QTest::newRow("broken") << QString() << "Signed (broken)"
                                 << "broken";
         QTest::newRow("not checked") << files + "unsupported_signature_fake_rsa_sha1_md5.sis"
                                      << "Signed (not checked)"
@@ -746,7 +762,7 @@ private Q_SLOTS:
         TMainF window;
         window.resize(900, 640);
         window.show();
-        QVERIFY(window.OpenPackage(CorpusPath(path)));
+        QVERIFY(window.OpenPackage(path.isEmpty() ? brokenSignatureCopy(m_work) : CorpusPath(path)));
         QCOMPARE(FieldText(window, "SigningStatusValue"), status);
         QCOMPARE(window.Summary()->CertificateList()->topLevelItem(0)->text(3), row);
         const QString folder = qEnvironmentVariable("QUILLBOX_SCREENSHOTS");

@@ -4,6 +4,7 @@
 #include "app/packagecommands.h"
 #include "app/packageopen.h"
 #include "sis/sisfile.h"
+#include "support/brokensignature.h"
 #include "support/signfiles.h"
 #include "support/testpaths.h"
 
@@ -218,8 +219,7 @@ private Q_SLOTS:
             << kRsaSigned << 0
             << "    Issuer: O=Symbian Ltd, CN=Centrep Test Root Certificate, L=London, "
                "C=UK (self-signed)\n    Valid: 2005-09-28T10:47:09Z - 2015-09-26T10:47:09Z";
-        QTest::newRow("a signature that does not match")
-            << kTestFiles + "TS_00001__TC_02318__PE_00002__.sis" << 1 << "Signature 1: invalid";
+        QTest::newRow("a signature that does not match") << QString() << 1 << "Signature 1: invalid";
         QTest::newRow("MD5 with RSA") << kTestFiles + "unsupported_signature_fake_rsa_sha1_md5.sis" << 1
                                       << "Signature 1: unsupported algorithm";
         QTest::newRow("file data that does not match its digest") << kTestFiles
@@ -236,7 +236,10 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(int, status);
         QFETCH(QString, expected);
-        const Run run = quillbox({ "--verify", CorpusPath(path) });
+        QTemporaryDir dir;
+        const Run run = quillbox({ "--verify",
+            path.isEmpty() ? WriteBrokenSignatureCopy(CorpusPath(kRsaSigned), dir.filePath("broken.sis"))
+                           : CorpusPath(path) });
         QCOMPARE(run.status, status);
         QVERIFY2(run.out.contains(expected), qPrintable(run.out.left(2000)));
         QVERIFY(run.out.endsWith(status == 0 ? "\nVerified\n" : "\nNot verified\n"));

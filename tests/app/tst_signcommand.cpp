@@ -182,9 +182,7 @@ private Q_SLOTS:
         m_dsa = fixtures::dsaKey(1024);
         QVERIFY(m_rsa && m_dsa);
         QVERIFY(QFile::copy(CorpusPath(kTest1), m_work.filePath("test1.sis")));
-        QFile stub(m_work.filePath("damaged-stub.sis"));
-        QVERIFY(stub.open(QIODevice::WriteOnly));
-        stub.write(stubWithoutDataIndex());
+        QVERIFY(writeBytes(m_work.filePath("damaged-stub.sis"), stubWithoutDataIndex()));
     }
 
     void signs_data()

@@ -29,12 +29,22 @@ struct Span
     qsizetype end() const { return content + (length + 3) / 4 * 4; }
 };
 
+// A field that does not fit in the bytes (a damaged one written back as it was read) is empty
+// and ends with them.
 inline Span fieldAt(const QByteArray &bytes, qsizetype pos, bool withType)
 {
     Span s;
     s.start = pos;
     const qsizetype lengthAt = pos + (withType ? 4 : 0);
+    if (pos < 0 || lengthAt + 4 > bytes.size()) {
+        s.content = bytes.size();
+        return s;
+    }
     const quint32 length = qFromLittleEndian<quint32>(bytes.constData() + lengthAt);
+    if (length > quint32(bytes.size() - lengthAt - 4)) {
+        s.content = bytes.size();
+        return s;
+    }
     Q_ASSERT(!(length & 0x80000000u)); // the tests stay with the short form
     s.content = lengthAt + 4;
     s.length = length;
@@ -43,7 +53,7 @@ inline Span fieldAt(const QByteArray &bytes, qsizetype pos, bool withType)
 
 inline quint32 typeAt(const QByteArray &bytes, qsizetype pos)
 {
-    return qFromLittleEndian<quint32>(bytes.constData() + pos);
+    return pos >= 0 && pos + 4 <= bytes.size() ? qFromLittleEndian<quint32>(bytes.constData() + pos) : 0;
 }
 
 struct WrittenChain
@@ -68,9 +78,10 @@ inline QList<WrittenChain> chainsOf(const QByteArray &bytes, qsizetype contentSt
             const Span item = fieldAt(bytes, array.content + 4, false);
             const Span algorithm = fieldAt(bytes, item.content, true);
             const Span text = fieldAt(bytes, algorithm.content, true);
-            chain.algorithm = QString::fromUtf16(
-                reinterpret_cast<const char16_t *>(bytes.constData() + text.content), text.length / 2)
-                                  .toLatin1();
+            if (text.length > 0)
+                chain.algorithm = QString::fromUtf16(
+                    reinterpret_cast<const char16_t *>(bytes.constData() + text.content), text.length / 2)
+                                      .toLatin1();
             const Span blob = fieldAt(bytes, algorithm.end(), true);
             chain.signature = bytes.mid(blob.content, blob.length);
             const Span certChain = fieldAt(bytes, array.end(), true);

@@ -1,7 +1,7 @@
-#include "app/packageopen.h"
 #include "app/projectnotify.h"
 #include "mainwindowfixture.h"
 #include "sis/sisfile.h"
+#include "support/brokensignature.h"
 #include "support/sispackagebuilder.h"
 #include "ui/filedrag.h"
 #include "ui/filelistbox.h"
@@ -25,22 +25,6 @@
 #include <QtTest>
 
 using namespace uitest;
-
-namespace {
-
-// The sample package with one byte of its signature changed.
-QString brokenSignatureCopy(const QString &folder)
-{
-    QFile source;
-    std::unique_ptr<TSISFile> package = OpenPackageReadOnly(CorpusPath(kHelloSis), source);
-    QByteArray &signature = package->Contents().Controller().Signatures.Item(0).Signatures.Item(0).Data;
-    signature[signature.size() / 2] = char(signature.at(signature.size() / 2) ^ 1);
-    const QString path = folder + QStringLiteral("/broken-signature.sis");
-    package->SaveToFile(path);
-    return path;
-}
-
-} // namespace
 
 class TestMainWindow : public QObject
 {
@@ -762,7 +746,9 @@ private Q_SLOTS:
         TMainF window;
         window.resize(900, 640);
         window.show();
-        QVERIFY(window.OpenPackage(path.isEmpty() ? brokenSignatureCopy(m_work) : CorpusPath(path)));
+        QVERIFY(window.OpenPackage(path.isEmpty()
+                ? WriteBrokenSignatureCopy(CorpusPath(kHelloSis), m_work + "/broken-signature.sis")
+                : CorpusPath(path)));
         QCOMPARE(FieldText(window, "SigningStatusValue"), status);
         QCOMPARE(window.Summary()->CertificateList()->topLevelItem(0)->text(3), row);
         const QString folder = qEnvironmentVariable("QUILLBOX_SCREENSHOTS");

@@ -1,0 +1,175 @@
+#include "app/dependencyedit.h"
+#include "base/error.h"
+#include "base/tables.h"
+#include "componentfixture.h"
+#include "sis/controller.h"
+
+#include <QtTest>
+
+class TestDependencyEdit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void uids_data();
+    void uids();
+    void versionTexts_data();
+    void versionTexts();
+    void targetDevices();
+    void platforms_data();
+    void platforms();
+    void dependencies();
+    void takeValues_data();
+    void takeValues();
+};
+
+void TestDependencyEdit::uids_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("hex") << "0x101F7961" << true;
+    QTest::newRow("decimal") << "12" << true;
+    QTest::newRow("largest") << "0x7FFFFFFF" << true;
+    QTest::newRow("top bit") << "0x80000000" << false;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("negative") << "-5" << false;
+    QTest::newRow("text") << "abc" << false;
+}
+
+void TestDependencyEdit::uids()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    quint32 uid = 0;
+    QCOMPARE(ParseDependencyUid(text, &uid), valid);
+}
+
+void TestDependencyEdit::versionTexts_data()
+{
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("set") << QList<int> { 1, 0, 0 } << "1.0.0";
+    QTest::newRow("absent") << QList<int> { 0, 0, 0 } << "-";
+    QTest::newRow("any") << QList<int> { 2, -1, -1 } << "2.x.x";
+    QTest::newRow("all below 0") << QList<int> { -1, -1, -1 } << "-";
+}
+
+void TestDependencyEdit::versionTexts()
+{
+    QFETCH(QList<int>, numbers);
+    QFETCH(QString, text);
+    TSISVersion v;
+    v.Major = numbers[0];
+    v.Minor = numbers[1];
+    v.Build = numbers[2];
+    QCOMPARE(DependencyVersionText(v), text);
+}
+
+void TestDependencyEdit::targetDevices()
+{
+    ComponentFixture fixture;
+    TSISController &c = fixture.top();
+    auto &devices = c.Prerequisites.TargetDevices;
+    const int added = SetTargetDevice(c, -1, 0x101F7961, QStringLiteral("Phone"));
+    QCOMPARE(added, 1);
+    QCOMPARE(devices.Item(1).UID, 0x101F7961u);
+    QCOMPARE(devices.Item(1).VersionRange.From, TSISVersion());
+    QCOMPARE(devices.Item(1).Names.ToList(), (QStringList { "Phone", "Phone" }));
+    CheckDependencyNames(c, devices.Item(1));
+
+    devices.Item(0).VersionRange.From.Major = 5;
+    QCOMPARE(SetTargetDevice(c, 0, 0x20022E6D, QStringLiteral("S^3")), 0);
+    QCOMPARE(devices.Item(0).UID, 0x20022E6Du);
+    QCOMPARE(devices.Item(0).VersionRange.From.Major, 0);
+    QCOMPARE(DependencyDisplayName(devices.Item(0)), DeviceName(0x20022E6D));
+
+    devices.Item(0).Names.Delete(1);
+    QVERIFY_THROWS_EXCEPTION(QuillboxError, CheckDependencyNames(c, devices.Item(0)));
+    DeleteTargetDevice(c, 0);
+    QCOMPARE(devices.Count(), 1);
+    QVERIFY_THROWS_EXCEPTION(QuillboxError, DeleteTargetDevice(c, 3));
+}
+
+void TestDependencyEdit::platforms_data()
+{
+    QTest::addColumn<QList<bool>>("checked");
+    QTest::addColumn<quint32>("set");
+    QTest::addColumn<QList<quint32>>("devices");
+    QTest::newRow("default three") << QList<bool> { true, true, true, false } << 14u
+                                   << QList<quint32> { 0x101F7961, 0x1028315F, 0x20022E6D };
+    QTest::newRow("UIQ") << QList<bool> { false, false, false, true } << 16u << QList<quint32> { 0x101F6300 };
+    QTest::newRow("none") << QList<bool> { false, false, false, false } << 1u << QList<quint32> {};
+}
+
+void TestDependencyEdit::platforms()
+{
+    QFETCH(QList<bool>, checked);
+    QFETCH(quint32, set);
+    QFETCH(QList<quint32>, devices);
+    QCOMPARE(PlatformSet(checked), set);
+    TSISController c;
+    c.InitDefaults();
+    AddPlatformDevices(c, set);
+    QList<quint32> uids;
+    for (int i = 0; i < c.Prerequisites.TargetDevices.Count(); ++i) {
+        uids.append(c.Prerequisites.TargetDevices.Item(i).UID);
+        QCOMPARE(
+            c.Prerequisites.TargetDevices.Item(i).Names.ToList(), QStringList { DeviceName(uids.last()) });
+    }
+    QCOMPARE(uids, devices);
+}
+
+void TestDependencyEdit::dependencies()
+{
+    ComponentFixture fixture;
+    TSISController &c = fixture.top();
+    c.SupportedLanguages.Add(3);
+    const int index = AddDependency(c, QStringLiteral("Lib"));
+    const TSISDependency &added = c.Prerequisites.Dependencies.Item(index);
+    QCOMPARE(added.UID, 0u);
+    QCOMPARE(added.Names.ToList(), (QStringList { "Lib", "Lib", "Lib" }));
+    QCOMPARE(DependencyVersionText(added.VersionRange.From), QStringLiteral("-"));
+    DeleteDependency(c, 0);
+    QCOMPARE(c.Prerequisites.Dependencies.Count(), 1);
+    QCOMPARE(c.Prerequisites.Dependencies.Item(0).Names.Strings(0), QStringLiteral("Lib"));
+}
+
+void TestDependencyEdit::takeValues_data()
+{
+    QTest::addColumn<bool>("includeTo");
+    QTest::addColumn<QList<int>>("to");
+    QTest::addColumn<QList<int>>("stored");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("unchecked clears to, -1 stays")
+        << false << QList<int> { 2, -1, 5 } << QList<int> { 0, -1, 0 } << true;
+    QTest::newRow("checked keeps to") << true << QList<int> { 2, -1, 5 } << QList<int> { 2, -1, 5 } << true;
+    QTest::newRow("nothing differs") << true << QList<int> { 3, 0, 0 } << QList<int> { 3, 0, 0 } << false;
+}
+
+void TestDependencyEdit::takeValues()
+{
+    QFETCH(bool, includeTo);
+    QFETCH(QList<int>, to);
+    QFETCH(QList<int>, stored);
+    QFETCH(bool, changed);
+    ComponentFixture fixture;
+    TSISDependency &dependency = fixture.top().Prerequisites.Dependencies.Item(0);
+    dependency.VersionRange.To.Major = 3;
+    TDependencyValues values = DependencyValues(dependency);
+    QCOMPARE(values.From, (std::array<qint16, 3> { 1, 0, 0 }));
+    QVERIFY(values.IncludeTo);
+    values.IncludeTo = includeTo;
+    values.To = { qint16(to[0]), qint16(to[1]), qint16(to[2]) };
+    QCOMPARE(TakeDependencyValues(dependency, values), changed);
+    const TSISVersion &t = dependency.VersionRange.To;
+    QCOMPARE((QList<int> { t.Major, t.Minor, t.Build }), stored);
+    QCOMPARE(dependency.VersionRange.From.Major, 1);
+
+    // A number beyond 16 bits is kept unless its spin is changed.
+    dependency.VersionRange.From.Build = 100000;
+    QVERIFY(!TakeDependencyValues(dependency, DependencyValues(dependency)));
+    QCOMPARE(dependency.VersionRange.From.Build, 100000);
+}
+
+QTEST_GUILESS_MAIN(TestDependencyEdit)
+#include "tst_dependencyedit.moc"

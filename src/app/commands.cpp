@@ -5,8 +5,8 @@
 #include "app/packagecommands.h"
 #include "app/profilecommands.h"
 #include "app/signcommand.h"
-#include "app/verifycommand.h"
 #include "app/themecommand.h"
+#include "app/verifycommand.h"
 
 namespace {
 

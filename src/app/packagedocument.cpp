@@ -1,5 +1,6 @@
 #include "app/packagedocument.h"
 
+#include "app/dependencyedit.h"
 #include "app/folders.h"
 #include "app/options.h"
 #include "app/packagecommands.h"
@@ -22,8 +23,6 @@ namespace {
 
 const QStringList kExecutableExtensions = { QStringLiteral("exe"), QStringLiteral("dll"),
     QStringLiteral("ldd"), QStringLiteral("pdd"), QStringLiteral("pyd") };
-
-constexpr quint32 kS60ThirdEditionUid = 0x101F7961;
 
 bool hasConditionalBlocks(TSISController &c)
 {
@@ -85,6 +84,14 @@ TSISFile &TPackageDocument::PackageOf(TSISController &component) const
         ngage && ngage->GamePackage() && component.OwningContents() == &ngage->GamePackage()->Contents())
         return *ngage->GamePackage();
     return *m_package;
+}
+
+void TPackageDocument::ComponentsChanged()
+{
+    TSISController *selected = SelectedComponent();
+    refreshComponents();
+    const int index = int(m_components.indexOf(selected));
+    m_selected = index >= 0 ? index : (m_components.isEmpty() ? -1 : 0);
 }
 
 void TPackageDocument::refreshComponents()
@@ -175,7 +182,7 @@ void TPackageDocument::installExtractionHook()
           };
 }
 
-void TPackageDocument::NewEmpty()
+void TPackageDocument::NewEmpty(quint32 platforms)
 {
     TWorkingFiles work;
     std::unique_ptr<TSISFile> package = newPackage(work, tempFolder());
@@ -184,10 +191,7 @@ void TPackageDocument::NewEmpty()
     info.Version.Minor = 0;
     info.Version.Build = 0;
     info.SetCreationTime(QDateTime::currentDateTimeUtc());
-    // Until the platform choice exists, a new package targets S60 3rd Edition.
-    TSISDependency &platform = package->Contents().Controller().Prerequisites.TargetDevices.Add();
-    platform.UID = kS60ThirdEditionUid;
-    platform.Names.Add(DeviceName(platform.UID));
+    AddPlatformDevices(package->Contents().Controller(), platforms);
     adopt(std::move(package), nullptr, work);
     m_displayPath = QStringLiteral("untitled.sis");
     m_notify.SetEditMode(true);

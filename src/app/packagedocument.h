@@ -74,8 +74,9 @@ public:
     // identical files are kept apart, whether extracted executables are handed to the translator,
     // and whether the package starts in edit mode.
     void Open(const QString &path);
-    // A new empty package, version 1.0.0, created now, for S60 3rd Edition, in edit mode.
-    void NewEmpty();
+    // A new empty package, version 1.0.0, created now, in edit mode, with one target device per
+    // platform of the set (bits of the supported platforms; S60 3rd Edition unless told).
+    void NewEmpty(quint32 platforms = 2);
     // A new package built from the script (sources relative to its folder), in edit mode and
     // modified: it exists nowhere else yet.
     void NewFromScript(const QString &script);
@@ -101,6 +102,9 @@ public:
     // Removes the embedded component at index (above 0) with its data; the one before it is then
     // selected and the package is modified, even when the removal failed half way.
     void RemoveComponent(int index);
+    // After an edit added or removed embedded packages: the component list is made anew and the
+    // selection kept where it can be.
+    void ComponentsChanged();
 
 Q_SIGNALS:
     // The open package is about to be dropped or replaced: views let go of its objects.

@@ -10,7 +10,18 @@ TLinkLabel::TLinkLabel(const QString &name, const QString &text, QWidget *parent
     setObjectName(name);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // Its own buddy: the "&" of the caption becomes a mnemonic that runs the link.
+    setBuddy(this);
     restyle();
+}
+
+bool TLinkLabel::event(QEvent *event)
+{
+    if (event->type() == QEvent::Shortcut) {
+        Activate();
+        return true;
+    }
+    return QLabel::event(event);
 }
 
 void TLinkLabel::Activate()

@@ -1,7 +1,8 @@
 #pragma once
 
 // TLinkLabel: a blue text link that runs a command, underlined while the pointer is over it, grey
-// while disabled. It takes the focus with Tab and runs on Space or Enter as a button does.
+// while disabled. It takes the focus with Tab and runs on Space or Enter as a button does, and on
+// the Alt key of its "&" mnemonic.
 
 #include <QLabel>
 
@@ -19,6 +20,7 @@ Q_SIGNALS:
     void Clicked();
 
 protected:
+    bool event(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

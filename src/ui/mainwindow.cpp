@@ -146,6 +146,7 @@ TMainF::TMainF(QWidget *parent)
     connect(
         &ProjectNotify(), &TProjectNotify::ExtractToSubfoldersChanged, this, [this] { pkgTextChanged(); });
     connect(m_summary, &TSummaryPanel::Changed, this, [] { ProjectNotify().MarkModified(); });
+    connect(m_summary, &TSummaryPanel::DialogRequested, this, &TMainF::EditField);
     ProjectNotify().SetModified(false);
     ProjectNotify().SetEditMode(false);
     updateCommands();

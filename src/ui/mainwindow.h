@@ -23,6 +23,10 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class TConsole;
+class TPkgOptsF;
+class TPkgVerF;
+class TPropsF;
+class TSoftDepF;
 class TFileFilterBar;
 class TFileListBox;
 class TFileListModel;
@@ -93,6 +97,10 @@ public:
     // Files dropped on the file list in edit mode become file entries of the component.
     void AddDroppedFiles(const QStringList &paths);
     void SavePkgText(const QString &path);
+    // Opens the dialog that edits a summary field in edit mode ("VendorNameValue", "PkgNameValue",
+    // "VersionValue", "TargetDevicesValue", "DependenciesValue", "OptionsValue") and shows the
+    // component again afterwards.
+    void EditField(const QString &field);
 
     enum View { InfoView = 0, ContentsView = 1, PkgTextView = 2 };
     // How long a passing note stays in the status bar.
@@ -185,4 +193,9 @@ private:
     QPlainTextEdit *m_pkgText = nullptr;
     bool m_dragging = false;
     TConsole *m_console = nullptr; // a child of the window
+    // The package dialogs, made on first use and kept (children of the window).
+    TPropsF *m_propsDialog = nullptr;
+    TPkgVerF *m_versionDialog = nullptr;
+    TSoftDepF *m_dependenciesDialog = nullptr;
+    TPkgOptsF *m_optionsDialog = nullptr;
 };

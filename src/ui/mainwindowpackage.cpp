@@ -13,6 +13,7 @@
 #include "ui/dialogs.h"
 #include "ui/filelistmodel.h"
 #include "ui/mainwindow.h"
+#include "ui/platformsdialog.h"
 #include "ui/progress.h"
 #include "ui/recentfiles.h"
 #include "ui/statusreport.h"
@@ -112,8 +113,10 @@ void TMainF::NewEmptyPackage()
 {
     if (!ClosePackage())
         return;
-    runGuarded([this] {
-        m_document.NewEmpty();
+    // Escape in the platforms dialog still makes the package, without target devices.
+    const TPlatformChoice platforms = ChoosePlatforms(this);
+    runGuarded([this, platforms] {
+        m_document.NewEmpty(platforms.Accepted ? platforms.Platforms : 0);
         showPackage();
     });
 }

@@ -18,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTime>
@@ -49,6 +50,11 @@ const TFieldName kRightFields[] = {
     { "LanguagesValue", "LanguagesLabel" },
     { "SigningStatusValue", "SigningStatusLabel" },
 };
+
+// The fields whose values a dialog edits: their editor is read-only text with a "..." button.
+const QStringList kDialogFields = { QStringLiteral("VendorNameValue"), QStringLiteral("PkgNameValue"),
+    QStringLiteral("VersionValue"), QStringLiteral("TargetDevicesValue"), QStringLiteral("DependenciesValue"),
+    QStringLiteral("OptionsValue") };
 
 QString nameText(const TRDNSequence &name)
 {
@@ -99,6 +105,7 @@ TSummaryPanel::TSummaryPanel(QWidget *parent)
     , m_uidEditor(new TUIDEdit(this))
     , m_textEditor(new QLineEdit(this))
     , m_typeEditor(new QComboBox(this))
+    , m_dialogEditor(new TPropEdit(this))
 {
     setObjectName(QStringLiteral("InfoPanel"));
     setAutoFillBackground(true);
@@ -119,8 +126,19 @@ TSummaryPanel::TSummaryPanel(QWidget *parent)
     m_textEditor->setObjectName(QStringLiteral("FieldEditor"));
     m_typeEditor->setObjectName(QStringLiteral("InstallTypeEditor"));
     m_typeEditor->addItems(InstallTypeNames());
-    for (QWidget *editor : std::initializer_list<QWidget *> { m_uidEditor, m_textEditor, m_typeEditor })
+    m_dialogEditor->setObjectName(QStringLiteral("DialogFieldEditor"));
+    m_dialogEditor->setReadOnly(true);
+    m_dialogEditor->Button()->setObjectName(QStringLiteral("DialogFieldButton"));
+    for (QWidget *editor :
+        std::initializer_list<QWidget *> { m_uidEditor, m_textEditor, m_typeEditor, m_dialogEditor })
         editor->hide();
+    const auto requestDialog = [this] {
+        if (m_editing)
+            Q_EMIT DialogRequested(m_editing->objectName());
+    };
+    connect(m_dialogEditor->Button(), &QPushButton::clicked, this, requestDialog);
+    // Enter in the field opens its dialog as the button does.
+    connect(m_dialogEditor, &QLineEdit::returnPressed, this, requestDialog);
     connect(m_uidEditor, &QLineEdit::editingFinished, this, [this] { CommitEdit(); });
     connect(m_textEditor, &QLineEdit::editingFinished, this, [this] { CommitEdit(); });
     connect(m_typeEditor, &QComboBox::activated, this, [this](int index) {
@@ -282,6 +300,9 @@ void TSummaryPanel::startEdit(TTextLabel *label)
     } else if (name == QLatin1String("CreationDateValue") || name == QLatin1String("CreationTimeValue")) {
         m_textEditor->setText(label->text());
         editor = m_textEditor;
+    } else if (kDialogFields.contains(name)) {
+        m_dialogEditor->setText(label->text());
+        editor = m_dialogEditor;
     } else if (name == QLatin1String("InstallTypeValue")) {
         m_typeEditor->setCurrentIndex(
             InstallTypeIndex(m_controller->Info.InstallType, m_controller->Info.InstallFlags));
@@ -302,7 +323,8 @@ void TSummaryPanel::startEdit(TTextLabel *label)
 void TSummaryPanel::closeEditor()
 {
     m_editing = nullptr;
-    for (QWidget *editor : std::initializer_list<QWidget *> { m_uidEditor, m_textEditor, m_typeEditor })
+    for (QWidget *editor :
+        std::initializer_list<QWidget *> { m_uidEditor, m_textEditor, m_typeEditor, m_dialogEditor })
         editor->hide();
 }
 

@@ -14,6 +14,7 @@ class QTreeWidget;
 class TLabels;
 class TSISController;
 class TTextLabel;
+class TPropEdit;
 class TUIDEdit;
 
 class TSummaryPanel : public QWidget
@@ -43,6 +44,8 @@ public:
 Q_SIGNALS:
     // A value of the component was changed through an editor.
     void Changed();
+    // The "..." of a field that a dialog edits was pressed: the field's value name.
+    void DialogRequested(const QString &field);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -73,6 +76,7 @@ private:
     TUIDEdit *m_uidEditor;
     QLineEdit *m_textEditor;
     QComboBox *m_typeEditor;
+    TPropEdit *m_dialogEditor;
     TTextLabel *m_editing = nullptr;
 };
 

@@ -2,9 +2,12 @@
 #include "mainwindowfixture.h"
 #include "sis/sisfile.h"
 #include "support/brokensignature.h"
+#include "support/modal.h"
+#include "support/screenshot.h"
 #include "support/sispackagebuilder.h"
 #include "ui/filedrag.h"
 #include "ui/filelistbox.h"
+#include "ui/platformsdialog.h"
 #include "ui/progress.h"
 #include "ui/uidedit.h"
 
@@ -462,6 +465,17 @@ private Q_SLOTS:
     void newEmptyPackageIsEditedAndSaved()
     {
         TMainF window;
+        // Only S60 3rd Edition of the platforms offered.
+        WhenModal(QStringLiteral("SuppPlatF"), [](QWidget *dialog) {
+            const QList<QCheckBox *> boxes = static_cast<TSuppPlatF *>(dialog)->Boxes();
+            QCOMPARE(boxes.size(), 4);
+            QVERIFY(boxes[0]->isChecked() && boxes[1]->isChecked() && boxes[2]->isChecked());
+            QVERIFY(!boxes[3]->isChecked());
+            boxes[1]->setChecked(false);
+            boxes[2]->setChecked(false);
+            SaveScreenshot(dialog, QStringLiteral("mainwindow-supported-platforms"));
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
         window.NewEmptyPackage();
         QVERIFY(window.Package());
         QCOMPARE(window.DisplayPath(), QStringLiteral("untitled.sis"));

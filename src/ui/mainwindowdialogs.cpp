@@ -1,0 +1,61 @@
+// The main window's package dialogs: names, vendor names, version, target devices, dependencies
+// and options of the selected component, opened from the summary's fields in edit mode.
+
+#include "app/projectnotify.h"
+#include "base/error.h"
+#include "sis/controller.h"
+#include "ui/dependenciesdialog.h"
+#include "ui/dialogs.h"
+#include "ui/mainwindow.h"
+#include "ui/optionsdialog.h"
+#include "ui/propsdialog.h"
+#include "ui/summarypanel.h"
+#include "ui/versiondialog.h"
+
+void TMainF::EditField(const QString &field)
+{
+    TSISController *controller = SelectedController();
+    if (!controller || !ProjectNotify().EditMode())
+        return;
+    m_summary->CommitEdit();
+    bool changed = false;
+    bool componentsChanged = false;
+    try {
+        if (field == QLatin1String("PkgNameValue") || field == QLatin1String("VendorNameValue")
+            || field == QLatin1String("TargetDevicesValue")) {
+            if (!m_propsDialog)
+                m_propsDialog = new TPropsF(this);
+            const TPropsMode mode = field == QLatin1String("PkgNameValue") ? TPropsMode::Names
+                : field == QLatin1String("VendorNameValue")                ? TPropsMode::Vendors
+                                                                           : TPropsMode::Devices;
+            changed = m_propsDialog->Execute(mode, *controller);
+        } else if (field == QLatin1String("VersionValue")) {
+            if (!m_versionDialog)
+                m_versionDialog = new TPkgVerF(this);
+            changed = m_versionDialog->Execute(controller->Info.Version);
+            if (changed)
+                ProjectNotify().MarkModified();
+        } else if (field == QLatin1String("DependenciesValue")) {
+            if (!m_dependenciesDialog)
+                m_dependenciesDialog = new TSoftDepF(this);
+            changed = m_dependenciesDialog->EditDependencies(*controller);
+        } else if (field == QLatin1String("OptionsValue")) {
+            if (!m_optionsDialog)
+                m_optionsDialog = new TPkgOptsF(this);
+            changed = m_optionsDialog->EditOptions(*controller);
+            componentsChanged = true;
+        }
+    } catch (const QuillboxError &error) {
+        TDialogs::ShowError(this, error.message());
+    }
+    if (componentsChanged) {
+        m_document.ComponentsChanged();
+        fillComponents();
+    }
+    if (changed || componentsChanged) {
+        ShowController(SelectedController());
+        refreshFileList();
+        pkgTextChanged();
+        updateCommands();
+    }
+}

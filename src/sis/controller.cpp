@@ -388,6 +388,19 @@ QList<TUnreadPart> PartsLostOnSave(TSISController &controller)
     return lost;
 }
 
+QList<TUnreadPart> PartsLostOnSigning(TSISController &controller)
+{
+    QList<TUnreadPart> lost;
+    if (controller.DiscardUnreadable)
+        return lost;
+    for (TUnreadPart part : UnreadParts(controller)) {
+        part.Changed = part.Changed || part.Type == FieldType::Controller;
+        if (part.Changed)
+            lost << part;
+    }
+    return lost;
+}
+
 void TSISController::WriteContent(QIODevice &stream)
 {
     Info.WriteTo(stream);

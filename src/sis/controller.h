@@ -120,6 +120,10 @@ QList<TUnreadPart> UnreadParts(TSISController &controller);
 // and is refused (UnreadLossMessage names them) unless DiscardUnreadable is set.
 QList<TUnreadPart> PartsLostOnSave(TSISController &controller);
 
+// What signing would lose besides: a controller kept as read is rewritten by a new signature of
+// its own or of a component inside it (reported as changed).
+QList<TUnreadPart> PartsLostOnSigning(TSISController &controller);
+
 // A display name already given, with the install type of its controller.
 struct TControllerName
 {

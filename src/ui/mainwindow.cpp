@@ -664,6 +664,9 @@ void TMainF::SignPackage()
     if (!Package() || m_document.IsReadOnly())
         return;
     m_summary->CommitEdit();
+    if (!confirmUnreadLoss(PartsLostOnSigning(Package()->Contents().Controller()),
+            QStringLiteral("Sign the package anyway?")))
+        return;
     TSignPkgF dialog(this);
     ApplyToControls(&dialog);
     if (dialog.Execute(Package()->Contents()) != 1)

@@ -22,6 +22,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
+struct TUnreadPart;
 class TConsole;
 class TPkgOptsF;
 class TPkgVerF;
@@ -139,6 +140,8 @@ private:
     void forgetPackage();
     bool confirmDiscard();
     bool writePackage(const QString &target);
+    // Asks before a save or a signature replaces parts that could not be read; true to go on.
+    bool confirmUnreadLoss(const QList<TUnreadPart> &lost, const QString &question);
     bool convertToStub();
     void extractFilesCommand();
     void viewFileDetails(bool bySystem);

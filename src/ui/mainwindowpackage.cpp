@@ -144,8 +144,23 @@ bool TMainF::convertToStub()
     return true;
 }
 
+bool TMainF::confirmUnreadLoss(const QList<TUnreadPart> &lost, const QString &question)
+{
+    if (lost.isEmpty())
+        return true;
+    if (TDialogs::Ask(this, UnreadLossMessage(lost) + QStringLiteral("\n\n") + question,
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Warning)
+        != QMessageBox::Yes)
+        return false;
+    Package()->Contents().Controller().DiscardUnreadable = true;
+    return true;
+}
+
 bool TMainF::writePackage(const QString &target)
 {
+    if (!confirmUnreadLoss(
+            PartsLostOnSave(Package()->Contents().Controller()), QStringLiteral("Save the package anyway?")))
+        return false;
     try {
         TLongWork work(this, &Package()->Contents(),
             QStringLiteral("Saving %1").arg(QDir::toNativeSeparators(target)), false);

@@ -1,3 +1,4 @@
+#include "app/packageopen.h"
 #include "app/projectnotify.h"
 #include "mainwindowfixture.h"
 #include "sis/sisfile.h"
@@ -736,6 +737,57 @@ private Q_SLOTS:
     }
 
     // The signing status and the certificate panel show what checking each signature found.
+    // A package whose Info could not be read is saved with that Info as it was read; once the Info
+    // changed, saving and signing ask first, and No writes and signs nothing.
+    void unreadablePartsAreKeptOrAskedFor()
+    {
+        const QString path = CopyCorpus(QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
+                                                       "installationservices__swi__test__tsisfile__data__"
+                                                       "files__TS_00001__TC_02318__PE_00002__.sis"),
+            m_work);
+        const QString saved = m_work + QStringLiteral("/unreadable-saved.sis");
+        QFile::remove(saved);
+        TMainF window;
+        window.resize(900, 640);
+        window.show();
+        QVERIFY(window.OpenPackage(path));
+        TDialogs::TakeMessages();
+        TDialogs::QueuePath(saved);
+        QVERIFY(window.SavePackageAs());
+        QCOMPARE(TDialogs::TakeMessages(), QStringList());
+        {
+            QFile file;
+            std::unique_ptr<TSISFile> reopened = OpenPackageReadOnly(saved, file);
+            QCOMPARE(reopened->Contents().Controller().Info.WrittenLength(), quint64(210));
+        }
+
+        TSISController &top = window.Package()->Contents().Controller();
+        top.Info.Version.Major = 2;
+        ProjectNotify().MarkModified();
+        const QString question
+            = QStringLiteral("Parts of the package could not be read and would be lost: the "
+                             "package information (UID, vendor, names, version, creation "
+                             "time) of \"Package(0)\"\n\n%1");
+        TDialogs::QueueAnswer(QMessageBox::No);
+        window.SignPackage();
+        QCOMPARE(TDialogs::TakeMessages(), QStringList { question.arg("Sign the package anyway?") });
+        QFile::remove(saved);
+        TDialogs::QueuePath(saved);
+        TDialogs::QueueAnswer(QMessageBox::No);
+        QVERIFY(!window.SavePackageAs());
+        QCOMPARE(TDialogs::TakeMessages(), QStringList { question.arg("Save the package anyway?") });
+        QVERIFY(!QFileInfo::exists(saved));
+
+        TDialogs::QueuePath(saved);
+        TDialogs::QueueAnswer(QMessageBox::Yes);
+        QVERIFY(window.SavePackageAs());
+        QVERIFY(window.OpenPackage(saved));
+        QCOMPARE(window.Package()->Contents().Controller().Info.Version.Major, 2);
+        const QString folder = qEnvironmentVariable("QUILLBOX_SCREENSHOTS");
+        if (!folder.isEmpty())
+            QVERIFY(window.grab().save(folder + QStringLiteral("/mainwindow-unreadable-info-replaced.png")));
+    }
+
     void signingVerdicts_data()
     {
         QTest::addColumn<QString>("path");

@@ -24,6 +24,7 @@ class QStackedWidget;
 class QToolButton;
 struct TUnreadPart;
 class TConsole;
+class TDriveLetterF;
 class TPkgOptsF;
 class TPkgVerF;
 class TPropsF;
@@ -90,6 +91,8 @@ public:
     void ExtractAllFiles();
     void DeleteSelectedFiles();
     void ChangeDriveLetter(QChar drive);
+    // "other...": the drive letter dialog, then the drive change.
+    void ChangeDriveLetterOther();
     void DeleteSignatures();
     // The signing dialog on the package; a change marks the package modified.
     void SignPackage();
@@ -201,4 +204,5 @@ private:
     TPkgVerF *m_versionDialog = nullptr;
     TSoftDepF *m_dependenciesDialog = nullptr;
     TPkgOptsF *m_optionsDialog = nullptr;
+    TDriveLetterF *m_driveDialog = nullptr;
 };

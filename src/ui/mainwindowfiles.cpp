@@ -15,6 +15,7 @@
 #include "sis/extractnames.h"
 #include "sis/sisfile.h"
 #include "ui/dialogs.h"
+#include "ui/extractoptionsdialog.h"
 #include "ui/filecontentswindow.h"
 #include "ui/filedrag.h"
 #include "ui/filelistbox.h"
@@ -236,6 +237,8 @@ void TMainF::fileMenuRequested(const QPoint &at)
         const QChar drive = QLatin1Char(d.drive);
         drives->addAction(QString::fromLatin1(d.text), this, [this, drive] { ChangeDriveLetter(drive); });
     }
+    drives->addAction(QStringLiteral("&other..."), this, &TMainF::ChangeDriveLetterOther)
+        ->setObjectName(QStringLiteral("OtherDriveMenuItem"));
     QAction *remove = menu.addAction(QStringLiteral("&Delete"), this, &TMainF::DeleteSelectedFiles);
     remove->setObjectName(QStringLiteral("DeleteFilesMenuItem"));
     remove->setShortcut(QKeySequence::Delete); // shown only: the list's own Del key runs it
@@ -279,6 +282,15 @@ void TMainF::ChangeDriveLetter(QChar drive)
         return;
     m_fileList->viewport()->update();
     ProjectNotify().MarkModified();
+}
+
+void TMainF::ChangeDriveLetterOther()
+{
+    if (!m_driveDialog)
+        m_driveDialog = new TDriveLetterF(this);
+    QString drive;
+    if (m_driveDialog->Execute(drive))
+        ChangeDriveLetter(drive.at(0));
 }
 
 void TMainF::startDragOut()

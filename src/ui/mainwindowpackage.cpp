@@ -1,6 +1,7 @@
 // The package commands of the main window: opening, closing, saving, new packages, extraction.
 
 #include "app/batch.h"
+#include "app/extractoptions.h"
 #include "app/folders.h"
 #include "app/options.h"
 #include "app/projectnotify.h"
@@ -9,8 +10,10 @@
 #include "base/texts.h"
 #include "sis/dataprogress.h"
 #include "sis/extract.h"
+#include "sis/ngagefile.h"
 #include "sis/sisfile.h"
 #include "ui/dialogs.h"
+#include "ui/extractoptionsdialog.h"
 #include "ui/filelistmodel.h"
 #include "ui/mainwindow.h"
 #include "ui/platformsdialog.h"
@@ -234,6 +237,14 @@ void TMainF::ExtractComponent(int index)
         TSISDataExtractStruct settings;
         settings.dataIndex = controller->AbsoluteDataIndex();
         settings.Subfolders = ProjectNotify().ExtractToSubfolders();
+        // A component picked from the drop-down may ask how it is to be extracted.
+        if (index >= 0) {
+            const bool ngage = dynamic_cast<TNGageFile *>(Package()) != nullptr;
+            const TExtractOptionsPlan plan
+                = PrepareExtractOptions(settings, *controller, ngage, package != Package());
+            if (plan.Ask && !ExtractOptions(settings, plan.Mode, this))
+                return;
+        }
         // Without a folder format the user picks the folder.
         settings.root = expanded.isEmpty() ? TDialogs::FolderName(this, m_document.LastFolder())
                                            : Options().UnpackedPath;

@@ -14,6 +14,8 @@
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "ui/dependenciesdialog.h"
+#include "ui/extractoptionsdialog.h"
+#include "ui/filelistbox.h"
 #include "ui/linklabel.h"
 #include "ui/namesgrid.h"
 #include "ui/optionsdialog.h"
@@ -23,9 +25,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -348,6 +352,64 @@ private Q_SLOTS:
         QVERIFY(after.contains(QStringLiteral("IF Option%1").arg(options)));
         QVERIFY(!after.contains(QStringLiteral("IF Option%1\r\n").arg(options + 1)));
         QVERIFY(after.contains(QStringLiteral("{\"Extra\"}")));
+    }
+
+    void extractOptionsFollowTheComponent()
+    {
+        TMainF window;
+        QVERIFY(window.OpenPackage(CorpusPath(kEmbedded)));
+        QVERIFY(window.Components().size() > 1);
+        const QString unpacked = Options().UnpackedPath;
+        QDir(unpacked).removeRecursively();
+        const auto written = [&unpacked](const QString &suffix) {
+            QStringList found;
+            QDirIterator it(unpacked, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                if (it.next().endsWith(suffix, Qt::CaseInsensitive))
+                    found.append(it.filePath());
+            return found;
+        };
+
+        // The top-level component with embedded packages: files, or files and packages.
+        WhenModal(QStringLiteral("ExractPkgF"), [](QWidget *dialog) {
+            QVERIFY(!child<QWidget>(dialog, "ExtractAsSISBtn")->isVisible());
+            QVERIFY(child<QRadioButton>(dialog, "StdExtractPkgBtn")->isChecked());
+            QVERIFY(child<QWidget>(dialog, "ExtractAsSISPkgsBtn")->isVisible());
+            SaveScreenshot(dialog, QStringLiteral("packagedialogs-extract-options-top"));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        window.ExtractComponent(0);
+        QVERIFY(written(QString()).isEmpty());
+
+        // An embedded component is offered as a package file of its own, preselected.
+        WhenModal(QStringLiteral("ExractPkgF"), [](QWidget *dialog) {
+            QVERIFY(child<QRadioButton>(dialog, "ExtractAsSISBtn")->isChecked());
+            QVERIFY(child<QWidget>(dialog, "StdExtractPkgBtn")->isVisible());
+            SaveScreenshot(dialog, QStringLiteral("packagedialogs-extract-options-embedded"));
+            click(dialog, "OKBtn");
+        });
+        window.ExtractComponent(1);
+        QCOMPARE(written(QStringLiteral(".sis")).size(), 1);
+    }
+
+    void otherDriveLetter()
+    {
+        TMainF window;
+        QString before;
+        QVERIFY(open(window, kHelloSis, before));
+        window.FileList()->selectAll();
+        WhenModal(QStringLiteral("DriveLetterF"), [](QWidget *dialog) {
+            auto *list = static_cast<TDriveLetterF *>(dialog)->List();
+            QCOMPARE(list->currentText(), QStringLiteral("!"));
+            QCOMPARE(list->count(), 28);
+            list->setCurrentIndex(list->findText(QStringLiteral("Q")));
+            SaveScreenshot(dialog, QStringLiteral("packagedialogs-drive-letter"));
+            click(dialog, "OkBtn");
+        });
+        window.ChangeDriveLetterOther();
+        for (const QString &title : FileTitles(window))
+            QVERIFY2(title.startsWith(QStringLiteral("q:\\")), qPrintable(title));
+        QVERIFY(ProjectNotify().Modified());
     }
 
     void platformsEscapeAddsNoDevice()

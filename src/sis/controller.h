@@ -2,8 +2,9 @@
 
 // The controller (type 13): the descriptive half of a package and of every embedded package. It
 // owns its Info, options, languages, prerequisites, properties, logo, install block tree,
-// signature chains and data index. Reading never raises (missing parts keep their defaults);
-// writing raises the write error; index errors raise "List index out of bounds (%d)".
+// signature chains and data index. Reading never raises (missing parts keep their defaults, parts
+// read damaged their bytes); writing raises the write error, and refuses to replace parts read
+// damaged and changed since; index errors raise "List index out of bounds (%d)".
 
 #include "sis/info.h"
 #include "sis/installblock.h"

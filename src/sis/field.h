@@ -2,8 +2,10 @@
 
 // The SIS field codec: type codes, the length and padding rules, and the three base classes of
 // the package object model (standalone fields, array items and owning arrays of items).
-// Reading is lenient and never raises: a field whose length cannot fit in what is left of the
-// stream reads as malformed and keeps its defaults. Writing raises the write error of the formats.
+// Reading is lenient and never raises: every child is bounded by the end of its parent, and a
+// field whose length cannot fit there reads as malformed and keeps its defaults, while the field
+// holding it keeps its bytes as read so that nothing is lost on writing. Writing raises the write
+// error of the formats, and refuses what is nested too deeply or would lose what was not read.
 
 #include <QByteArray>
 #include <QIODevice>

@@ -202,8 +202,9 @@ private Q_SLOTS:
         }
         QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(u'\n')));
         qInfo("%d of %d signatures verify, %d of algorithms not checked", valid, checked, unsupported);
-        // Ten are broken on purpose in the platform's test packages.
-        QVERIFY(checked > 400 && valid >= checked - 12);
+        // The platform's damaged test packages included: their parts that cannot be read are
+        // checked as they were read.
+        QVERIFY(checked > 400 && valid == checked);
     }
 
     void verifyVerdicts_data()

@@ -81,6 +81,10 @@ bool TUIDEdit::refuses(QKeyEvent *event) const
 
 void TUIDEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (isReadOnly()) { // the digit handling below would write past a read-only edit
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     const bool editingKey = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete
         || (event->modifiers() & Qt::ControlModifier)
         || (!event->text().isEmpty() && event->text().at(0).isPrint());

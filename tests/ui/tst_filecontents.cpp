@@ -380,6 +380,9 @@ private Q_SLOTS:
             QCOMPARE(page->HexView()->BytesPerLine(), 8);
             QCOMPARE(page->UID3Edit()->UID(), resources.UID3());
             QVERIFY(page->UID3Edit()->isReadOnly());
+            page->UID3Edit()->selectAll();
+            QTest::keyClicks(page->UID3Edit(), "12");
+            QCOMPARE(page->UID3Edit()->UID(), resources.UID3());
             page->List()->setCurrentRow(resources.Count() - 1);
             QCOMPARE(page->HexView()->Size(), qint64(resources.Entry(resources.Count() - 1).Length));
             shot(&contents, QStringLiteral("filecontents-resource"));

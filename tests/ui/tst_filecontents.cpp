@@ -327,6 +327,33 @@ private Q_SLOTS:
         ProjectNotify().SetModified(false);
     }
 
+    // A UID3 equal to the secure ID asks nothing about the secure ID.
+    void uid3EqualToSecureIdAsksNoQuestion()
+    {
+        TestWorkingCopy hello(readFile(CorpusPath(kHelloSis)));
+        QTemporaryDir dir;
+        hello.contents().ExtractEntry(hello.entry(0), dir.filePath(QStringLiteral("exe")));
+        QBuffer stream;
+        stream.setData(readFile(dir.filePath(QStringLiteral("exe"))));
+        stream.open(QIODevice::ReadWrite);
+        TFileContF contents;
+        whenShown(contents, [&] {
+            auto *page = qobject_cast<TE32Page *>(contents.Page());
+            QVERIFY(page);
+            TDialogs::QueueAnswer(QMessageBox::No);
+            page->ApplySID(0xE1111111);
+            QCOMPARE(TDialogs::TakeMessages().size(), 1); // the private folder question
+            page->ApplyUID3(0xE1111111);
+            QVERIFY(TDialogs::TakeMessages().isEmpty());
+            QCOMPARE(page->Model().UID3(), 0xE1111111u);
+            contents.accept();
+        });
+        QVERIFY(contents.ShowFileContents(stream, nullptr, true, TContentPage::E32Header));
+        QCOMPARE(word(stream.data(), 8), 0xE1111111u);
+        QCOMPARE(word(stream.data(), 128), 0xE1111111u);
+        QVERIFY(headerCrcRight(stream.data()));
+    }
+
     // In view mode every page shows its file and nothing can change it.
     void viewModeShowsEveryPageAndChangesNothing()
     {

@@ -204,5 +204,5 @@ void THexView::keyPressEvent(QKeyEvent *event)
 QSize THexView::sizeHint() const
 {
     const int width = fontMetrics().horizontalAdvance(formatRow(0, QByteArray(m_bytesPerLine, '\0')));
-    return { width + 8 + verticalScrollBar()->sizeHint().width(), 20 * rowHeight() };
+    return { width + 16 + verticalScrollBar()->sizeHint().width(), 20 * rowHeight() };
 }

@@ -534,6 +534,9 @@ private Q_SLOTS:
             QCOMPARE(contents.findChild<QLabel *>("ImgEntryInfo3Value")->text(),
                 DepthName(entries.Entry(0).ColourDepth));
             std::unique_ptr<QMenu> menu(page->CreateContextMenu(&contents));
+            menu->popup(contents.mapToGlobal(QPoint(240, 40)));
+            shot(menu.get(), QStringLiteral("filecontents-mif-menu"));
+            menu->hide();
             QVERIFY(menuAction(menu.get(), DepthName(entries.Entry(0).ColourDepth))->isChecked());
             menuAction(menu.get(), QStringLiteral("c32"))->trigger();
             QCOMPARE(contents.findChild<QLabel *>("ImgEntryInfo3Value")->text(), QStringLiteral("c32"));

@@ -111,8 +111,11 @@ void TSafeFile::Commit()
 
 QString TSafeFile::Failure(const QString &message) const
 {
+    // A short write (a full disk) sets no error on the device; the write error says so instead.
     if (m_file.error() != QFileDevice::NoError)
         return QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, m_file.errorString());
+    if (message == kWriteErrorMessage)
+        return QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, message);
     return message;
 }
 

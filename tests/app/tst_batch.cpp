@@ -1,8 +1,13 @@
 #include "app/batch.h"
 #include "base/error.h"
 #include "sis/sisfile.h"
+#include "support/packagedescription.h"
+#include "support/pkgbuild.h"
+#include "support/sispackagebuilder.h"
+#include "support/testbytes.h"
 #include "support/testpaths.h"
 
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
@@ -61,6 +66,40 @@ QSet<QString> sourcesOfScripts(const QString &folder)
         }
     }
     return sources;
+}
+
+sisbuild::File fileEntry(const QString &target, quint32 index)
+{
+    sisbuild::File f;
+    f.target = target;
+    f.fileIndex = index;
+    return f;
+}
+
+// A package whose two levels of embedded packages install files to the targets of the top
+// package's files, the same ones again and again.
+sisbuild::Controller clashingPackage()
+{
+    using namespace sisbuild;
+    Controller top;
+    top.names = { QStringLiteral("Top") };
+    top.data.push_back({ QByteArray("top readme"), true });
+    top.data.push_back({ QByteArray("top program"), false });
+    top.block.files.push_back(fileEntry("!:\\data\\readme.txt", 0));
+    top.block.files.push_back(fileEntry("!:\\sys\\bin\\app.exe", 1));
+    Controller inner;
+    inner.uid = 0xE0000002;
+    inner.names = { QStringLiteral("Inner") };
+    inner.data.push_back({ QByteArray("inner readme"), true });
+    inner.block.files.push_back(fileEntry("!:\\data\\readme.txt", 0));
+    Controller deepest;
+    deepest.uid = 0xE0000003;
+    deepest.names = { QStringLiteral("Deepest") };
+    deepest.data.push_back({ QByteArray("deepest program"), true });
+    deepest.block.files.push_back(fileEntry("!:\\SYS\\bin\\App.exe", 0));
+    inner.block.embedded.push_back(deepest);
+    top.block.embedded.push_back(inner);
+    return top;
 }
 
 QStringList corpusPackages()
@@ -166,6 +205,121 @@ private Q_SLOTS:
         qInfo("%d packages extracted with matching scripts; refused: %s", extracted,
             qPrintable(failures.join(", ")));
         QVERIFY(failures.size() <= 10);
+    }
+
+    // The package folder always lies inside the destination: "." and ".." parts go, "/" is a
+    // character a file name cannot hold (deleted), "\" names a sub-folder, and a format that
+    // leaves nothing still gives a folder named after the package file.
+    void folderFormatStaysInside_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("parents, slashes") << QStringLiteral("../../ESCAPED") << QStringLiteral("....ESCAPED");
+        QTest::newRow("parents, backslashes")
+            << QStringLiteral("..\\..\\ESCAPED") << QStringLiteral("ESCAPED");
+        QTest::newRow("parent only") << QStringLiteral("..") << QStringLiteral("game");
+        QTest::newRow("slash deleted") << QStringLiteral("a/b") << QStringLiteral("ab");
+        QTest::newRow("backslash names a sub-folder") << QStringLiteral("a\\b") << QStringLiteral("a/b");
+        QTest::newRow("invalid characters only") << QStringLiteral("?*|") << QStringLiteral("game");
+        QTest::newRow("parents around placeholders")
+            << QStringLiteral("\\..\\%filename%\\.\\..\\x") << QStringLiteral("game/x");
+        QTest::newRow("rooted") << QStringLiteral("\\\\%pkgname%") << QStringLiteral("Top");
+    }
+
+    void folderFormatStaysInside()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, folder);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("game.sis");
+        WriteBytes(path, sisbuild::Package(clashingPackage()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        TSISFile package;
+        package.LoadFromStream(file, 0);
+        QCOMPARE(ExpandFolderFormat(format, path, package), folder);
+
+        QVERIFY(QDir().mkpath(dir.filePath("deep/dest")));
+        QCOMPARE(runBatch({ path, "-d", "deep/dest" }, dir.path(), format).status, int(ExitOk));
+        QVERIFY(QFile::exists(dir.filePath("deep/dest/") + folder + "/data/readme.txt"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList({ "deep", "game.sis" }));
+        QCOMPARE(QDir(dir.filePath("deep")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList { "dest" });
+    }
+
+    // In every mode the folder holds each file once under a name of its own, the scripts name
+    // exactly what was written, and building the package's script alone gives the package back,
+    // embedded packages included.
+    void extractedPackageRebuildsInEveryMode_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("plain") << QStringList()
+                               << QStringList({ "Deepest.sis", "Inner.sis", "SYS/bin/App(2-0).exe",
+                                      "data/readme(1-0).txt", "data/readme.txt", "sys/bin/app.exe" });
+        QTest::newRow("-xcsd") << QStringList { "-xcsd" }
+                               << QStringList({ "Deepest.sis", "Inner.sis", "Inner/Deepest/SYS/bin/App.exe",
+                                      "Inner/data/readme.txt", "data/readme.txt", "sys/bin/app.exe" });
+        QTest::newRow("-xcsis") << QStringList { "-xcsis" }
+                                << QStringList({ "Inner.sis", "data/readme.txt", "sys/bin/app.exe" });
+    }
+
+    void extractedPackageRebuildsInEveryMode()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QStringList, files);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("clash.sis");
+        WriteBytes(path, sisbuild::Package(clashingPackage()));
+        const RunResult result
+            = runBatch(options + QStringList { path, "-d", dir.filePath("out") }, dir.path());
+        QVERIFY2(result.status == ExitOk, qPrintable(result.err));
+        const QString folder = dir.filePath("out/clash/");
+        QStringList written = filesBelow(folder).values();
+        written.sort();
+        QCOMPARE(written, files);
+        QCOMPARE(sourcesOfScripts(folder), filesBelow(folder));
+
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        TSISFile original;
+        original.LoadFromStream(file, 0);
+        BuiltPackage rebuilt;
+        QCOMPARE(rebuilt.build(folder + "Top.pkg"), QString());
+        QCOMPARE(DescribePackage(*rebuilt.package, PackageDetail::Content),
+            DescribePackage(original, PackageDetail::Content));
+    }
+
+    // Every file that fails is reported on a line of its own, the others are written, the
+    // scripts too, and the run fails.
+    void everyFailureIsReported()
+    {
+        sisbuild::Controller top = clashingPackage();
+        top.block.embedded.clear();
+        sisbuild::Options stored;
+        stored.compressController = false;
+        QByteArray bytes = sisbuild::Package(top, stored);
+        for (const sisbuild::FileData &data : top.data) {
+            const qsizetype at
+                = bytes.indexOf(QCryptographicHash::hash(data.bytes, QCryptographicHash::Sha1));
+            QVERIFY(at > 0);
+            bytes[at] = char(bytes[at] ^ 0x10);
+        }
+        QTemporaryDir dir;
+        WriteBytes(dir.filePath("broken.sis"), bytes);
+        WriteBytes(dir.filePath("sound.sis"), sisbuild::Package(clashingPackage()));
+        const RunResult result
+            = runBatch({ dir.filePath("broken.sis"), dir.filePath("sound.sis"), "-d", "out" }, dir.path());
+        QCOMPARE(result.status, int(ExitFailed));
+        const QString prefix = "quillbox: " + dir.filePath("broken.sis") + ": ";
+        QVERIFY2(result.err.contains(prefix + "The data of !:\\data\\readme.txt is damaged\n"),
+            qPrintable(result.err));
+        QVERIFY2(result.err.contains(prefix + "The data of !:\\sys\\bin\\app.exe is damaged\n"),
+            qPrintable(result.err));
+        QCOMPARE(filesBelow(dir.filePath("out/broken/")), QSet<QString>());
+        QVERIFY(QFile::exists(dir.filePath("out/broken/Top.pkg")));
+        QCOMPARE(filesBelow(dir.filePath("out/sound/")).size(), 6);
     }
 };
 

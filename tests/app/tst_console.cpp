@@ -1,6 +1,11 @@
 #include "app/console.h"
 #include "sis/filedescription.h"
+#include "sis/sisfile.h"
+#include "support/sispackagebuilder.h"
+#include "x509/x509.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -81,6 +86,43 @@ private Q_SLOTS:
 
         HashCommand(ParseCommand("hash(selected, " + dir.path() + "/Folder/)"), true, &entry);
         QVERIFY(QFile::exists(dir.path() + "/Folder/App.exe"));
+    }
+
+    // The digest comes with whether the file's data still has it.
+    void hashOfDamagedData_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("sound") << false;
+        QTest::newRow("data does not match the digest") << true;
+    }
+
+    void hashOfDamagedData()
+    {
+        QFETCH(bool, damaged);
+        sisbuild::Controller c;
+        const QByteArray data("the file's bytes");
+        c.data.push_back({ data, true });
+        sisbuild::File file;
+        file.target = QStringLiteral("!:\\data\\file.txt");
+        c.block.files.push_back(file);
+        QByteArray bytes = sisbuild::Package(c);
+        if (damaged) {
+            // The compressed bytes of the file, changed where the zlib stream keeps its check.
+            const QByteArray stored = sisbuild::Zlib(data);
+            const qsizetype at = bytes.indexOf(stored);
+            QVERIFY(at > 0);
+            bytes.replace(at, stored.size(), sisbuild::Zlib("the file's bytez"));
+        }
+        QBuffer stream(&bytes);
+        QVERIFY(stream.open(QIODevice::ReadOnly));
+        TSISFile package;
+        package.LoadFromStream(stream, 0);
+        const TSISFileDescription &entry = package.Contents().Controller().InstallBlock.Files.Item(0);
+        const TConsoleOutput result = HashCommand(ParseCommand("hash(selected)"), true, &entry);
+        QStringList expected { HexBytes(QCryptographicHash::hash(data, QCryptographicHash::Sha1)) };
+        if (damaged)
+            expected << QStringLiteral("The data of !:\\data\\file.txt is damaged");
+        QCOMPARE(result.lines, expected);
     }
 };
 

@@ -1,6 +1,7 @@
 // Extract a real package with a PKG script, build a package again from the written folder and
-// script, and compare the two through the model: controllers, names, languages, dependencies,
-// options, conditions, targets, operations and file bytes.
+// script alone, and compare the two through the model: controllers (embedded ones included),
+// names, languages, dependencies, options, conditions, targets, operations and file bytes. Every
+// mode of -x (plain, -xcsd, -xcsis) must give scripts that rebuild the package.
 
 #include "app/batch.h"
 #include "app/packageopen.h"
@@ -97,6 +98,19 @@ QString knownLimit(const Difference &d)
     return {};
 }
 
+struct Mode
+{
+    QString name;
+    bool embeddedAsPackages;
+    bool subfolders;
+};
+
+const Mode kModes[] = {
+    { QStringLiteral("plain"), false, false },
+    { QStringLiteral("-xcsd"), false, true },
+    { QStringLiteral("-xcsis"), true, false },
+};
+
 QString knownRefusal(const QString &message)
 {
     if (message.startsWith(QLatin1String("Invalid destination path")) && message.contains(u'*'))
@@ -124,7 +138,7 @@ void TestRoundTrip::corpusPackagesRoundTrip()
     const QList<IndexRow> rows = indexRows();
     if (rows.isEmpty())
         QSKIP("corpus not present");
-    int tried = 0, same = 0;
+    int tried = 0, same = 0, sameWithEmbedded = 0;
     QMap<QString, int> reasons;
     QStringList unexplained;
     for (const IndexRow &row : rows) {
@@ -137,47 +151,61 @@ void TestRoundTrip::corpusPackagesRoundTrip()
         } catch (const QuillboxError &) {
             continue;
         }
-        ++tried;
-        QTemporaryDir folder;
-        TSISDataExtractStruct settings;
-        settings.EmbeddedAsPackages = true;
-        settings.path = folder.path() + u'/';
-        QString outcome;
-        QString reason;
-        try {
-            ExtractAll(*original, settings, true);
-            const QStringList scripts = WritePkgScripts(*original, settings);
-            BuiltPackage rebuilt;
-            const QString error
-                = scripts.isEmpty() ? QStringLiteral("no script") : rebuilt.build(scripts.first());
-            if (!error.isEmpty()) {
-                outcome = QStringLiteral("refused: ") + error;
-                reason = knownRefusal(error);
-            } else {
-                const Difference d = firstDifference(DescribePackage(*original, PackageDetail::Full),
-                    DescribePackage(*rebuilt.package, PackageDetail::Full));
-                if (!d.isEmpty()) {
-                    outcome = QStringLiteral("was \"%1\", built \"%2\"").arg(d.was, d.built);
-                    reason = knownLimit(d);
+        // Every mode of -x writes scripts that rebuild the package with its embedded packages;
+        // packages without any are the same in every mode.
+        const bool embedded = !original->Contents().Controller().EmbeddedControllers().isEmpty();
+        for (const Mode &mode : kModes) {
+            if (!embedded && mode.name != QLatin1String("plain"))
+                continue;
+            ++tried;
+            QTemporaryDir folder;
+            TSISDataExtractStruct settings;
+            settings.EmbeddedAsPackages = mode.embeddedAsPackages;
+            settings.Subfolders = mode.subfolders;
+            settings.path = folder.path() + u'/';
+            QString outcome;
+            QString reason;
+            try {
+                ExtractAll(*original, settings, true);
+                const QStringList scripts = WritePkgScripts(*original, settings);
+                BuiltPackage rebuilt;
+                const QString error
+                    = scripts.isEmpty() ? QStringLiteral("no script") : rebuilt.build(scripts.first());
+                if (!error.isEmpty()) {
+                    outcome = QStringLiteral("refused: ") + error;
+                    reason = knownRefusal(error);
+                } else {
+                    const Difference d = firstDifference(DescribePackage(*original, PackageDetail::Full),
+                        DescribePackage(*rebuilt.package, PackageDetail::Full));
+                    if (!d.isEmpty()) {
+                        outcome = QStringLiteral("was \"%1\", built \"%2\"").arg(d.was, d.built);
+                        reason = knownLimit(d);
+                    }
                 }
+            } catch (const QuillboxError &error) {
+                // Damaged data is not extracted, so there is nothing to build from.
+                outcome = QStringLiteral("extraction: ") + error.message();
+                reason = error.message().endsWith(QLatin1String(" is damaged"))
+                    ? QStringLiteral("file data that does not match its entry")
+                    : QString();
             }
-        } catch (const QuillboxError &error) {
-            // Damaged data cannot be extracted, so there is nothing to build from.
-            outcome = QStringLiteral("extraction: ") + error.message();
-            reason = QStringLiteral("damaged file data");
+            if (outcome.isEmpty()) {
+                ++same;
+                if (embedded)
+                    ++sameWithEmbedded;
+                continue;
+            }
+            if (reason.isEmpty())
+                unexplained << row.path + QStringLiteral(" (") + mode.name + QStringLiteral("): ") + outcome;
+            reasons[reason]++;
         }
-        if (outcome.isEmpty()) {
-            ++same;
-            continue;
-        }
-        if (reason.isEmpty())
-            unexplained << row.path + QStringLiteral(": ") + outcome;
-        reasons[reason]++;
     }
     for (auto it = reasons.cbegin(); it != reasons.cend(); ++it)
         qInfo().noquote() << it.value() << "not the same:" << it.key();
-    qInfo() << "tried" << tried << "round-tripped" << same;
+    qInfo() << "tried" << tried << "round-tripped" << same << "of them with embedded packages"
+            << sameWithEmbedded;
     QVERIFY(same > tried / 2);
+    QVERIFY(sameWithEmbedded > 0);
     QVERIFY2(unexplained.isEmpty(), qPrintable(unexplained.join(u'\n')));
 }
 

@@ -1,11 +1,19 @@
+// Extraction: the names files get, embedded packages as folders or package files, damaged data,
+// and what keeps a wrong or partial file from looking complete: data that is not what its entry
+// says is refused, one failure does not stop the rest, links planted in the destination are not
+// followed, names are unique over the folder, and a file that fails leaves the old one in place.
+
 #include "base/error.h"
 #include "sis/contents.h"
 #include "sis/contentstree.h"
 #include "sis/extract.h"
 #include "sis/sisfile.h"
+#include "support/filesizelimit.h"
 #include "support/sispackagebuilder.h"
+#include "support/testbytes.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,7 +37,7 @@ File file(const QString &target, quint32 index, quint32 operation = 1, const QSt
 QStringList filesBelow(const QString &folder)
 {
     QStringList names;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext())
         names << it.next().mid(folder.size() + 1);
     names.sort();
@@ -60,6 +68,49 @@ struct Opened
         settings.EmbeddedAsPackages = embeddedAsPackages;
         package.Contents().ExtractPackage(settings);
     }
+    // The failures of extracting the whole package into the folder below root (none: empty).
+    QStringList failures(const QString &folder, const QString &root = {})
+    {
+        TSISDataExtractStruct settings;
+        settings.path = folder;
+        settings.root = root;
+        try {
+            package.Contents().ExtractPackage(settings);
+        } catch (const TExtractionFailed &failure) {
+            return failure.Failures();
+        } catch (const QuillboxError &error) {
+            return { error.message() }; // the package folder could not be made
+        }
+        return {};
+    }
+};
+
+// Three files, the middle one stored, the last one of lastSize bytes, and the package bytes with
+// the digest of the given file flipped, so that its data no longer matches its entry.
+struct ThreeFiles
+{
+    Controller controller;
+    QByteArray bytes;
+    explicit ThreeFiles(int wrongDigestOf = -1, int lastSize = 3000)
+    {
+        controller.names = { QStringLiteral("Three") };
+        for (int i = 0; i < 3; ++i) {
+            controller.data.push_back({ Noise(i == 2 ? lastSize : 3000, quint32(i + 1)), i != 1 });
+            controller.block.files.push_back(file(QStringLiteral("!:\\data\\file%1.dat").arg(i), quint32(i)));
+        }
+        Options stored;
+        stored.compressController = false; // the digests can be found in the bytes
+        bytes = Package(controller, stored);
+        if (wrongDigestOf >= 0) {
+            const QByteArray digest = QCryptographicHash::hash(
+                controller.data[size_t(wrongDigestOf)].bytes, QCryptographicHash::Sha1);
+            const qsizetype at = bytes.indexOf(digest);
+            if (at < 0)
+                qFatal("digest not found");
+            bytes[at + 7] = char(bytes[at + 7] ^ 0x01);
+        }
+    }
+    QByteArray data(int i) const { return controller.data[size_t(i)].bytes; }
 };
 
 // Two levels of embedded packages, language blocks, an option block, a text, a logo, shared
@@ -258,6 +309,9 @@ private Q_SLOTS:
         corrupt[5] = char(corrupt[5] ^ 0x7F);
         QTest::newRow("corrupt deflate") << corrupt << true << quint64(4000);
         QTest::newRow("inflates to less than declared") << Zlib(bytes) << true << quint64(5000);
+        QTest::newRow("inflates to more than declared") << Zlib(bytes) << true << quint64(3000);
+        QTest::newRow("bytes after the zlib stream")
+            << Zlib(bytes) + QByteArray(8, 'z') << true << quint64(4000);
         QTest::newRow("stored, declared larger") << bytes << false << quint64(9000);
         QTest::newRow("declared absurd") << Zlib(bytes) << true << (quint64(1) << 62);
     }
@@ -284,7 +338,8 @@ private Q_SLOTS:
         } catch (const QuillboxError &error) {
             QVERIFY2(error.message().contains("broken.dll"), qPrintable(error.message()));
         }
-        QVERIFY(QFileInfo(folder.filePath("sys/bin/broken.dll")).size() <= 4000);
+        // Nothing that could pass for the file is left.
+        QCOMPARE(filesBelow(folder.path()), QStringList());
     }
 
     void folderCannotBeCreated()
@@ -301,6 +356,185 @@ private Q_SLOTS:
             QCOMPARE(error.message(),
                 QStringLiteral("Error occured during creation of folder \r\n") + folder.filePath("sys/bin"));
         }
+    }
+    // A file whose data does not match its entry's digest is not written; the others are, and
+    // the failure names the damaged one.
+    void wrongDigestIsDamageAndTheRestGoesOn_data()
+    {
+        QTest::addColumn<int>("damaged");
+        QTest::newRow("first, compressed") << 0;
+        QTest::newRow("second, stored") << 1;
+        QTest::newRow("last, compressed") << 2;
+    }
+
+    void wrongDigestIsDamageAndTheRestGoesOn()
+    {
+        QFETCH(int, damaged);
+        const ThreeFiles sample(damaged);
+        Opened opened(sample.bytes);
+        QTemporaryDir folder;
+        const QStringList failures = opened.failures(folder.path());
+        QCOMPARE(failures,
+            QStringList { QStringLiteral("The data of !:\\data\\file%1.dat is damaged").arg(damaged) });
+        QStringList expected;
+        for (int i = 0; i < 3; ++i) {
+            const QString name = QStringLiteral("data/file%1.dat").arg(i);
+            if (i == damaged)
+                continue;
+            expected << name;
+            QCOMPARE(contentsOf(folder.filePath(name)), sample.data(i));
+        }
+        QCOMPARE(filesBelow(folder.path()), expected);
+    }
+
+    // Every file that fails is reported, in order, and the sound ones are all written.
+    void everyFailureIsReported()
+    {
+        ThreeFiles sample;
+        QByteArray bytes = sample.bytes;
+        for (int i : { 0, 2 }) {
+            const QByteArray digest = QCryptographicHash::hash(sample.data(i), QCryptographicHash::Sha1);
+            bytes[bytes.indexOf(digest)] = char(bytes[bytes.indexOf(digest)] ^ 0x40);
+        }
+        Opened opened(bytes);
+        QTemporaryDir folder;
+        QCOMPARE(opened.failures(folder.path()),
+            QStringList({ "The data of !:\\data\\file0.dat is damaged",
+                "The data of !:\\data\\file2.dat is damaged" }));
+        QCOMPARE(filesBelow(folder.path()), QStringList { "data/file1.dat" });
+    }
+
+    // A file that fails leaves the file it would replace as it was and nothing beside it.
+    void failedFileLeavesTheOldOneInPlace_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("damaged data") << QStringLiteral("damage");
+        QTest::newRow("disk full part-way") << QStringLiteral("disk");
+    }
+
+    void failedFileLeavesTheOldOneInPlace()
+    {
+        QFETCH(QString, fault);
+        const ThreeFiles sample(fault == QStringLiteral("damage") ? 2 : -1, 200000);
+        QTemporaryDir folder;
+        QVERIFY(QDir().mkpath(folder.filePath("data")));
+        WriteBytes(folder.filePath("data/file2.dat"), "old contents");
+        Opened opened(sample.bytes);
+        QStringList failures;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (fault == QStringLiteral("disk"))
+                limit = std::make_unique<FileSizeLimit>(150000);
+            failures = opened.failures(folder.path());
+        }
+        QCOMPARE(failures.size(), 1);
+        if (fault == QStringLiteral("disk"))
+            QVERIFY2(failures.first().startsWith("Cannot write file \"" + folder.filePath("data/")),
+                qPrintable(failures.first()));
+        QCOMPARE(contentsOf(folder.filePath("data/file2.dat")), QByteArray("old contents"));
+        QCOMPARE(
+            filesBelow(folder.path()), QStringList({ "data/file0.dat", "data/file1.dat", "data/file2.dat" }));
+    }
+
+    // Links already in the destination are refused, naming them; nothing outside changes. The
+    // destination itself may be a link.
+    void linksBelowTheDestinationAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("link"); // below the destination
+        QTest::addColumn<bool>("toFolder");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("a file name links outside") << QStringLiteral("dest/data/file1.dat") << false << true;
+        QTest::newRow("a folder links outside") << QStringLiteral("dest/data") << true << true;
+        QTest::newRow("the package folder links outside") << QStringLiteral("dest/pkg") << true << true;
+        QTest::newRow("the destination is a link") << QStringLiteral("dest") << true << false;
+    }
+
+    void linksBelowTheDestinationAreNotFollowed()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, toFolder);
+        QFETCH(bool, refused);
+        QTemporaryDir root;
+        const QString outside = root.filePath("outside");
+        QVERIFY(QDir().mkpath(outside));
+        WriteBytes(outside + "/file1.dat", "precious");
+        QVERIFY(QDir().mkpath(QFileInfo(root.filePath(link)).path()));
+        QVERIFY(QFile::link(toFolder ? outside : outside + "/file1.dat", root.filePath(link)));
+        const QString destination = root.filePath("dest");
+        const QString packageFolder = link.endsWith("pkg") ? destination + "/pkg" : destination;
+
+        Opened opened(ThreeFiles().bytes);
+        const QStringList failures = opened.failures(packageFolder, destination);
+        QStringList outsideFiles = filesBelow(outside);
+        if (!refused) {
+            QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+            QCOMPARE(outsideFiles,
+                QStringList({ "data/file0.dat", "data/file1.dat", "data/file2.dat", "file1.dat" }));
+            return;
+        }
+        QVERIFY(!failures.isEmpty());
+        for (const QString &failure : failures)
+            QCOMPARE(failure,
+                QStringLiteral("Refused to follow the symbolic link \"%1\"").arg(root.filePath(link)));
+        QCOMPARE(outsideFiles, QStringList { "file1.dat" });
+        QCOMPARE(contentsOf(outside + "/file1.dat"), QByteArray("precious"));
+        QVERIFY(QFileInfo(root.filePath(link)).isSymLink());
+    }
+
+    // Files of different components that would get one name are all written, under distinct
+    // names; the first keeps the plain name.
+    void namesAreUniqueOverTheFolder()
+    {
+        Controller top;
+        top.names = { QStringLiteral("Top") };
+        top.data.push_back({ QByteArray("top's"), false });
+        top.block.files.push_back(file("!:\\data\\same.txt", 0));
+        Controller inner;
+        inner.names = { QStringLiteral("Inner") };
+        inner.data.push_back({ QByteArray("inner's"), false });
+        inner.block.files.push_back(file("!:\\DATA\\Same.txt", 0));
+        top.block.embedded.push_back(inner);
+        Opened opened(Package(top));
+        QTemporaryDir folder;
+        QCOMPARE(opened.failures(folder.path()), QStringList());
+        QCOMPARE(filesBelow(folder.path()), QStringList({ "DATA/Same(1-0).txt", "data/same.txt" }));
+        QCOMPARE(contentsOf(folder.filePath("data/same.txt")), QByteArray("top's"));
+        QCOMPARE(contentsOf(folder.filePath("DATA/Same(1-0).txt")), QByteArray("inner's"));
+    }
+
+    // Files chosen from the list land side by side in one folder: language variants of one
+    // target keep their language in the name, other clashes get the index tag.
+    void chosenEntriesGetUniqueNames()
+    {
+        Controller c;
+        If languages;
+        for (quint32 language = 1; language <= 13; ++language) {
+            c.data.push_back({ QByteArray("language ") + QByteArray::number(language), false });
+            Block &block = language == 1 ? languages.block : languages.elseIfs.emplace_back().block;
+            if (language > 1)
+                languages.elseIfs.back().expression = LanguageIs(language);
+            block.files.push_back(file("!:\\resource\\apps\\PodcastClient.rsc", language - 1));
+        }
+        languages.expression = LanguageIs(1);
+        c.block.ifs.push_back(languages);
+        c.data.push_back({ QByteArray("one"), false });
+        c.data.push_back({ QByteArray("two"), false });
+        c.block.files.push_back(file("!:\\a\\readme.txt", 13));
+        c.block.files.push_back(file("!:\\b\\readme.txt", 14));
+        Opened opened(Package(c));
+        QTemporaryDir folder;
+        const QList<TSISFileDescription *> entries
+            = tree::BlockEntries(opened.package.Contents().Controller().InstallBlock);
+        QCOMPARE(entries.size(), 15);
+        const QStringList written = opened.package.Contents().ExtractEntries(entries, folder.path());
+        QCOMPARE(written.size(), 15);
+        QStringList expected { "readme(0-14).txt", "readme.txt" };
+        for (int language = 1; language <= 13; ++language)
+            expected << QString::asprintf("PodcastClient.r%02d", language);
+        expected.sort();
+        QCOMPARE(filesBelow(folder.path()), expected);
+        QCOMPARE(contentsOf(folder.filePath("PodcastClient.r13")), QByteArray("language 13"));
+        QCOMPARE(contentsOf(folder.filePath("readme(0-14).txt")), QByteArray("two"));
     }
 };
 

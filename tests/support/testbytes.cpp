@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QtEndian>
 
@@ -14,6 +15,13 @@ QByteArray Words(std::initializer_list<qint64> words)
         bytes.append(b, 4);
     }
     return bytes;
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
 }
 
 QByteArray Noise(qsizetype size, quint32 seed)

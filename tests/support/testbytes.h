@@ -12,5 +12,7 @@
 QByteArray Words(std::initializer_list<qint64> words);
 // size bytes from a generator seeded with seed: the same bytes on every run.
 QByteArray Noise(qsizetype size, quint32 seed);
+// Writes the bytes as the whole file; stops the test program when that fails.
+void WriteBytes(const QString &path, const QByteArray &bytes);
 // The message of the QuillboxError the action raises; empty when it raises none.
 QString MessageOf(const std::function<void()> &action);

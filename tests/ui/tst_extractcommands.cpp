@@ -1,0 +1,81 @@
+// The window's extract commands: files chosen from the list land side by side under names of
+// their own, and on a package without file data the commands are disabled or say why they did
+// nothing.
+
+#include "mainwindowfixture.h"
+#include "support/screenshot.h"
+#include "ui/filelistbox.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace uitest;
+
+namespace {
+
+// 13 language variants of one resource, all with the target c:\resource\apps\Podcast.rsc.
+const QString kPodcast = QStringLiteral("sis/SymbiSoft__bergamot/Podcast__trunk__s60__sis__Podcast_udeb.SIS");
+const QString kStub
+    = QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
+                     "secureswitools__swisistools__test__tinterpretsisinteg__data__test_stub.sis");
+
+} // namespace
+
+class TestExtractCommands : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_work;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString error = SetUpProgramAndWork(m_dir.path(), m_work);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    void init() { TDialogs::TakeMessages(); }
+
+    void languageVariantsExtractSideBySide()
+    {
+        TMainF window;
+        QVERIFY(ShowPackageFiles(window, CorpusPath(kPodcast)));
+        TDialogs::TakeMessages();
+        window.FileList()->selectAll();
+        SaveScreenshot(&window, QStringLiteral("extractcommands-all-selected"));
+        const QString folder = m_work + QStringLiteral("/variants/");
+        const QStringList written = window.ExtractSelectedTo(folder);
+        const QStringList present = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(present.size(), written.size());
+        QCOMPARE(QSet<QString>(present.begin(), present.end()).size(), written.size());
+        QCOMPARE(QDir(folder).entryList({ QStringLiteral("Podcast.r*") }, QDir::Files).size(), 13);
+        QVERIFY(present.contains(QStringLiteral("Podcast.r01")));
+    }
+
+    void packageWithoutFileDataCannotExtract()
+    {
+        TMainF window;
+        QVERIFY(ShowPackageFiles(window, CorpusPath(kStub)));
+        TDialogs::TakeMessages();
+        QVERIFY(window.FileModel()->rowCount() > 0);
+        window.FileList()->selectAll();
+        SaveScreenshot(&window, QStringLiteral("extractcommands-stub"));
+        QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("ExtractFilesBtn"))->isEnabled());
+        QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("ViewDetailsBtn"))->isEnabled());
+        QVERIFY(!window.findChild<QAction *>(QStringLiteral("ExtractAllBtn"))->isEnabled());
+        // Reached another way all the same, the command says why it did nothing.
+        window.ExtractAllFiles();
+        QCOMPARE(TDialogs::TakeMessages(),
+            QStringList { QStringLiteral("This package holds no file data, so nothing can be extracted") });
+        QVERIFY(window.ExtractSelectedTo(m_work + QStringLiteral("/stub/")).isEmpty());
+
+        // Opening a package with data enables them again.
+        QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
+        SaveScreenshot(&window, QStringLiteral("extractcommands-package-with-data"));
+        QVERIFY(window.findChild<QPushButton *>(QStringLiteral("ExtractFilesBtn"))->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestExtractCommands)
+#include "tst_extractcommands.moc"

@@ -374,6 +374,9 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(
             folder + QStringLiteral("TestStartListEmbedded(2)/c_sys/bin/teststartlistembedded.exe")));
 
+        // An embedded component asks how; its own package file is the preselected answer.
+        WhenModal(
+            QStringLiteral("ExractPkgF"), [](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
         window.ExtractComponent(1);
         QCOMPARE(TDialogs::TakeOpenedPaths().size(), 1);
         window.ExtractComponent(7);

@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include "app/packagefiles.h"
 #include "app/packageopen.h"
 #include "base/error.h"
 #include "pkg/generator.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 
 namespace {
 
@@ -186,15 +188,28 @@ int RunBatch(
     }
     int failed = int(parsed.problems.size());
     int extracted = 0;
+    // --json: {"file", "folder", "extracted", "errors"} per package, written when all are done.
+    QList<QJsonObject> summary;
+    auto report = [&](const QString &file, const QString &folder, const QStringList &errors) {
+        if (parsed.json)
+            summary.append({ { QStringLiteral("file"), file }, { QStringLiteral("folder"), folder },
+                { QStringLiteral("extracted"), errors.isEmpty() },
+                { QStringLiteral("errors"), QJsonArray::fromStringList(errors) } });
+    };
+    for (const QString &problem : parsed.problems)
+        report(problem.section(QStringLiteral(": "), 0, 0), QString(),
+            { problem.section(QStringLiteral(": "), 1) });
     // An empty format would ask for a folder in the window; without one the file name serves.
     const QString format = folderFormat.isEmpty() ? QStringLiteral("%filename%") : folderFormat;
     for (const QString &name : parsed.names) {
         const QStringList files = ExpandBatchName(name);
         if (files.isEmpty()) {
             io.err << "quillbox: " << QDir::toNativeSeparators(name) << ": no package files found\n";
+            report(name, QString(), { QStringLiteral("no package files found") });
             ++failed;
         }
         for (const QString &path : files) {
+            QString folder;
             try {
                 QFile file;
                 std::unique_ptr<TSISFile> package = OpenPackageReadOnly(path, file);
@@ -206,17 +221,27 @@ int RunBatch(
                     = WithTrailingSlash(parsed.destination + ExpandFolderFormat(format, path, *package));
                 io.err << "Extracting " << path << " into " << settings.path << '\n';
                 io.err.flush();
+                folder = settings.path;
                 ExtractAll(*package, settings, parsed.writePkg);
+                report(path, folder, {});
                 ++extracted;
             } catch (const TExtractionFailed &failure) {
                 for (const QString &message : failure.Failures())
                     io.err << "quillbox: " << path << ": " << message << '\n';
+                report(path, folder, failure.Failures());
                 ++failed;
             } catch (const QuillboxError &error) {
                 io.err << "quillbox: " << path << ": " << error.message() << '\n';
+                report(path, folder, { error.message() });
                 ++failed;
             }
         }
+    }
+    if (parsed.json) {
+        TJsonReportWriter json(io.out, summary.size() != 1);
+        for (const QJsonObject &object : summary)
+            json.Add(object);
+        json.Finish();
     }
     if (extracted == 0 && failed == 0)
         return ExitUsage;

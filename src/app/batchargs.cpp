@@ -67,6 +67,10 @@ BatchArguments ParseBatchArguments(const QStringList &arguments, const QString &
                 result.writePkg = false;
                 continue;
             }
+            if (lower == QLatin1String("--json")) {
+                result.json = true;
+                continue;
+            }
         }
         const QString path = absoluteFrom(argument, currentFolder);
         const QFileInfo info(path);

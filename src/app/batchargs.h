@@ -13,6 +13,7 @@ struct BatchArguments
     bool embeddedAsPackages = false; // -xcsis
     bool subfolders = false; // -xcsd
     bool writePkg = true; // cleared by -nopkg
+    bool json = false; // --json: a JSON summary of every package on standard output
     QString destination; // absolute, ends with "/"
     QStringList names; // absolute packages, folders (ending with "/") or masks
     QStringList problems; // names that were refused, with the reason

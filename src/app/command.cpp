@@ -32,9 +32,9 @@ QString UsageLine(const Command &command)
 
 QString UsageText()
 {
-    QString text
-        = QStringLiteral("Usage: quillbox [PACKAGE]\n"
-                         "       quillbox -x [-xcsis] [-xcsd] [-nopkg] PACKAGE|FOLDER|MASK... [-d FOLDER]\n");
+    QString text = QStringLiteral(
+        "Usage: quillbox [PACKAGE]\n"
+        "       quillbox -x [-xcsis] [-xcsd] [-nopkg] [--json] PACKAGE|FOLDER|MASK... [-d FOLDER]\n");
     for (const auto &command : Commands()) {
         QString call = command->name();
         if (!command->arguments().isEmpty())
@@ -48,6 +48,8 @@ QString UsageText()
                            "  -xcsis   write embedded packages as package files\n"
                            "  -xcsd    extract each embedded package into a folder of its own\n"
                            "  -nopkg   write no PKG scripts\n"
+                           "  --json   print a JSON summary of every package (file, folder, extracted,\n"
+                           "           errors) on standard output\n"
                            "  -d DIR   destination folder (ends the arguments)\n\n"
                            "Other commands:\n");
     for (const auto &command : Commands())

@@ -8,15 +8,30 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <optional>
 
-namespace {
-
-QByteArray jsonText(const QJsonObject &object, bool compact)
+TJsonReportWriter::TJsonReportWriter(QTextStream &out, bool several)
+    : m_out(out)
+    , m_several(several)
 {
-    return QJsonDocument(object).toJson(compact ? QJsonDocument::Compact : QJsonDocument::Indented);
+    if (m_several)
+        m_out << "[\n";
 }
 
-} // namespace
+void TJsonReportWriter::Add(const QJsonObject &object)
+{
+    if (m_several && m_count > 0)
+        m_out << ",\n";
+    m_out << QJsonDocument(object).toJson(m_several ? QJsonDocument::Compact : QJsonDocument::Indented);
+    m_out.flush();
+    ++m_count;
+}
+
+void TJsonReportWriter::Finish()
+{
+    if (m_several)
+        m_out << (m_count > 0 ? "\n]\n" : "]\n");
+}
 
 QString FileErrorLine(const QString &path, const QString &message)
 {
@@ -60,8 +75,9 @@ int ReportFiles(const TFileListArguments &call, CommandIo &io, const TFileReport
 {
     const bool several = call.files.size() > 1;
     bool ok = true;
-    if (call.json && several)
-        io.out << "[\n";
+    std::optional<TJsonReportWriter> json;
+    if (call.json)
+        json.emplace(io.out, several);
     for (qsizetype i = 0; i < call.files.size(); ++i) {
         const QString &path = call.files.at(i);
         TFileReport result;
@@ -77,21 +93,17 @@ int ReportFiles(const TFileListArguments &call, CommandIo &io, const TFileReport
             result.text.clear();
         }
         ok = ok && result.ok;
-        if (call.json) {
-            io.out << jsonText(result.json, several);
-            if (several && i + 1 < call.files.size())
-                io.out << ",\n";
-            else if (several)
-                io.out << '\n';
+        if (json) {
+            json->Add(result.json);
         } else if (!result.text.isEmpty()) {
             if (several)
                 io.out << (i > 0 ? "\n" : "") << "File: " << path << '\n';
             io.out << result.text;
+            io.out.flush();
         }
-        io.out.flush();
     }
-    if (call.json && several)
-        io.out << "]\n";
+    if (json)
+        json->Finish();
     return ok ? ExitOk : ExitFailed;
 }
 

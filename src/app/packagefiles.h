@@ -31,6 +31,21 @@ QList<TSISFile *> FilePackages(TSISFile &file);
 // "meta-data" for the first package of an N-Gage file, "game" for the second.
 QString NGagePackageRole(int index);
 
+// JSON objects written as the verbs over package files write them: the only one indented, else an
+// array with one compact object per line, each written as it comes.
+class TJsonReportWriter
+{
+public:
+    TJsonReportWriter(QTextStream &out, bool several);
+    void Add(const QJsonObject &object);
+    void Finish();
+
+private:
+    QTextStream &m_out;
+    bool m_several;
+    int m_count = 0;
+};
+
 // What one file gives: its text, or its JSON object; ok false makes the exit status 1.
 struct TFileReport
 {

@@ -402,6 +402,21 @@ private Q_SLOTS:
         QVERIFY(some.err.contains("gone.sis"));
         QVERIFY(QFile::exists(dir.path() + "/out/game/Documents/InstTest/file1.txt"));
 
+        // --json: one object per package on standard output, the progress staying on standard error.
+        const Run json = quillbox({ "-x", "--json", "game.sis", "gone.sis", "-d", "json" }, dir.path());
+        QCOMPARE(json.status, 1);
+        const QJsonArray summary = parseJson(json).array();
+        QCOMPARE(summary.size(), 2);
+        for (const QJsonValue &value : summary) {
+            const QJsonObject package = value.toObject();
+            const bool game = package["file"].toString().endsWith("/game.sis");
+            QCOMPARE(package["extracted"].toBool(), game);
+            QCOMPARE(package["errors"].toArray().isEmpty(), game);
+            if (game)
+                QCOMPARE(package["folder"].toString(), dir.filePath("json/game/"));
+        }
+        QVERIFY(QFile::exists(dir.path() + "/json/game/Documents/InstTest/file1.txt"));
+
         const Run nothing = quillbox({ "-x", "-d", "out" }, dir.path());
         QCOMPARE(nothing.status, 2);
         QVERIFY(nothing.err.contains("Usage:"));

@@ -211,8 +211,10 @@ private Q_SLOTS:
             const QString usage = line.trimmed().remove(QRegularExpression("^Usage:\\s*"));
             if (usage.startsWith("quillbox "))
                 QVERIFY2(plain.contains(u'\n' + usage + u'\n'), qPrintable(usage));
-            else if (line.startsWith("  --"))
-                QVERIFY2(plain.contains(".TP\n" + line.trimmed() + u'\n'), qPrintable(line));
+            else if (line.startsWith("  --")) // the term, before a description on the same line
+                QVERIFY2(plain.contains(
+                             ".TP\n" + line.trimmed().section(QRegularExpression("\\s{2,}"), 0, 0) + u'\n'),
+                    qPrintable(line));
         }
         QVERIFY(plain.contains("--theme SKIN.skn -o OUT.sis [--mif FILE] [--mbm FILE] [--dll FILE]"));
         const QString groff = QStandardPaths::findExecutable("groff");

@@ -27,47 +27,69 @@ QColor capabilitiesColor()
     return QColor(0, 0, 0xC0);
 }
 
-QString branchText(const TSISExpression &expression, const TSISIf &owner)
+struct TBlockPart
+{
+    QString kind; // "Language" or "Condition"
+    QString text;
+};
+
+TBlockPart branchPart(const TSISExpression &expression, const TSISIf &owner)
 {
     const qint32 language = expression.LanguageCondition();
     if (language >= 0)
-        return QStringLiteral("Language: ") + LanguageName(quint32(language));
+        return { QStringLiteral("Language"), LanguageName(quint32(language)) };
     const QString condition = ConditionText(expression);
     if (condition != QLatin1String("ELSE"))
-        return QStringLiteral("Condition: ") + condition;
-    // The default branch of language variants: every language the other branches name.
-    QStringList others;
-    QList<const TSISExpression *> branches { &owner.Expression };
+        return { QStringLiteral("Condition"), condition };
+    // The default branch: none of the others. For language variants, the languages they name.
+    QList<const TSISExpression *> others { &owner.Expression };
     for (int i = 0; i < owner.ElseIfs.Count(); ++i)
         if (&owner.ElseIfs.Item(i).Expression != &expression)
-            branches << &owner.ElseIfs.Item(i).Expression;
-    for (const TSISExpression *branch : branches) {
-        const qint32 named = branch->LanguageCondition();
-        if (named < 0)
-            return QStringLiteral("Condition: ELSE of IF ") + ConditionText(owner.Expression);
-        others << LanguageName(quint32(named));
+            others << &owner.ElseIfs.Item(i).Expression;
+    QStringList languages;
+    QStringList conditions;
+    for (const TSISExpression *other : others) {
+        const qint32 named = other->LanguageCondition();
+        if (named >= 0)
+            languages << LanguageName(quint32(named));
+        conditions << ConditionText(*other);
     }
-    return QStringLiteral("Language: other than ") + others.join(QStringLiteral(", "));
+    if (languages.size() == others.size())
+        return { QStringLiteral("Language"),
+            QStringLiteral("other than ") + languages.join(QStringLiteral(", ")) };
+    if (conditions.size() == 1)
+        return { QStringLiteral("Condition"), QStringLiteral("not ") + conditions.first() };
+    return { QStringLiteral("Condition"),
+        QStringLiteral("none of ") + conditions.join(QStringLiteral(", ")) };
 }
 
 } // namespace
 
 QString FileBlockText(const TSISFileDescription &entry)
 {
-    QStringList parts;
+    QList<TBlockPart> parts;
     for (TSISInstallBlock *block = OwningBlock(entry); block;) {
         TSISField *branch = block->Branch();
         if (auto *ifBranch = dynamic_cast<TSISIf *>(branch)) {
-            parts.prepend(branchText(ifBranch->Expression, *ifBranch));
+            parts.prepend(branchPart(ifBranch->Expression, *ifBranch));
             block = ifBranch->ParentBlock();
         } else if (auto *elseIf = dynamic_cast<TSISElseIf *>(branch); elseIf && elseIf->If()) {
-            parts.prepend(branchText(elseIf->Expression, *elseIf->If()));
+            parts.prepend(branchPart(elseIf->Expression, *elseIf->If()));
             block = elseIf->If()->ParentBlock();
         } else {
             block = nullptr;
         }
     }
-    return parts.join(QStringLiteral("; "));
+    // Nested blocks of one kind read as one: "Condition: Option1 and PACKAGE(0x1028315F)".
+    QString text;
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0 && parts.at(i).kind == parts.at(i - 1).kind)
+            text += QStringLiteral(" and ") + parts.at(i).text;
+        else
+            text += (i > 0 ? QStringLiteral("; ") : QString()) + parts.at(i).kind + QStringLiteral(": ")
+                + parts.at(i).text;
+    }
+    return text;
 }
 
 TFileListModel::TFileListModel(QObject *parent)
@@ -212,7 +234,9 @@ QSize TFileRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
         height
             += metrics.boundingRect(QRect(0, 0, textWidth(option), 100000), Qt::TextWordWrap, caps).height()
             + 4;
-    return { textWidth(option) + kIconSize + 16, height };
+    // Rows take the list's width; asking for it here would make a horizontal scroll bar appear
+    // whenever the vertical one takes its share.
+    return { kIconSize + 116, height };
 }
 
 void TFileRowDelegate::paint(

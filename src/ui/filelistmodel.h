@@ -63,7 +63,8 @@ private:
 };
 
 // The language or condition of the conditional blocks that hold the entry, outermost first:
-// "Language: French", "Condition: exists(\"c:\\x\")"; empty outside such blocks.
+// "Language: French", "Condition: Option1 and PACKAGE(0x1028315F)", "Language: other than
+// French, German" for the ELSE of language variants; empty outside such blocks.
 QString FileBlockText(const TSISFileDescription &entry);
 
 class TFileRowDelegate : public QStyledItemDelegate

@@ -306,6 +306,8 @@ private Q_SLOTS:
         QVERIFY(WriteManyFilesPackage(path, 20000));
         TMainF window;
         QVERIFY(ShowPackageFiles(window, path));
+        QVERIFY(window.FileList()->verticalScrollBar()->isVisible());
+        QVERIFY(!window.FileList()->horizontalScrollBar()->isVisible()); // rows fit the list's width
         QLineEdit *filter = window.FilterBar()->FilterEdit();
         qint64 slowest = 0;
         for (const QChar c : QStringLiteral("file1999")) {
@@ -357,6 +359,11 @@ private Q_SLOTS:
                   "IF (LANGUAGE=2)\n"
                   "\"a.txt\"-\"!:\\data\\nested.txt\"\n"
                   "ENDIF\n"
+                  "IF exists(\"c:\\y.txt\")\n"
+                  "\"a.txt\"-\"!:\\data\\both.txt\"\n"
+                  "ENDIF\n"
+                  "ELSE\n"
+                  "\"a.txt\"-\"!:\\data\\nox.txt\"\n"
                   "ENDIF\n");
         pkg.close();
 
@@ -375,7 +382,9 @@ private Q_SLOTS:
             QStringList({ "!:\\data\\common.txt | ", "!:\\data\\fr.txt | Language: French",
                 "!:\\data\\ge.txt | Language: German",
                 "!:\\data\\other.txt | Language: other than French, German",
-                "!:\\data\\nested.txt | Condition: EXISTS(\"c:\\x.txt\"); Language: French" }));
+                "!:\\data\\nested.txt | Condition: EXISTS(\"c:\\x.txt\"); Language: French",
+                "!:\\data\\both.txt | Condition: EXISTS(\"c:\\x.txt\") and EXISTS(\"c:\\y.txt\")",
+                "!:\\data\\nox.txt | Condition: not EXISTS(\"c:\\x.txt\")" }));
         QVERIFY(window.FileModel()
                     ->index(1)
                     .data(TFileListModel::OperationLineRole)

@@ -42,8 +42,10 @@ function(quillbox_tests area)
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS} quillbox_testsupport Qt6::Test)
     quillbox_warnings(${exe})
     add_test(NAME ${area}/${short} COMMAND ${exe} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    # The corpus walks take minutes on a small or busy machine: Qt Test's own 5-minute limit per
+    # function is raised to CTest's limit of the whole executable.
     set_tests_properties(${area}/${short} PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLBOX_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUILLBOX_PROGRAM_DIR=${QUILLBOX_PROGRAM_DIR}"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLBOX_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUILLBOX_PROGRAM_DIR=${QUILLBOX_PROGRAM_DIR};QTEST_FUNCTION_TIMEOUT=600000"
       TIMEOUT 600)
   endforeach()
 endfunction()

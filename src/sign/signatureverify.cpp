@@ -1,5 +1,6 @@
 #include "sign/signatureverify.h"
 
+#include "base/error.h"
 #include "sis/controller.h"
 #include "sis/signature.h"
 
@@ -107,8 +108,16 @@ QList<TSignatureCheck> VerifyControllerSignatures(TSISController &controller)
     QList<TSignatureCheck> checks;
     if (controller.Signatures.Count() == 0)
         return checks;
-    // One serialisation for all chains: each covers a prefix of the same bytes.
-    const QByteArray all = controller.SignedBytes();
+    // One serialisation for all chains: each covers a prefix of the same bytes. A controller that
+    // cannot be written (too deep, or damaged parts changed) has no bytes to check them over.
+    QByteArray all;
+    try {
+        all = controller.SignedBytes();
+    } catch (const QuillboxError &error) {
+        for (int i = 0; i < controller.Signatures.Count(); ++i)
+            checks.append(invalid(QString(), error.message()));
+        return checks;
+    }
     quint64 after = controller.Signatures.WrittenSize();
     for (int i = 0; i < controller.Signatures.Count(); ++i) {
         const TSISSignatureCertificateChain &chain = controller.Signatures.Item(i);

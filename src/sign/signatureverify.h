@@ -32,7 +32,8 @@ QString SignatureVerdictText(TSignatureVerdict verdict);
 TSignatureCheck VerifySignature(
     const QString &algorithm, QByteArrayView signature, QByteArrayView chain, QByteArrayView data);
 
-// Every chain of the controller, in order; a chain without a signature is invalid.
+// Every chain of the controller, in order; a chain without a signature is invalid, and so is every
+// chain of a controller that cannot be written.
 QList<TSignatureCheck> VerifyControllerSignatures(TSISController &controller);
 
 // The verdict of a controller as a whole: "valid" when every signature is, "broken" when one is

@@ -72,7 +72,7 @@ QString FileRowTitle(TSISFileDescription &entry, bool isLogo)
     if (isLogo)
         return CaptionText(7, QStringLiteral("Logo")) + QLatin1Char(' ')
             + CaptionText(18, QStringLiteral("MIME type:")) + QLatin1Char(' ') + entry.MimeType.Text;
-    if (entry.Target.Text.isEmpty() && entry.Operation == 4)
+    if (entry.Target.Text.isEmpty() && entry.Operation == FileOperation::Text)
         return QStringLiteral("Text(%1)").arg(entry.FileIndex);
     return entry.Target.Text;
 }

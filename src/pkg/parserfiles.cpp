@@ -212,7 +212,7 @@ void TPkgParser::parseLogo()
     const QString &target = logo->TargetName;
     if (!target.isEmpty() && (FirstInvalidTargetChar(target, PkgFileOp::Run) != 0 || !HasDrivePrefix(target)))
         throwPkgError(PkgMessage::InvalidDestination, { target, targetLine });
-    logo->Operation = target.isEmpty() ? 2 : 3;
+    logo->Operation = target.isEmpty() ? PkgFileOp::Run : PkgFileOp::Install | PkgFileOp::Run;
     logo->InstallOptions = 10;
     m_result.Logo = std::move(logo);
 }

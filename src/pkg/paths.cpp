@@ -1,5 +1,7 @@
 #include "pkg/paths.h"
 
+#include "pkg/pkgtree.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -82,7 +84,7 @@ int FirstInvalidTargetChar(const QString &target, quint8 operation)
 {
     static const QString invalid = QStringLiteral("/*?:\"<>|");
     for (const QChar c : invalid) {
-        if (c == QLatin1Char('*') && operation == 8)
+        if (c == QLatin1Char('*') && operation == PkgFileOp::Null)
             continue;
         qsizetype at = target.indexOf(c);
         if (c == QLatin1Char(':') && at == 1)

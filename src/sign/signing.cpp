@@ -2,7 +2,6 @@
 
 #include "sign/keysign.h"
 #include "sis/controller.h"
-#include "x509/x509.h"
 
 namespace {
 
@@ -54,11 +53,4 @@ bool HasUnsignedEmbedded(const TSISController &controller)
             return true;
     }
     return false;
-}
-
-void InstallCertificateReader()
-{
-    TSISCertificateChain::CertificateReader = [](const QByteArray &der) {
-        return std::make_shared<TX509Certificate>(ParseFirstCertificate(der));
-    };
 }

@@ -18,6 +18,3 @@ void SignControllerTree(
     TSISController &controller, const TPrivateKey &key, const QByteArray &certificate, bool includeEmbedded);
 // True when an embedded controller that SignControllerTree would sign has no signature.
 bool HasUnsignedEmbedded(const TSISController &controller);
-
-// Makes every certificate chain read or signed from now on parse its first certificate.
-void InstallCertificateReader();

@@ -11,11 +11,9 @@
 
 namespace {
 
-constexpr quint32 kOperationNull = 8;
-
 bool bothHaveData(const TSISFileDescription &a, const TSISFileDescription &b)
 {
-    return a.Operation != kOperationNull && b.Operation != kOperationNull;
+    return a.Operation != FileOperation::Null && b.Operation != FileOperation::Null;
 }
 
 bool sameHash(const TSISFileDescription &a, const TSISFileDescription &b)
@@ -85,7 +83,7 @@ void TSISPackageContents::ReleaseFileData(TSISFileDescription &entry)
 bool TSISPackageContents::SetFileContents(TSISFileDescription &entry, QIODevice *stream)
 {
     TSISController *controller = OwningController(entry);
-    if (!stream || !m_source || !m_workA || !m_workB || entry.Operation == kOperationNull || !controller)
+    if (!stream || !m_source || !m_workA || !m_workB || entry.Operation == FileOperation::Null || !controller)
         return false;
     TSISDataUnit *unit = UnitOf(*controller);
     if (!unit)
@@ -145,8 +143,8 @@ quint32 TSISPackageContents::AddFileData(TSISController &controller)
 // An entry that gains data gets a FileData of its own; one that loses it gives its FileData up.
 void TSISPackageContents::OnOperationChanged(TSISFileDescription &entry, quint32 newOperation)
 {
-    const bool wasNull = entry.Operation == kOperationNull;
-    const bool becomesNull = newOperation == kOperationNull;
+    const bool wasNull = entry.Operation == FileOperation::Null;
+    const bool becomesNull = newOperation == FileOperation::Null;
     TSISController *controller = OwningController(entry);
     if (wasNull == becomesNull || !controller)
         return;

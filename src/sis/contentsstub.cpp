@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr quint32 kOperationText = 4;
-constexpr quint32 kOperationNull = 8;
-
 // Stubs describe what a ROM holds: no install-time details, no signatures.
 void resetForStub(TSISController &controller)
 {
@@ -23,7 +20,7 @@ void resetForStub(TSISController &controller)
 void stubEntries(TSISPackageContents &contents, TSISController &controller)
 {
     for (TSISFileDescription *entry : tree::BlockEntries(controller.InstallBlock)) {
-        if (entry->Operation == kOperationNull || entry->Operation == kOperationText) {
+        if (entry->Operation == FileOperation::Null || entry->Operation == FileOperation::Text) {
             contents.DeleteFileEntry(*entry);
             continue;
         }
@@ -56,7 +53,7 @@ bool onlyHolds(const TSISInstallBlock &block)
 
 bool TSISPackageContents::DeleteFileEntry(TSISFileDescription &entry)
 {
-    if (entry.Operation != kOperationNull)
+    if (entry.Operation != FileOperation::Null)
         ReleaseFileData(entry);
     m_controller->InvalidateSignatures(false);
     try {

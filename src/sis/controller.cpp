@@ -234,14 +234,6 @@ void TSISController::InvalidateSignatures(bool recurse)
         parent->Signatures.Clear();
 }
 
-TSISSignatureCertificateChain &TSISController::AddSignatureChain()
-{
-    TSISSignatureCertificateChain &chain = Signatures.Append();
-    if (TSISController *parent = ParentController())
-        parent->InvalidateSignatures(false);
-    return chain;
-}
-
 void TSISController::DeleteSignaturesFrom(int index)
 {
     if (index < 0 || index >= Signatures.Count())
@@ -273,7 +265,8 @@ bool TSISController::SetLogo(const QString &fileName, const QString &target, con
     TSISFileDescription &entry = Logo->FileDescription();
     entry.Target.Set(target);
     entry.MimeType.Set(mimeType);
-    entry.Operation = target.isEmpty() ? 2 : 3;
+    // A logo is shown during installation, and installed too when it has a target.
+    entry.Operation = target.isEmpty() ? FileOperation::Run : FileOperation::Install | FileOperation::Run;
     if (TSISContentsLink *link = ContentsLink()) {
         entry.FileIndex = link->AddFileData(*this);
         link->SetFileContentsFromFile(entry, fileName);

@@ -84,9 +84,6 @@ public:
     const QString &CachedName() const { return m_displayName; }
 
     void InvalidateSignatures(bool recurse);
-    // Appends a new chain (for signing): the signatures of every enclosing controller go, since
-    // they cover this one's bytes; this controller's own chains stay.
-    TSISSignatureCertificateChain &AddSignatureChain();
     void DeleteSignaturesFrom(int index);
     // The controller as written, without type word, length field and the DataIndex field.
     QByteArray SignedBytes();

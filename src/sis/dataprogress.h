@@ -1,10 +1,10 @@
 #pragma once
 
-// Progress of the long data operations (extraction, saving, rebuilding, building). The window
-// shows a progress dialog through it, batch mode prints to stderr; the model never asks questions.
-// A receiver may stop the work by throwing TWorkCancelled from Progressed or FileAdded: those are
-// called only between two files, so every file written or added so far is complete, and the
-// exception passes on to whoever started the work.
+// Progress of the long data operations (extraction, saving, rebuilding, building), reported to
+// whoever attached a listener (the window shows a progress dialog); the model never asks
+// questions. A receiver may stop the work by throwing TWorkCancelled from Progressed or FileAdded:
+// those are called only between two files, so every file written or added so far is complete, and
+// the exception passes on to whoever started the work.
 
 #include <QString>
 #include <exception>

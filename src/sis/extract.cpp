@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr quint32 kOperationText = 4;
-constexpr quint32 kOperationNull = 8;
-
 // The extension of a device name, with its dot: from the last dot when no separator follows it.
 qsizetype extensionStart(const QString &name)
 {
@@ -35,7 +32,7 @@ QString languageName(const QString &target, int language)
 QString ExtractionName(const TSISFileDescription &entry)
 {
     const quint32 operation = entry.Operation;
-    if (operation == kOperationNull)
+    if (operation == FileOperation::Null)
         return {};
     const QString &target = entry.Target.Text;
     if (!target.isEmpty()) {
@@ -45,7 +42,7 @@ QString ExtractionName(const TSISFileDescription &entry)
     TSISController *controller = OwningController(entry);
     const quint32 dataIndex = controller ? controller->AbsoluteDataIndex() : 0;
     const quint32 fileIndex = entry.FileIndex;
-    if (operation == kOperationText)
+    if (operation == FileOperation::Text)
         return QString::asprintf("Text(%u-%u).txt", dataIndex, fileIndex);
     if (tree::IsLogoEntry(entry)) {
         const bool mbm = entry.MimeType.Text.toLower() == QStringLiteral("image/x-mbm");
@@ -68,7 +65,7 @@ QString ExtractionHostName(const TSISFileDescription &entry)
 TSISFileDescription *FindFileEntry(TSISInstallBlock &block, quint32 fileIndex)
 {
     for (TSISFileDescription *entry : tree::BlockEntries(block)) {
-        if (entry->FileIndex == fileIndex && entry->Operation != kOperationNull)
+        if (entry->FileIndex == fileIndex && entry->Operation != FileOperation::Null)
             return entry;
     }
     return nullptr;
@@ -88,7 +85,7 @@ QHash<quint32, TSISFileDescription *> EntriesByIndex(TSISController *controller)
     if (!controller)
         return entries;
     for (TSISFileDescription *entry : tree::BlockEntries(controller->InstallBlock)) {
-        if (entry->Operation != kOperationNull && !entries.contains(entry->FileIndex))
+        if (entry->Operation != FileOperation::Null && !entries.contains(entry->FileIndex))
             entries.insert(entry->FileIndex, entry);
     }
     if (TSISFileDescription *logo = tree::LogoEntry(*controller); logo && !entries.contains(logo->FileIndex))

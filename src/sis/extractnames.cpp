@@ -1,5 +1,7 @@
 #include "sis/extractnames.h"
 
+#include "sis/filedescription.h"
+
 #include <QStringList>
 
 namespace {
@@ -76,7 +78,7 @@ int FirstInvalidChar(const QString &text)
 
 int FirstInvalidChar(const QString &target, quint32 operation)
 {
-    return firstInvalid(target, true, operation == 8);
+    return firstInvalid(target, true, operation == FileOperation::Null);
 }
 
 QString CleanFileName(const QString &text)

@@ -204,7 +204,7 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
         return CaptionText(17, QStringLiteral("Capabilities:")) + QLatin1Char(' ')
             + CapabilitiesText(entry.Capabilities);
     case IsTextFileRole:
-        return entry.Operation == 4;
+        return entry.Operation == FileOperation::Text;
     case Qt::ToolTipRole:
         return FileRowTitle(entry, row.logo);
     default:

@@ -1,6 +1,7 @@
 #include "app/batch.h"
 #include "base/error.h"
 #include "sis/sisfile.h"
+#include "support/corpusdamaged.h"
 #include "support/packagedescription.h"
 #include "support/pkgbuild.h"
 #include "support/sispackagebuilder.h"
@@ -204,7 +205,7 @@ private Q_SLOTS:
         }
         qInfo("%d packages extracted with matching scripts; refused: %s", extracted,
             qPrintable(failures.join(", ")));
-        QVERIFY(failures.size() <= 10);
+        QCOMPARE(SortedFileNames(failures), SortedFileNames(kDamagedCorpusPackages));
     }
 
     // The package folder always lies inside the destination: "." and ".." parts go, "/" is a

@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "support/filesizelimit.h"
 #include "support/sispackagebuilder.h"
+#include "support/testbytes.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -19,21 +20,12 @@ using namespace sisbuild;
 
 namespace {
 
-QByteArray noise(int size, quint32 seed)
-{
-    QRandomGenerator rng(seed);
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char &c : bytes)
-        c = char(rng.bounded(256));
-    return bytes;
-}
-
 QByteArray samplePackage()
 {
     Controller top;
     top.names = { QStringLiteral("Sample") };
     for (int i = 0; i < 3; ++i) {
-        top.data.push_back({ noise(4000, quint32(i + 1)), i != 1 });
+        top.data.push_back({ Noise(4000, quint32(i + 1)), i != 1 });
         File f;
         f.target = QStringLiteral("!:\\data\\file%1.dat").arg(i);
         f.fileIndex = quint32(i);

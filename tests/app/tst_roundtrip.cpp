@@ -5,6 +5,7 @@
 
 #include "app/batch.h"
 #include "app/packageopen.h"
+#include "support/corpusdamaged.h"
 #include "support/packagedescription.h"
 #include "support/pkgbuild.h"
 #include "support/testpaths.h"
@@ -149,6 +150,7 @@ void TestRoundTrip::corpusPackagesRoundTrip()
         try {
             original = OpenPackageReadOnly(CorpusPath(row.path), source);
         } catch (const QuillboxError &) {
+            QVERIFY2(IsDamagedCorpusPackage(row.path), qPrintable(row.path));
             continue;
         }
         // Every mode of -x writes scripts that rebuild the package with its embedded packages;

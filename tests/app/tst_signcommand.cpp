@@ -159,7 +159,6 @@ class TestSignCommand : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        InstallCertificateReader();
         QVERIFY(m_program.isValid() && m_work.isValid());
         QVERIFY(copyProgram(m_program.path()));
         QVERIFY(QDir().mkpath(depot()));

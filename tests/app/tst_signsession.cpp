@@ -11,6 +11,7 @@
 #include "sis/sisfile.h"
 #include "support/signfiles.h"
 #include "support/sispackagebuilder.h"
+#include "support/testbytes.h"
 #include "support/testpaths.h"
 
 #include <QBuffer>
@@ -33,16 +34,6 @@ QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString messageOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const QuillboxError &e) {
-        return e.message();
-    }
-    return {};
 }
 
 // A package read from bytes built in memory; the buffer is its source stream.
@@ -132,7 +123,6 @@ class TestSignSession : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        InstallCertificateReader();
         QVERIFY(m_keys.isValid());
         using signfiles::KeyKind;
         QVERIFY(signfiles::makeKeyPair(m_keys.path(), "rsa", KeyKind::Rsa2048Pkcs8, kPassphrase, m_rsa));
@@ -398,7 +388,7 @@ private Q_SLOTS:
         std::unique_ptr<TSignSession> session = sessionWith(dir, { m_rsa });
         // A folder where the store file should be: nothing can be written there.
         TSignSession blocked(dir.filePath("Depot"));
-        QVERIFY(!messageOf([&] {
+        QVERIFY(!MessageOf([&] {
             blocked.SaveProfile(-1, { m_rsa.certificate, m_rsa.key, "", false, "x" });
         }).isEmpty());
         QCOMPARE(blocked.Store().count(), 0);
@@ -416,11 +406,11 @@ private Q_SLOTS:
         const TSignCheck check = session->CheckProfileForm(added);
         QCOMPARE(check.text, PassphraseTooLongMessage());
         QCOMPARE(int(check.field), int(TSignField::Passphrase));
-        QCOMPARE(messageOf([&] { session->SaveProfile(-1, added); }), PassphraseTooLongMessage());
+        QCOMPARE(MessageOf([&] { session->SaveProfile(-1, added); }), PassphraseTooLongMessage());
         TProfileForm edited = session->FormOf(0);
         edited.keepPassphrase = false;
         edited.passphrase = tooLong;
-        QCOMPARE(messageOf([&] { session->SaveProfile(0, edited); }), PassphraseTooLongMessage());
+        QCOMPARE(MessageOf([&] { session->SaveProfile(0, edited); }), PassphraseTooLongMessage());
         QCOMPARE(session->Store().count(), 1);
         QCOMPARE(UnmaskPassphrase(session->Store()[0].Passphrase), kPassphrase.toLatin1());
         QCOMPARE(fileBytes(session->StorePath()), file);
@@ -565,7 +555,7 @@ private Q_SLOTS:
         session.SaveProfile(-1, { certificate, key, passphrase, false, "p" });
         CorpusPackage package(CorpusPath(kTest1));
         bool asked = false;
-        const QString text = messageOf([&] { session.Sign(0, package.top(), [&] { return asked = true; }); });
+        const QString text = MessageOf([&] { session.Sign(0, package.top(), [&] { return asked = true; }); });
         QVERIFY2(text.startsWith(message), qPrintable(text));
         QCOMPARE(asked, asks);
         QCOMPARE(session.Result(), 2);
@@ -582,7 +572,7 @@ private Q_SLOTS:
         store.SaveStore(session->StorePath());
         session->Load();
         CorpusPackage package(CorpusPath(kTest1));
-        QCOMPARE(messageOf([&] { session->Sign(0, package.top(), {}); }),
+        QCOMPARE(MessageOf([&] { session->Sign(0, package.top(), {}); }),
             QStringLiteral("Certificate store format is not supported"));
         QCOMPARE(package.top().Signatures.Count(), 0);
     }

@@ -6,6 +6,7 @@
 #include "formats/imageexport.h"
 #include "formats/mbm.h"
 #include "support/formatsbmp.h"
+#include "support/testbytes.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -20,17 +21,6 @@ const QString kWrongMbm = QStringLiteral("Wrong MBM file");
 quint32 Word(const QByteArray &bytes, qsizetype at)
 {
     return qFromLittleEndian<quint32>(bytes.constData() + at);
-}
-
-QByteArray Words(std::initializer_list<quint32> words)
-{
-    QByteArray bytes;
-    for (quint32 w : words) {
-        char b[4];
-        qToLittleEndian(w, b);
-        bytes.append(b, 4);
-    }
-    return bytes;
 }
 
 // A 40-byte bitmap header followed by its data.

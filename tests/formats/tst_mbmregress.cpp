@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "formats/mbm.h"
+#include "support/testbytes.h"
 #include "support/testpaths.h"
 
 #include <QBuffer>
@@ -9,17 +10,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray Words(std::initializer_list<quint32> words)
-{
-    QByteArray bytes;
-    for (quint32 w : words) {
-        char b[4];
-        qToLittleEndian(w, b);
-        bytes.append(b, 4);
-    }
-    return bytes;
-}
 
 // A file store holding one bitmap: the 40-byte header, then the data.
 QByteArray OneBitmap(quint32 width, quint32 height, quint32 bpp, quint32 compression, const QByteArray &data)

@@ -6,6 +6,7 @@
 #include "formats/mif.h"
 #include "support/faildevice.h"
 #include "support/formatsmif.h"
+#include "support/testbytes.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -23,17 +24,6 @@ const QByteArray kNvg = "nvg\x01\x02\x03\x04\x05\x06";
 qint32 Word(const QByteArray &bytes, qsizetype at)
 {
     return qFromLittleEndian<qint32>(bytes.constData() + at);
-}
-
-QByteArray Words(std::initializer_list<qint32> words)
-{
-    QByteArray bytes;
-    for (qint32 w : words) {
-        char b[4];
-        qToLittleEndian(w, b);
-        bytes.append(b, 4);
-    }
-    return bytes;
 }
 
 struct Fixture

@@ -4,6 +4,7 @@
 #include "sign/defaultstore.h"
 #include "sign/keysign.h"
 #include "sign/signprofile.h"
+#include "support/testbytes.h"
 #include "x509/x509.h"
 
 #include <QFile>
@@ -19,16 +20,6 @@ bool isPrivateFile(const QString &path)
 {
     struct stat st;
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & 0777) == 0600;
-}
-
-QString messageOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const QuillboxError &e) {
-        return e.message();
-    }
-    return {};
 }
 
 QByteArray readAll(const QString &path)
@@ -150,9 +141,9 @@ private Q_SLOTS:
     void tooLongPassphraseIsRefused()
     {
         QCOMPARE(
-            messageOf([] { MaskPassphrase(QString(26, QLatin1Char('x'))); }), PassphraseTooLongMessage());
+            MessageOf([] { MaskPassphrase(QString(26, QLatin1Char('x'))); }), PassphraseTooLongMessage());
         // 13 letters of two UTF-8 bytes each are 26 bytes: refused, not cut.
-        QCOMPARE(messageOf([] { MaskPassphrase(QString(13, QChar(0x0436))); }), PassphraseTooLongMessage());
+        QCOMPARE(MessageOf([] { MaskPassphrase(QString(13, QChar(0x0436))); }), PassphraseTooLongMessage());
         QVERIFY(PassphraseFits(QString(12, QChar(0x0436))));
     }
 
@@ -168,7 +159,7 @@ private Q_SLOTS:
     void unmaskRefusesBrokenArrays()
     {
         QFETCH(QByteArray, masked);
-        QCOMPARE(messageOf([&] { UnmaskPassphrase(masked); }),
+        QCOMPARE(MessageOf([&] { UnmaskPassphrase(masked); }),
             QStringLiteral("Certificate store format is not supported"));
     }
 
@@ -285,7 +276,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("certstore.dat"));
         writeAll(path, bytes);
         TCertStore loaded;
-        QCOMPARE(messageOf([&] { loaded.LoadStore(path); }), kStoreCorruptedFallback);
+        QCOMPARE(MessageOf([&] { loaded.LoadStore(path); }), kStoreCorruptedFallback);
         QCOMPARE(loaded.count(), kept);
         if (kept > 0)
             QCOMPARE(loaded[0].ProfileName, QStringLiteral("Developer"));
@@ -402,23 +393,23 @@ private Q_SLOTS:
 
         TKeyPair broken = profile;
         broken.KeyFile = QStringLiteral("missing.key");
-        QCOMPARE(messageOf([&] { LoadSigningMaterial(broken, dir.path()); }),
+        QCOMPARE(MessageOf([&] { LoadSigningMaterial(broken, dir.path()); }),
             QStringLiteral("Private key file not found"));
         broken = profile;
         broken.CertFile = QStringLiteral("missing.cer");
-        QCOMPARE(messageOf([&] { LoadSigningMaterial(broken, dir.path()); }),
+        QCOMPARE(MessageOf([&] { LoadSigningMaterial(broken, dir.path()); }),
             QStringLiteral("File of certificate not found"));
         broken = profile;
         broken.Passphrase = QByteArray("plain");
-        QCOMPARE(messageOf([&] { LoadSigningMaterial(broken, dir.path()); }),
+        QCOMPARE(MessageOf([&] { LoadSigningMaterial(broken, dir.path()); }),
             QStringLiteral("Certificate store format is not supported"));
         broken = profile;
         broken.Passphrase = MaskPassphrase(QString());
-        QCOMPARE(messageOf([&] { LoadSigningMaterial(broken, dir.path()); }),
+        QCOMPARE(MessageOf([&] { LoadSigningMaterial(broken, dir.path()); }),
             QStringLiteral("Error: private key is encrypted, but its password is not defined"));
         broken = profile;
         broken.CertFile = QStringLiteral("empty.cer");
-        QCOMPARE(messageOf([&] { LoadSigningMaterial(broken, dir.path()); }),
+        QCOMPARE(MessageOf([&] { LoadSigningMaterial(broken, dir.path()); }),
             QStringLiteral("Certificate is invalid"));
     }
 };

@@ -5,6 +5,7 @@
 #include "sign/privatekey.h"
 #include "sign/signing.h"
 #include "sis/sisfile.h"
+#include "support/corpusdamaged.h"
 #include "support/testpaths.h"
 #include "writtenchains.h"
 #include "x509/x509.h"
@@ -17,6 +18,31 @@
 using namespace written_chains;
 
 namespace {
+
+// Test packages of the platform whose RSA signature was made wrongly on purpose: it does not
+// verify over the signed bytes.
+const QStringList kWronglySigned = {
+    QStringLiteral(
+        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_02318__PE_00002__.sis"),
+    QStringLiteral(
+        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_02348__PE_00002__.sis"),
+    QStringLiteral(
+        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_03286__PE_00002__.sis"),
+    QStringLiteral(
+        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_03342__PE_00002__.sis"),
+    QStringLiteral(
+        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_04281__PE_00002__.sis"),
+    QStringLiteral(
+        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_04334__PE_00002__.sis"),
+    QStringLiteral(
+        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_10230__PE_00002__.sis"),
+    QStringLiteral(
+        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_10288__PE_00002__.sis"),
+    QStringLiteral(
+        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_10727__PE_00002__.sis"),
+    QStringLiteral(
+        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_10785__PE_00002__.sis"),
+};
 
 struct SignedPackage
 {
@@ -87,8 +113,6 @@ class TestCorpusSigning : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { InstallCertificateReader(); }
-
     // The bytes this program takes as signed are those that makesis and signsis signed: the real
     // signatures verify over them, and each chain's certificate is parsed.
     void realSignaturesVerifyOverTheSignedBytes()
@@ -103,7 +127,8 @@ private Q_SLOTS:
             try {
                 open = std::make_unique<OpenPackage>(fileBytes(CorpusPath(package.path)));
             } catch (const QuillboxError &e) {
-                unreadable << package.path + QStringLiteral(": ") + e.message();
+                QVERIFY2(!e.message().isEmpty(), qPrintable(package.path));
+                unreadable << package.path;
                 continue;
             }
             TSISController &top = open->file.Contents().Controller();
@@ -119,18 +144,15 @@ private Q_SLOTS:
                             written[i].signature, written[i].signedData))
                         ++verified;
                     else
-                        failures << package.path + QStringLiteral(" ")
-                                + QString::fromLatin1(written[i].algorithm)
-                                + QStringLiteral(" %1 bytes ").arg(written[i].signature.size())
-                                + QString::fromLatin1(written[i].signature.left(6).toHex());
+                        failures << package.path;
                 }
             }
         }
         qInfo("%d of %d real signatures verify", verified, chains);
-        QVERIFY2(unreadable.size() < 5, qPrintable(unreadable.join(QLatin1Char('\n'))));
-        // A few real packages were changed after signing, and some test packages are signed
-        // wrongly on purpose.
-        QVERIFY2(verified * 100 >= chains * 95, qPrintable(failures.join(QLatin1Char('\n'))));
+        // Of the damaged packages only one is listed as signed.
+        QCOMPARE(SortedFileNames(unreadable),
+            QStringList { "installationservices__swi__test__tsisfile__data__files__panic47.sis" });
+        QCOMPARE(SortedFileNames(failures), kWronglySigned);
     }
 
     // A real package with an embedded package: signing the embedded one keeps its own earlier

@@ -2,6 +2,7 @@
 #include "keyfixtures.h"
 #include "sign/keysign.h"
 #include "sign/privatekey.h"
+#include "support/testbytes.h"
 #include "support/testpaths.h"
 
 #include <QBuffer>
@@ -37,16 +38,6 @@ TPrivateKey readOnly(const QByteArray &file)
     TPrivateKey key;
     ReadKeyFile(buffer, key);
     return key;
-}
-
-QString messageOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const QuillboxError &e) {
-        return e.message();
-    }
-    return {};
 }
 
 QByteArray bnParam(const EVP_PKEY *key, const char *name)
@@ -295,7 +286,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, file);
         QFETCH(QString, message);
-        QCOMPARE(messageOf([&] { readOnly(file); }), message);
+        QCOMPARE(MessageOf([&] { readOnly(file); }), message);
     }
 
     // The forms with a padding check name the wrong passphrase; the older forms fail when the key
@@ -321,7 +312,7 @@ private Q_SLOTS:
         EVP_PKEY *pkey = which == 0 ? m_rsa1024.get() : m_dsa.get();
         const QByteArray &cert = which == 0 ? m_rsa1024Cert : m_dsaCert;
         const QByteArray file = fixtures::keyFile(pkey, form, "right one");
-        const QString message = messageOf([&] {
+        const QString message = MessageOf([&] {
             const TPrivateKey key = loadKey(file, "wrong one");
             CreateSignature(key, cert, "data");
         });
@@ -338,27 +329,27 @@ private Q_SLOTS:
     void signingChecks()
     {
         const TPrivateKey rsa = loadKey(fixtures::keyFile(m_rsa1024.get(), KeyForm::Traditional, {}), {});
-        QCOMPARE(messageOf([&] { CreateSignature(rsa, m_rsa2048Cert, "x"); }),
+        QCOMPARE(MessageOf([&] { CreateSignature(rsa, m_rsa2048Cert, "x"); }),
             QStringLiteral("Certificate and private key do not match"));
-        QCOMPARE(messageOf([&] { CreateSignature(rsa, QByteArray(), "x"); }),
+        QCOMPARE(MessageOf([&] { CreateSignature(rsa, QByteArray(), "x"); }),
             QStringLiteral("Certificate and private key do not match"));
         const TPrivateKey dsa = loadKey(fixtures::keyFile(m_dsa.get(), KeyForm::Traditional, {}), {});
-        QCOMPARE(messageOf([&] { CreateSignature(dsa, m_rsa1024Cert, "x"); }),
+        QCOMPARE(MessageOf([&] { CreateSignature(dsa, m_rsa1024Cert, "x"); }),
             QStringLiteral("Certificate and private key do not match"));
         TPrivateKey unknown = rsa;
         unknown.keyType = kKeyTypeUnknown;
-        QCOMPARE(messageOf([&] { CreateSignature(unknown, m_rsa1024Cert, "x"); }),
+        QCOMPARE(MessageOf([&] { CreateSignature(unknown, m_rsa1024Cert, "x"); }),
             QStringLiteral("Signature algorithm is not supported"));
         TPrivateKey notSequence = rsa;
         notSequence.keyBytes = QByteArray::fromHex("0201003000");
-        QCOMPARE(messageOf([&] { CreateSignature(notSequence, m_rsa1024Cert, "x"); }),
+        QCOMPARE(MessageOf([&] { CreateSignature(notSequence, m_rsa1024Cert, "x"); }),
             QStringLiteral("Invalid RSA Key"));
         notSequence.keyType = kKeyTypeDSA;
-        QCOMPARE(messageOf([&] { CreateSignature(notSequence, m_rsa1024Cert, "x"); }),
+        QCOMPARE(MessageOf([&] { CreateSignature(notSequence, m_rsa1024Cert, "x"); }),
             QStringLiteral("Invalid DSA Key"));
         TPrivateKey shortMembers = rsa;
         shortMembers.keyBytes = QByteArray::fromHex("3006020100020101");
-        QCOMPARE(messageOf([&] { CreateSignature(shortMembers, m_rsa1024Cert, "x"); }),
+        QCOMPARE(MessageOf([&] { CreateSignature(shortMembers, m_rsa1024Cert, "x"); }),
             QStringLiteral("Invalid Asymmetric Key"));
     }
 
@@ -376,7 +367,7 @@ private Q_SLOTS:
         const QByteArray spki = tlv(0x30, tlv(0x30, {}) + tlv(3, QByteArray(1, '\0') + rsaPublic));
         const QByteArray empty = tlv(0x30, {});
         const QByteArray cert = tlv(0x30, tlv(0x30, tlv(2, "\1") + empty + empty + empty + empty + spki));
-        QCOMPARE(messageOf([&] { CreateSignature(key, cert, "x"); }),
+        QCOMPARE(MessageOf([&] { CreateSignature(key, cert, "x"); }),
             QStringLiteral("Invalid key size for SHA1RSA"));
     }
 

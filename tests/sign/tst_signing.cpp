@@ -9,6 +9,7 @@
 #include "sign/signprofile.h"
 #include "sis/controller.h"
 #include "support/sispackagebuilder.h"
+#include "support/testbytes.h"
 #include "writtenchains.h"
 #include "x509/x509.h"
 
@@ -20,16 +21,6 @@
 using namespace written_chains;
 
 namespace {
-
-QString messageOf(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const QuillboxError &e) {
-        return e.message();
-    }
-    return {};
-}
 
 std::unique_ptr<TSISController> readController(const sisbuild::Controller &model)
 {
@@ -103,7 +94,6 @@ class TestSigning : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        InstallCertificateReader();
         m_rsa1024 = fixtures::rsaKey(1024);
         m_rsa2048 = fixtures::rsaKey(2048);
         m_dsa = fixtures::dsaKey();
@@ -259,7 +249,7 @@ private Q_SLOTS:
             cert.clear();
         else
             key.keyBytes = QByteArray::fromHex("0400");
-        QCOMPARE(messageOf([&] { SignController(*child, key, cert); }), message);
+        QCOMPARE(MessageOf([&] { SignController(*child, key, cert); }), message);
         QCOMPARE(written(*top), before);
     }
 
@@ -269,7 +259,7 @@ private Q_SLOTS:
             return number == 101 ? QStringLiteral("Schlüssel passt nicht") : fallback;
         });
         auto controller = readController(sisbuild::Controller());
-        const QString message = messageOf([&] { SignController(*controller, m_rsa1024Key, m_dsaCert); });
+        const QString message = MessageOf([&] { SignController(*controller, m_rsa1024Key, m_dsaCert); });
         SetMessageLookup({});
         QCOMPARE(message, QStringLiteral("Schlüssel passt nicht"));
     }

@@ -5,6 +5,7 @@
 #include "sis/sisfile.h"
 #include "support/faildevice.h"
 #include "support/sispackagebuilder.h"
+#include "support/testbytes.h"
 #include "support/workingcopy.h"
 
 #include <QBuffer>
@@ -33,16 +34,6 @@ sisbuild::Controller sample(const QString &name = QStringLiteral("Game"), quint3
     file.target = QStringLiteral("!:\\sys\\bin\\game.exe");
     c.block.files.push_back(file);
     return c;
-}
-
-QString errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const QuillboxError &error) {
-        return error.message();
-    }
-    return {};
 }
 
 // A package opened as the main window opens it: a working copy and an empty second stream.
@@ -99,7 +90,7 @@ private Q_SLOTS:
         stream.setData(bytes);
         stream.open(QIODevice::ReadOnly);
         TSISFile package;
-        QCOMPARE(errorOf([&] { package.LoadFromStream(stream, 0); }), message);
+        QCOMPARE(MessageOf([&] { package.LoadFromStream(stream, 0); }), message);
     }
 
     // Opening reads the controller and the data index, never the bytes of the files.
@@ -200,7 +191,7 @@ private Q_SLOTS:
         QBuffer damaged;
         damaged.setData(sisbuild::Package(sample("Other", 0xE0004000)).chopped(40));
         damaged.open(QIODevice::ReadOnly);
-        QVERIFY(!errorOf([&] { copy.package.LoadFromStream(damaged, 0); }).isEmpty());
+        QVERIFY(!MessageOf([&] { copy.package.LoadFromStream(damaged, 0); }).isEmpty());
         QCOMPARE(copy.package.UID3(), 0xE0003000u);
         QCOMPARE(copy.package.Contents().Controller().PackageName(), QStringLiteral("Kept"));
         QCOMPARE(copy.package.Contents().SourceStream(), &copy.a);
@@ -288,8 +279,8 @@ private Q_SLOTS:
         WorkingCopy copy(sisbuild::Package(sample()));
         FailDevice device(8);
         device.open(QIODevice::ReadWrite);
-        QCOMPARE(
-            errorOf([&] { copy.package.SaveToStream(device); }), QStringLiteral("Error writing file header"));
+        QCOMPARE(MessageOf([&] { copy.package.SaveToStream(device); }),
+            QStringLiteral("Error writing file header"));
     }
 
     // A save that fails part-way leaves the file it would replace as it was.
@@ -304,7 +295,7 @@ private Q_SLOTS:
 
         WorkingCopy copy(sisbuild::Package(sample()));
         copy.a.buffer().truncate(copy.a.size() - 500); // the file bytes are gone
-        QVERIFY(!errorOf([&] { copy.package.SaveToFile(path); }).isEmpty());
+        QVERIFY(!MessageOf([&] { copy.package.SaveToFile(path); }).isEmpty());
         QVERIFY(existing.open(QIODevice::ReadOnly));
         QCOMPARE(existing.readAll(), QByteArray("the old package"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList { "game.sis" });
@@ -330,7 +321,7 @@ private Q_SLOTS:
         a.open(QIODevice::ReadWrite);
         b.open(QIODevice::ReadWrite);
         TSISFile package;
-        QCOMPARE(errorOf([&] { package.LoadOviStoreWorkingCopy(&a, &b); }), message);
+        QCOMPARE(MessageOf([&] { package.LoadOviStoreWorkingCopy(&a, &b); }), message);
         if (!message.isEmpty())
             return;
         QBuffer out;
@@ -365,7 +356,7 @@ private Q_SLOTS:
         stream.setData(bytes);
         stream.open(QIODevice::ReadOnly);
         TNGageFile file;
-        QCOMPARE(errorOf([&] { file.LoadNGage(stream); }), message);
+        QCOMPARE(MessageOf([&] { file.LoadNGage(stream); }), message);
         if (!message.isEmpty())
             return;
         QVERIFY(!file.IsStubPackage());

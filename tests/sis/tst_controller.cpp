@@ -3,6 +3,7 @@
 #include "sis/condition.h"
 #include "sis/controller.h"
 #include "sis/sisfile.h"
+#include "support/testbytes.h"
 #include "support/testpaths.h"
 
 #include <QBuffer>
@@ -14,17 +15,6 @@
 #include <QtEndian>
 
 namespace {
-
-QByteArray Words(std::initializer_list<quint32> words)
-{
-    QByteArray bytes;
-    for (quint32 w : words) {
-        char b[4];
-        qToLittleEndian(w, b);
-        bytes.append(b, 4);
-    }
-    return bytes;
-}
 
 template <class Field> QByteArray Written(Field &field)
 {
@@ -501,17 +491,6 @@ private Q_SLOTS:
         inner.DeleteSignaturesFrom(1);
         QCOMPARE(inner.Signatures.Count(), 1);
         QCOMPARE(inner.Signatures.Item(0).Signatures.Item(0).Algorithm, kDsaSha1Oid);
-        QCOMPARE(top.Signatures.Count(), 0);
-    }
-
-    void addingAChainDropsEnclosingSignatures()
-    {
-        TSISController top;
-        TSISController &inner = Embed(top.InstallBlock, "Inner", 0, 1);
-        AddChain(top);
-        AddChain(inner);
-        inner.AddSignatureChain();
-        QCOMPARE(inner.Signatures.Count(), 2);
         QCOMPARE(top.Signatures.Count(), 0);
     }
 

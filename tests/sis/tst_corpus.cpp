@@ -3,6 +3,7 @@
 #include "sis/contentstree.h"
 #include "sis/extract.h"
 #include "sis/sisfile.h"
+#include "support/corpusdamaged.h"
 #include "support/testpaths.h"
 
 #include <QBuffer>
@@ -13,19 +14,6 @@
 #include <QtTest>
 
 namespace {
-
-// Packages of the platform's test suites that are damaged on purpose.
-const QStringList kMalformed = {
-    QStringLiteral("corruptedlengthfield.sis"),
-    QStringLiteral("testmalformed_stub.sis"),
-    QStringLiteral("tchainvalidity__data__corrupted.sis"),
-    QStringLiteral("tsignsis__data__corrupted.sis"),
-    QStringLiteral("tdumpsis__package__test20.sis"),
-    QStringLiteral("tdumpsis__package__test22.sis"),
-    QStringLiteral("TS_00001__TC_05463__PE_00002__.sis"),
-    // Declares an impossible controller size.
-    QStringLiteral("tsisfile__data__files__panic47.sis"),
-};
 
 // Packages of the platform's test suites whose entries carry SHA-1 digests that do not match
 // their file data (four give a 53,248-byte executable the digest of empty input). The data is
@@ -44,11 +32,6 @@ bool endsWithAny(const QString &path, const QStringList &names)
         if (path.endsWith(name))
             return true;
     return false;
-}
-
-bool isMalformed(const QString &path)
-{
-    return endsWithAny(path, kMalformed);
 }
 
 QMap<QString, QStringList> expectedHashes()
@@ -196,8 +179,9 @@ private Q_SLOTS:
         QVERIFY(!hashes.isEmpty());
         const QString root = CorpusPath("sis");
         QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
-        int opened = 0, refused = 0, compared = 0;
+        int opened = 0, compared = 0;
         QStringList failures;
+        QStringList refused;
         while (it.hasNext()) {
             const QString path = it.next();
             const QString relative = QStringLiteral("sis/") + path.mid(root.size() + 1);
@@ -205,19 +189,19 @@ private Q_SLOTS:
             QString problem;
             try {
                 problem = checkPackage(path, expected != hashes.end() ? &*expected : nullptr);
-                if (problem.isEmpty() && isMalformed(path))
+                if (problem.isEmpty() && IsDamagedCorpusPackage(path))
                     problem = QStringLiteral("a damaged package was accepted");
             } catch (const QuillboxError &error) {
-                if (!isMalformed(path))
+                if (!IsDamagedCorpusPackage(path))
                     problem = error.message();
                 else if (error.message().isEmpty())
                     problem = QStringLiteral("refused without a message");
                 else
-                    ++refused;
+                    refused << path;
             }
             if (!problem.isEmpty())
                 failures << relative + QStringLiteral(": ") + problem;
-            else if (!isMalformed(path))
+            else if (!IsDamagedCorpusPackage(path))
                 ++opened;
             compared += expected != hashes.end() ? 1 : 0;
         }
@@ -225,7 +209,7 @@ private Q_SLOTS:
             qWarning("%s", qPrintable(failure));
         QVERIFY2(failures.isEmpty(), qPrintable(QString::number(failures.size()) + " packages failed"));
         QVERIFY(opened > 1000);
-        QCOMPARE(refused, 5);
+        QCOMPARE(SortedFileNames(refused), SortedFileNames(kDamagedCorpusPackages));
         QVERIFY(compared > 600);
     }
 

@@ -10,6 +10,7 @@
 #include "sis/sisfile.h"
 #include "support/packagedescription.h"
 #include "support/sispackagebuilder.h"
+#include "support/testbytes.h"
 #include "support/workingcopy.h"
 
 #include <QBuffer>
@@ -28,15 +29,6 @@ File file(const QString &target, quint32 index, quint32 operation = 1)
     f.fileIndex = index;
     f.operation = operation;
     return f;
-}
-
-QByteArray noise(qsizetype size)
-{
-    QByteArray bytes(size, '\0');
-    QRandomGenerator random(11);
-    for (char &c : bytes)
-        c = char(random.bounded(256));
-    return bytes;
 }
 
 // A controller with one file per text, each with data of its own.
@@ -126,7 +118,7 @@ void TestEditing::addFileEntry_data()
     QTest::newRow("install with bytes") << 1u << QByteArray("new file bytes") << 1;
     QTest::newRow("install without a stream") << 1u << QByteArray() << 1;
     QTest::newRow("remove on uninstall carries no data") << 8u << QByteArray() << 0;
-    QTest::newRow("incompressible bytes") << 1u << noise(5000) << 1;
+    QTest::newRow("incompressible bytes") << 1u << Noise(5000, 11) << 1;
 }
 
 void TestEditing::addFileEntry()
@@ -274,7 +266,7 @@ void TestEditing::storeWithoutRebuild_data()
     QTest::addColumn<quint32>("algorithm");
     QTest::addColumn<int>("fileData");
     QTest::newRow("text deflates") << QByteArray(4000, 'x') << false << 1u << 3;
-    QTest::newRow("noise stays stored") << noise(3000) << false << 0u << 3;
+    QTest::newRow("noise stays stored") << Noise(3000, 11) << false << 0u << 3;
     QTest::newRow("copy of a is shared") << QByteArray("a") << false << 1u << 2; // a's own data
     QTest::newRow("copy of a kept apart") << QByteArray("a") << true << 0u << 3;
 }

@@ -8,6 +8,7 @@
 #include "support/faildevice.h"
 #include "support/filesizelimit.h"
 #include "support/sispackagebuilder.h"
+#include "support/testbytes.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -25,15 +26,6 @@ using namespace sisbuild;
 
 namespace {
 
-QByteArray noise(int size, quint32 seed)
-{
-    QRandomGenerator rng(seed);
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char &c : bytes)
-        c = char(rng.bounded(256));
-    return bytes;
-}
-
 File entry(const QString &target, quint32 index)
 {
     File f;
@@ -47,15 +39,15 @@ Controller sample()
 {
     Controller top;
     top.names = { QStringLiteral("Faults") };
-    top.data.push_back({ noise(3000, 1), true });
-    top.data.push_back({ noise(3000, 2), false });
-    top.data.push_back({ noise(3000, 3), true });
+    top.data.push_back({ Noise(3000, 1), true });
+    top.data.push_back({ Noise(3000, 2), false });
+    top.data.push_back({ Noise(3000, 3), true });
     top.block.files.push_back(entry("!:\\sys\\bin\\first.exe", 0));
     top.block.files.push_back(entry("!:\\data\\second.dat", 1));
     top.block.files.push_back(entry("!:\\data\\third.dat", 2));
     Controller inner;
     inner.names = { QStringLiteral("Inner") };
-    inner.data.push_back({ noise(500, 4), true });
+    inner.data.push_back({ Noise(500, 4), true });
     inner.block.files.push_back(entry("!:\\data\\inner.dat", 0));
     top.block.embedded.push_back(inner);
     return top;
@@ -84,7 +76,7 @@ struct Modified
     QBuffer a;
     QBuffer b;
     TSISFile package;
-    QByteArray changed = noise(1200, 9);
+    QByteArray changed = Noise(1200, 9);
 
     explicit Modified(const QByteArray &bytes)
     {

@@ -5,6 +5,7 @@
 #include "sis/properties.h"
 #include "sis/strings.h"
 #include "sis/version.h"
+#include "support/testbytes.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -13,17 +14,6 @@
 #include <zlib.h>
 
 namespace {
-
-QByteArray Words(std::initializer_list<quint32> words)
-{
-    QByteArray bytes;
-    for (quint32 w : words) {
-        char b[4];
-        qToLittleEndian(w, b);
-        bytes.append(b, 4);
-    }
-    return bytes;
-}
 
 template <class Write> QByteArray Written(Write write)
 {

@@ -5,6 +5,7 @@
 #include "sis/dataprogress.h"
 #include "sis/sisfile.h"
 #include "support/sispackagebuilder.h"
+#include "support/testbytes.h"
 #include "support/workingcopy.h"
 
 #include <QBuffer>
@@ -25,15 +26,6 @@ File file(const QString &target, quint32 index, quint32 operation = 1)
     f.fileIndex = index;
     f.operation = operation;
     return f;
-}
-
-QByteArray noise(qsizetype size, quint32 seed = 7)
-{
-    QByteArray bytes(size, '\0');
-    QRandomGenerator random(seed);
-    for (char &c : bytes)
-        c = char(random.bounded(256));
-    return bytes;
 }
 
 Controller twoFiles(bool signedChain = true)
@@ -87,10 +79,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<quint32>("algorithm");
-        QTest::newRow("noise does not deflate") << noise(1000) << 0u;
-        QTest::newRow("30 percent text deflates") << noise(700) + QByteArray(300, 'a') << 1u;
+        QTest::newRow("noise does not deflate") << Noise(1000, 7) << 0u;
+        QTest::newRow("30 percent text deflates") << Noise(700, 7) + QByteArray(300, 'a') << 1u;
         QTest::newRow("large text") << QByteArray(100000, 'z') << 1u;
-        QTest::newRow("small saving under 256 bytes") << noise(6000) + QByteArray(200, 'a') << 0u;
+        QTest::newRow("small saving under 256 bytes") << Noise(6000, 7) + QByteArray(200, 'a') << 0u;
         QTest::newRow("empty") << QByteArray() << 0u;
     }
 

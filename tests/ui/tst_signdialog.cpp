@@ -128,7 +128,6 @@ private Q_SLOTS:
     void initTestCase()
     {
         TDialogs::SetUnattended(true);
-        InstallCertificateReader();
         QVERIFY(signfiles::makeKeyPair(
             m_keys.path(), "rsa", signfiles::KeyKind::Rsa2048Pkcs8, kPassphrase, m_rsa));
         QVERIFY(signfiles::makeKeyPair(

@@ -205,7 +205,8 @@ private Q_SLOTS:
         }
         qInfo("%d packages extracted with matching scripts; refused: %s", extracted,
             qPrintable(failures.join(", ")));
-        QCOMPARE(SortedFileNames(failures), SortedFileNames(kDamagedCorpusPackages));
+        QCOMPARE(
+            SortedFileNames(failures), SortedFileNames(kDamagedCorpusPackages + kWrongDigestCorpusPackages));
     }
 
     // The package folder always lies inside the destination: "." and ".." parts go, "/" is a

@@ -15,25 +15,6 @@
 
 namespace {
 
-// Packages of the platform's test suites whose entries carry SHA-1 digests that do not match
-// their file data (four give a 53,248-byte executable the digest of empty input). The data is
-// what other tools extract; extraction reports the file as damaged and writes the rest.
-const QStringList kWrongDigest = {
-    QStringLiteral("TS_00001__TC_10230__PE_00002__.sis"),
-    QStringLiteral("TS_00001__TC_10288__PE_00002__.sis"),
-    QStringLiteral("TS_00001__TC_10727__PE_00002__.sis"),
-    QStringLiteral("TS_00001__TC_10785__PE_00002__.sis"),
-    QStringLiteral("tsignsis__data__eshell_hybrid.sis"),
-};
-
-bool endsWithAny(const QString &path, const QStringList &names)
-{
-    for (const QString &name : names)
-        if (path.endsWith(name))
-            return true;
-    return false;
-}
-
 QMap<QString, QStringList> expectedHashes()
 {
     QMap<QString, QStringList> hashes;
@@ -118,7 +99,7 @@ QString checkPackage(const QString &path, const QStringList *expected)
     try {
         package.Contents().ExtractPackage(settings);
     } catch (const TExtractionFailed &failure) {
-        if (!endsWithAny(path, kWrongDigest))
+        if (!HasWrongDigests(path))
             return failure.message();
         for (const QString &message : failure.Failures())
             if (!message.startsWith(QLatin1String("The data of "))
@@ -126,7 +107,7 @@ QString checkPackage(const QString &path, const QStringList *expected)
                 return message;
         damaged = true;
     }
-    if (endsWithAny(path, kWrongDigest) && !damaged)
+    if (HasWrongDigests(path) && !damaged)
         return QStringLiteral("a file whose digest does not match its data was extracted");
     const QStringList extracted = extractedHashes(folder.path());
     if (expected && !damaged && extracted != *expected)

@@ -1,8 +1,9 @@
 #pragma once
 
 // The packages of the shared corpus that the platform's test suites damaged on purpose: every
-// reader must refuse them with a message, and every other package must open. The corpus tests
-// compare what they refused with this list, so that a newly refused package shows up by name.
+// reader must refuse the damaged ones with a message and every other package must open; files
+// with wrong digests are reported when extracted. The corpus tests compare what they refused with
+// these lists, so that a newly refused package shows up by name.
 
 #include <QFileInfo>
 #include <QStringList>
@@ -16,9 +17,29 @@ inline const QStringList kDamagedCorpusPackages = {
     QStringLiteral("secureswitools__swisistools__test__tdumpsis__package__test22.sis"),
 };
 
+// Packages whose entries carry SHA-1 digests that do not match their file data (four give a
+// 53,248-byte executable the digest of empty input). The data is what other tools extract;
+// extraction reports the file as damaged and writes the rest.
+inline const QStringList kWrongDigestCorpusPackages = {
+    QStringLiteral(
+        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_10230__PE_00002__.sis"),
+    QStringLiteral(
+        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_10288__PE_00002__.sis"),
+    QStringLiteral(
+        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_10727__PE_00002__.sis"),
+    QStringLiteral(
+        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_10785__PE_00002__.sis"),
+    QStringLiteral("secureswitools__swisistools__test__tsignsis__data__eshell_hybrid.sis"),
+};
+
 inline bool IsDamagedCorpusPackage(const QString &path)
 {
     return kDamagedCorpusPackages.contains(QFileInfo(path).fileName());
+}
+
+inline bool HasWrongDigests(const QString &path)
+{
+    return kWrongDigestCorpusPackages.contains(QFileInfo(path).fileName());
 }
 
 // File names of the paths, sorted, to compare with the list.

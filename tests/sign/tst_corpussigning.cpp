@@ -19,31 +19,6 @@ using namespace written_chains;
 
 namespace {
 
-// Test packages of the platform whose RSA signature was made wrongly on purpose: it does not
-// verify over the signed bytes.
-const QStringList kWronglySigned = {
-    QStringLiteral(
-        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_02318__PE_00002__.sis"),
-    QStringLiteral(
-        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_02348__PE_00002__.sis"),
-    QStringLiteral(
-        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_03286__PE_00002__.sis"),
-    QStringLiteral(
-        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_03342__PE_00002__.sis"),
-    QStringLiteral(
-        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_04281__PE_00002__.sis"),
-    QStringLiteral(
-        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_04334__PE_00002__.sis"),
-    QStringLiteral(
-        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_10230__PE_00002__.sis"),
-    QStringLiteral(
-        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_10288__PE_00002__.sis"),
-    QStringLiteral(
-        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_10727__PE_00002__.sis"),
-    QStringLiteral(
-        "installationservices__swi__test__tsisfile__data__files__TS_00001__TC_10785__PE_00002__.sis"),
-};
-
 struct SignedPackage
 {
     QString path;
@@ -152,7 +127,7 @@ private Q_SLOTS:
         // Of the damaged packages only one is listed as signed.
         QCOMPARE(SortedFileNames(unreadable),
             QStringList { "installationservices__swi__test__tsisfile__data__files__panic47.sis" });
-        QCOMPARE(SortedFileNames(failures), kWronglySigned);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 
     // A real package with an embedded package: signing the embedded one keeps its own earlier

@@ -46,6 +46,9 @@ void copyDependencies(const TPkgScript &script, TSISPrerequisites &prerequisites
         item.UID = dependency.Uid;
         item.VersionRange.From
             = { 12, dependency.Version.Major, dependency.Version.Minor, dependency.Version.Build };
+        // An upper bound of "*" is no bound: the SDK compiler stores none.
+        if (dependency.HasTo && dependency.To.Major != -1)
+            item.VersionRange.To = { 12, dependency.To.Major, dependency.To.Minor, dependency.To.Build };
         for (const QString &name : dependency.Names)
             item.Names.Add(name);
     }

@@ -1,11 +1,15 @@
 #include "pkg/generator.h"
 
 #include "base/tables.h"
+#include "pkg/lexer.h"
+#include "pkg/pkgtree.h"
 #include "sis/condition.h"
 #include "sis/controller.h"
 #include "sis/extract.h"
 #include "sis/extractnames.h"
 #include "sis/extractplan.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -20,10 +24,42 @@ QString uidText(quint32 uid)
     return QString::asprintf("0x%.8X", uid);
 }
 
+// A text as the reader reads it back: a quote or a line break inside it, and blanks at its front
+// (which the reader drops), are written as character codes touching the quoted parts. An empty
+// text stays "".
 QString quoted(const QString &text)
 {
-    return QLatin1Char('"') + text + QLatin1Char('"');
+    QString out;
+    bool open = false;
+    bool front = true;
+    for (const QChar c : text) {
+        const bool asCode = c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')
+            || (front && TPkgLexer::IsBlank(c));
+        front = front && asCode;
+        if (asCode) {
+            if (open)
+                out += QLatin1Char('"');
+            open = false;
+            out += QStringLiteral("<%1>").arg(c.unicode());
+        } else {
+            if (!open)
+                out += QLatin1Char('"');
+            open = true;
+            out += c;
+        }
+    }
+    // A code needs a quoted part to touch; a text of codes only ends with an empty one.
+    if (!open)
+        out += QStringLiteral("\"\"");
+    else
+        out += QLatin1Char('"');
+    return out;
 }
+
+constexpr quint8 kShutdownApps = 1;
+constexpr quint32 kVerifyOnRestore = 0x8000;
+
+QString operationText(const TSISFileDescription &entry);
 
 QString quotedList(const TSISStringArray &strings, const QString &separator)
 {
@@ -31,6 +67,17 @@ QString quotedList(const TSISStringArray &strings, const QString &separator)
     for (int i = 0; i < strings.Count(); ++i)
         parts.append(quoted(strings.Strings(i)));
     return parts.join(separator);
+}
+
+// The reader wants one name per language; a package without any gets empty ones.
+QString perLanguageText(const TSISStringArray &names, int languages)
+{
+    if (names.Count() > 0)
+        return quotedList(names, kSeparator);
+    QStringList empty;
+    for (int i = 0; i < std::max(languages, 1); ++i)
+        empty << QStringLiteral("\"\"");
+    return empty.join(kSeparator);
 }
 
 QString numberText(qint32 value)
@@ -45,6 +92,8 @@ QString typeText(const TSISInfo &info)
     QString text = InstallTypeCode(info.InstallType);
     if (info.InstallFlags & InstallFlag::RomUpgrade)
         text += QStringLiteral(", RU");
+    if (info.InstallFlags & kShutdownApps)
+        text += QStringLiteral(", SH");
     if (info.InstallFlags & InstallFlag::NonRemovable)
         text += QStringLiteral(", NR");
     return text;
@@ -69,7 +118,8 @@ QString dependencyVersionText(const TSISVersionRange &range)
     if (range.From.Major < 0)
         return QStringLiteral("*, *, *");
     QString text = versionText(range.From);
-    if (isGreater(range.To, range.From))
+    // The reader refuses an upper bound below the lower one, so such a bound is left out.
+    if (range.HasTo() && !isGreater(range.From, range.To))
         text += QStringLiteral(" ~ ") + versionText(range.To);
     return text;
 }
@@ -90,12 +140,17 @@ QString optionsText(const TSISSupportedOptions &options)
 }
 
 // The middle part of a version or file-existence test.
+// A version test only when the reader turns it back into this very text (the UID in lower-case
+// hex without leading zeros, plain decimals); any other text stays a file test.
 QString existsText(const QString &value)
 {
+    static const QRegularExpression version(QStringLiteral(
+        "^\\\\sys\\\\install\\\\pkgversion\\\\\\?(0x[1-9a-f][0-9a-f]*|0x0),(ET|NE|GT|LT|GE|LE),"
+        "(0|[1-9][0-9]*),(0|[1-9][0-9]*),(0|[1-9][0-9]*)$"));
     static const QString versionKey = QStringLiteral("sys\\install\\pkgversion\\?");
     const qsizetype at = value.indexOf(versionKey);
-    if (at < 0)
-        return QStringLiteral("(EXISTS(\"%1\"))").arg(value);
+    if (at < 0 || !version.match(value).hasMatch())
+        return QStringLiteral("(EXISTS(%1))").arg(quoted(value));
     QString rest = value.mid(at + versionKey.size());
     for (int i = 0; i < 6; ++i) {
         const qsizetype found = rest.indexOf(QLatin1String(kLetterOperators[i]), 0, Qt::CaseInsensitive);
@@ -162,7 +217,7 @@ QString conditionT(const TSISExpression *x)
         left.clear();
         break;
     case ExprOperator::String:
-        middle = x->StringValue.Text;
+        middle = quoted(x->StringValue.Text);
         break;
     case ExprOperator::Option:
         middle = QStringLiteral("(Option%1)").arg(x->IntegerValue);
@@ -196,13 +251,29 @@ QString ConditionText(const TSISExpression &expression)
 
 QString FileOptionsText(const TSISFileDescription &entry)
 {
+    QString text = operationText(entry);
+    // Verify on restore is written where the reader would not set it by itself and can take it.
+    if ((entry.Options & kVerifyOnRestore) && entry.Operation == FileOperation::Install
+        && !VerifiedOnRestore(entry.Target.Text))
+        text = text.isEmpty() ? QStringLiteral("VR") : QStringLiteral("VR, ") + text;
+    return text;
+}
+
+namespace {
+
+QString operationText(const TSISFileDescription &entry)
+{
     const quint32 bits = entry.Options;
     switch (entry.Operation) {
     case FileOperation::Run: {
         QStringList run;
-        if ((bits & 2) && (bits & 4))
+        // RA reads back as a run at install and after it; the after-install bit alone has no word.
+        const bool afterInstall = (bits & 0x82) == 0x82;
+        if (afterInstall)
+            run << QStringLiteral("RA");
+        if ((bits & 2) && (bits & 4) && !afterInstall)
             run << QStringLiteral("RB");
-        else if (bits & 2)
+        else if ((bits & 2) && !afterInstall)
             run << QStringLiteral("RI");
         else if (bits & 4)
             run << QStringLiteral("RR");
@@ -213,14 +284,16 @@ QString FileOptionsText(const TSISFileDescription &entry)
         if (bits & 0x20)
             run << QStringLiteral("RS");
         QString text
-            = (bits & 8) ? QStringLiteral("FM, \"%1\"").arg(entry.MimeType.Text) : QStringLiteral("FR");
+            = (bits & 8) ? QStringLiteral("FM, ") + quoted(entry.MimeType.Text) : QStringLiteral("FR");
         if (!run.isEmpty())
             text += kSeparator + run.join(kSeparator);
         return text;
     }
     case FileOperation::Text: {
         QString word = QStringLiteral("TC");
-        switch (bits) {
+        switch (bits & ~kVerifyOnRestore) {
+        case 0:
+            return QStringLiteral("FT");
         case 0x400:
             word = QStringLiteral("TS");
             break;
@@ -240,10 +313,14 @@ QString FileOptionsText(const TSISFileDescription &entry)
     }
     case FileOperation::Null:
         return QStringLiteral("FN");
+    case 0:
+        return (bits & ~kVerifyOnRestore) == 0 ? QStringLiteral("MF") : QString();
     default:
         return {};
     }
 }
+
+} // namespace
 
 QString PkgSourceName(const TSISFileDescription &entry)
 {
@@ -284,7 +361,7 @@ void TPkgGenerator::GeneratePkg(TSISController &c, QStringList &lines)
 
     lines << kComment + QStringLiteral("Package header");
     lines << QStringLiteral("#{%1}, (%2), %3, %4, %5, TYPE=%6")
-                 .arg(quotedList(info.Names, kSeparator), uidText(info.UID()))
+                 .arg(perLanguageText(info.Names, c.SupportedLanguages.Count()), uidText(info.UID()))
                  .arg(info.Version.Major)
                  .arg(info.Version.Minor)
                  .arg(info.Version.Build)
@@ -297,9 +374,9 @@ void TPkgGenerator::GeneratePkg(TSISController &c, QStringList &lines)
         QString item = kComment + QStringLiteral("Dependencies") + kCrLf;
         for (int i = 0; i < devices.Count(); ++i) {
             const TSISDependency &d = devices.Item(i);
-            item
-                += QStringLiteral("[%1], %2, {%3}")
-                       .arg(uidText(d.UID), versionText(d.VersionRange.From), quotedList(d.Names, kSeparator))
+            item += QStringLiteral("[%1], %2, {%3}")
+                        .arg(uidText(d.UID), dependencyVersionText(d.VersionRange),
+                            quotedList(d.Names, kSeparator))
                 + kCrLf;
         }
         for (int i = 0; i < dependencies.Count(); ++i) {
@@ -313,7 +390,8 @@ void TPkgGenerator::GeneratePkg(TSISController &c, QStringList &lines)
     }
 
     lines << kComment + QStringLiteral("Vendor names");
-    lines << QStringLiteral("%{") + quotedList(info.VendorNames, kSeparator) + QLatin1Char('}');
+    lines << QStringLiteral("%{") + perLanguageText(info.VendorNames, c.SupportedLanguages.Count())
+            + QLatin1Char('}');
     lines << QLatin1Char(':') + quoted(info.VendorUniqueName.Text);
     lines << QString();
 

@@ -84,6 +84,7 @@ bool TPkgLexer::IsSeparator(QChar c)
     case '=':
     case '>':
     case '<':
+    case '~':
         return true;
     default:
         return false;
@@ -121,37 +122,83 @@ void TPkgLexer::Expect(QChar c) const
         throwPkgError(PkgMessage::Expected, { QString(c), Line() });
 }
 
-QString TPkgLexer::QuotedString()
+bool TPkgLexer::readCharacterCode(QString &text)
 {
-    Expect(QLatin1Char('"'));
-    // Taking the opening quote skips blanks, so blanks at the front of a string are dropped; the
-    // rest is kept exactly as written.
-    Consume(1);
+    if (Peek() != QLatin1Char('<') || AtEnd())
+        return false;
+    const qsizetype close = m_text.indexOf(QLatin1Char('>'), m_pos + 1);
+    if (close < 0 || close - m_pos > 12)
+        return false;
+    const QString number = m_text.mid(m_pos + 1, close - m_pos - 1);
+    qint32 code = 0;
+    if (number.isEmpty() || IsBlank(number.front()) || !ToInteger(number, &code))
+        return false;
+    // C1 controls are refused as the SDK compiler refuses them; codes beyond one UTF-16 unit
+    // would give a broken string there, so they are refused here.
+    if (code < 0 || code > 0xFFFF || (code >= 0x80 && code <= 0x9F))
+        throwError(QStringLiteral("Invalid character code <%1> at line %2").arg(number).arg(Line()));
+    text += QChar(char16_t(code));
+    m_pos = close + 1;
+    return true;
+}
+
+void TPkgLexer::readQuotedPart(QString &text)
+{
+    // Blanks after the opening quote are dropped; the rest is kept exactly as written.
+    ++m_pos;
+    SkipBlanks();
     const qsizetype close = m_text.indexOf(QLatin1Char('"'), m_pos);
     if (close < 0)
         throwPkgError(PkgMessage::UnexpectedEndOfString, { Line() });
-    const QString text = m_text.mid(m_pos, close - m_pos);
-    ConsumeTo(close + 1);
+    text += QStringView(m_text).mid(m_pos, close - m_pos);
+    m_pos = close + 1;
+}
+
+void TPkgLexer::Take(QChar c)
+{
+    Expect(c);
+    Consume(1);
+}
+
+QString TPkgLexer::QuotedString()
+{
+    QString text;
+    while (readCharacterCode(text)) { }
+    Expect(QLatin1Char('"'));
+    readQuotedPart(text);
+    // Two quoted parts with nothing between them are not joined; after a code they are.
+    while (readCharacterCode(text)) {
+        while (readCharacterCode(text)) { }
+        if (StartsWith(QLatin1Char('"')))
+            readQuotedPart(text);
+    }
+    SkipBlanks();
     return text;
 }
 
 QStringList TPkgLexer::StringList()
 {
-    Expect(QLatin1Char('{'));
-    Consume(1);
+    Take(QLatin1Char('{'));
     QStringList list;
     for (;;) {
-        list.append(TrimBlanks(QuotedString()));
+        list.append(QuotedString());
         if (!StartsWith(QLatin1Char(',')))
             break;
         Consume(1);
     }
-    Expect(QLatin1Char('}'));
-    Consume(1);
+    Take(QLatin1Char('}'));
     return list;
 }
 
 TPkgVersion TPkgLexer::Version()
+{
+    const TPkgVersion version = VersionComponents();
+    if (StartsWith(QLatin1Char(',')))
+        Consume(1);
+    return version;
+}
+
+TPkgVersion TPkgLexer::VersionComponents()
 {
     qint32 numbers[3] = {};
     for (int i = 0; i < 3; ++i) {
@@ -165,10 +212,7 @@ TPkgVersion TPkgLexer::Version()
                 FormatMessage(QStringLiteral("Version number %s at line %d is invalid"), { token, Line() }));
         Consume(token.size());
         if (i < 2) {
-            Expect(QLatin1Char(','));
-            Consume(1);
-        } else if (StartsWith(QLatin1Char(','))) {
-            Consume(1);
+            Take(QLatin1Char(','));
         }
     }
     return { numbers[0], numbers[1], numbers[2] };

@@ -40,15 +40,24 @@ public:
     void BlankOut(qsizetype index);
 
     void Expect(QChar c) const;
+    // Expect(c), then takes it and the blanks after it.
+    void Take(QChar c);
+    // A quoted string: blanks after the opening quote are dropped, the rest is kept as written.
+    // Character codes "<n>" touching it before or after add one character each, and after a code
+    // another quoted part may follow: <169>"Acme"<32>"Ltd" is "(c)Acme Ltd".
     QString QuotedString();
     QStringList StringList();
+    // Three components ("*" is -1) separated by commas, and a comma after them when there is one.
     TPkgVersion Version();
+    // The three components alone.
+    TPkgVersion VersionComponents();
     quint32 UidInParentheses();
 
     // Number, from 1, of the line on which the unconsumed text begins.
     int Line() const;
 
-    static bool IsBlank(QChar c) { return c.unicode() <= 32; }
+    // The no-break space is a blank too, as the SDK compiler reads it.
+    static bool IsBlank(QChar c) { return c.unicode() <= 32 || c.unicode() == 0xA0; }
     static bool IsSeparator(QChar c);
     // Strict conversion: optional blanks and sign, decimal digits or hexadecimal digits after
     // "$", "x", "X", "0x" or "0X", nothing after them; signed 32-bit, or 8 hex digits for the
@@ -56,6 +65,9 @@ public:
     static bool ToInteger(const QString &text, qint32 *value);
 
 private:
+    bool readCharacterCode(QString &text);
+    void readQuotedPart(QString &text);
+
     QString m_text;
     qsizetype m_pos = 0;
     std::vector<qsizetype> m_lineEnds; // offset just past each line's CR LF

@@ -138,14 +138,15 @@ void TPkgParser::parseStatement()
         return;
     case ':':
         m_lex.Consume(1);
-        m_result.UniqueVendor = TrimBlanks(m_lex.QuotedString());
+        m_result.UniqueVendor = m_lex.QuotedString();
         return;
     case '+':
         return parseProperties();
+    case '*':
+        return parseSignatureLine();
     case '=':
         return parseLogo();
     case '!':
-        return parseOptions();
     case '"':
     case '{':
     case '@':

@@ -48,23 +48,25 @@ private:
     void parseFileRun(TPkgInstBlock &block);
     void parseFile(TPkgInstBlock &block);
     void parseEmbeddedPackage(TPkgInstBlock &block);
+    bool startsEmbeddedPackages() const;
+    void parseLanguageEmbeddedPackages(TPkgInstBlock &block);
+    // The named package file: its header is checked, and its UID against expectedUid when given.
+    TEmbeddedPkg readEmbeddedPackageFile(const QString &name, const quint32 *expectedUid);
+    // The branch for the index-th language of a language block: the IF, then one ELSEIF each.
+    TPkgElseIf &languageBranch(TPkgInstBlock &block, int index);
+    void parseSignatureLine();
     QStringList readSources(int *braceLine);
-    void readFileOptions(const QString &target, TPkgInstFile &file);
+    void readFileOptions(TPkgInstFile &file);
     void checkFileTarget(const QString &target, const QStringList &sources, quint8 operation, int line);
     QString sourceHostPath(const QString &source) const;
 
     bool readOperator(quint32 *code, QString *text);
     qint32 readInteger();
-    // "(" UID ",": the UID's text as written; raises on a bad UID.
-    QString readUidArgument(qint32 *uid);
-    // An operator and an integer compared with left; raises on a bad operator.
-    void readComparison(TCondExpression &node, TCondExpression left);
-    // The comparison when an operator follows, else left alone.
-    void readOptionalComparison(TCondExpression &node, TCondExpression left);
-    void parseConditionPrimitive(TCondExpression &node, const QString &word, int wordLine);
+    void parseRelation(TCondExpression &node);
+    void parseTerm(TCondExpression &node);
+    void parseConditionWord(TCondExpression &node, const QString &word, int wordLine);
+    void parseSupportedLanguage(TCondExpression &node);
     void parseVersionCondition(TCondExpression &node);
-    void parseAppPropCondition(TCondExpression &node);
-    void parseOptionCondition(TCondExpression &node, const QString &word, int wordLine);
     void readIfBranches(TPkgIfBlock &ifBlock);
     void ParseIfBlock(TPkgInstBlock &block);
     void ParseCondition(TCondExpression &node);

@@ -55,12 +55,10 @@ QString versionOperatorName(quint32 code)
     return QLatin1String(names[code - CondOp::Equal]);
 }
 
-void makeComparison(TCondExpression &node, quint32 op, TCondExpression left, qint32 right)
+bool startsNumber(const QString &token)
 {
-    node.EOperator = op;
-    node.IntegerValue = 0;
-    node.CreateOperand(TCondExpression::Left) = std::move(left);
-    node.CreateOperand(TCondExpression::Right) = TCondExpression(CondOp::Number, right);
+    const QChar c = token.isEmpty() ? QChar() : token.front();
+    return c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('$');
 }
 
 } // namespace
@@ -82,36 +80,6 @@ bool TPkgParser::readOperator(quint32 *code, QString *text)
     return *code != 0;
 }
 
-QString TPkgParser::readUidArgument(qint32 *uid)
-{
-    m_lex.Expect(QLatin1Char('('));
-    m_lex.Consume(1);
-    const QString uidText = m_lex.Token();
-    if (!TPkgLexer::ToInteger(uidText, uid))
-        throwPkgError(PkgMessage::InvalidUid, { m_lex.Line() });
-    m_lex.Consume(uidText.size());
-    m_lex.Expect(QLatin1Char(','));
-    m_lex.Consume(1);
-    return uidText;
-}
-
-void TPkgParser::readComparison(TCondExpression &node, TCondExpression left)
-{
-    quint32 op = 0;
-    QString opText;
-    if (!readOperator(&op, &opText))
-        throwPkgError(PkgMessage::InvalidOperator, { opText, m_lex.Line() });
-    makeComparison(node, op, std::move(left), readInteger());
-}
-
-void TPkgParser::readOptionalComparison(TCondExpression &node, TCondExpression left)
-{
-    if (isOperatorChar(m_lex.Peek()) && !m_lex.AtEnd())
-        readComparison(node, std::move(left));
-    else
-        node = std::move(left);
-}
-
 qint32 TPkgParser::readInteger()
 {
     m_lex.SkipBlanks();
@@ -123,40 +91,11 @@ qint32 TPkgParser::readInteger()
     return value;
 }
 
+// condition: relation, optionally followed by AND or OR and another condition (grouping right).
 void TPkgParser::ParseCondition(TCondExpression &node)
 {
     NestingGuard guard(m_depth, m_lex.Line());
-    m_lex.SkipBlanks();
-    if (m_lex.StartsWith(QLatin1Char('('))) {
-        // Parentheses around one token are dropped, so "(option1) = 1" reads as "option1 = 1". The
-        // closing one becomes a blank rather than vanishing, so that "(option1)and x" still
-        // separates its words.
-        const QStringView rest = m_lex.Rest();
-        qsizetype i = 1;
-        while (i < rest.size() && !TPkgLexer::IsSeparator(rest.at(i)))
-            ++i;
-        while (i < rest.size() && TPkgLexer::IsBlank(rest.at(i)))
-            ++i;
-        if (i < rest.size() && rest.at(i) == QLatin1Char(')')) {
-            m_lex.BlankOut(m_lex.Position() + i);
-            m_lex.ConsumeTo(m_lex.Position() + 1);
-        }
-    }
-    if (m_lex.StartsWith(QLatin1Char('('))) {
-        m_lex.Consume(1);
-        ParseCondition(node);
-        m_lex.Expect(QLatin1Char(')'));
-        m_lex.Consume(1);
-    } else {
-        const QString token = m_lex.Token();
-        if (token.isEmpty())
-            throwPkgError(
-                PkgMessage::Expected, { PkgMessageText(PkgMessage::ConditionalStatement), m_lex.Line() });
-        // A word that is not understood is reported on its own line, not on the line after it.
-        const int tokenLine = m_lex.Line();
-        m_lex.Consume(token.size());
-        parseConditionPrimitive(node, token.toLower(), tokenLine);
-    }
+    parseRelation(node);
     const QString tail = m_lex.Token().toLower();
     if (tail != QLatin1String("and") && tail != QLatin1String("or"))
         return;
@@ -167,30 +106,91 @@ void TPkgParser::ParseCondition(TCondExpression &node)
     ParseCondition(node.CreateOperand(TCondExpression::Right));
 }
 
-void TPkgParser::parseConditionPrimitive(TCondExpression &node, const QString &word, int wordLine)
+// relation: a term, optionally compared with a second term.
+void TPkgParser::parseRelation(TCondExpression &node)
+{
+    TCondExpression left;
+    parseTerm(left);
+    if (!isOperatorChar(m_lex.Peek()) || m_lex.AtEnd()) {
+        node = std::move(left);
+        return;
+    }
+    quint32 op = 0;
+    QString opText;
+    if (!readOperator(&op, &opText))
+        throwPkgError(PkgMessage::InvalidOperator, { opText, m_lex.Line() });
+    TCondExpression right;
+    parseTerm(right);
+    node = TCondExpression(op, 0);
+    node.LeftExpression = std::make_unique<TCondExpression>(std::move(left));
+    node.RightExpression = std::make_unique<TCondExpression>(std::move(right));
+}
+
+// term: NOT and a term, a function, a parenthesised condition, a quoted string, optionN, a
+// variable or a number.
+void TPkgParser::parseTerm(TCondExpression &node)
+{
+    NestingGuard guard(m_depth, m_lex.Line());
+    m_lex.SkipBlanks();
+    if (m_lex.StartsWith(QLatin1Char('('))) {
+        m_lex.Consume(1);
+        ParseCondition(node);
+        m_lex.Take(QLatin1Char(')'));
+        return;
+    }
+    if (m_lex.StartsWith(QLatin1Char('"'))) {
+        node = TCondExpression(CondOp::String, 0);
+        node.StringValue = m_lex.QuotedString();
+        return;
+    }
+    const QString token = m_lex.Token();
+    if (token.isEmpty())
+        throwPkgError(
+            PkgMessage::Expected, { PkgMessageText(PkgMessage::ConditionalStatement), m_lex.Line() });
+    if (startsNumber(token)) {
+        node = TCondExpression(CondOp::Number, readInteger());
+        return;
+    }
+    // A word that is not understood is reported on its own line, not on the line after it.
+    const int tokenLine = m_lex.Line();
+    m_lex.Consume(token.size());
+    parseConditionWord(node, token.toLower(), tokenLine);
+}
+
+void TPkgParser::parseConditionWord(TCondExpression &node, const QString &word, int wordLine)
 {
     quint32 variable = 0;
     // Variable names come first, so a variable spelt like a keyword hides the keyword.
     if (VariableNumber(word, &variable)) {
-        readComparison(node, TCondExpression(CondOp::Variable, qint32(variable)));
+        node = TCondExpression(CondOp::Variable, qint32(variable));
     } else if (word == QLatin1String("not")) {
-        node.EOperator = CondOp::Not;
-        ParseCondition(node.CreateOperand(TCondExpression::Left));
-    } else if (word == QLatin1String("package")) {
-        node.EOperator = CondOp::Package;
-        node.CreateOperand(TCondExpression::Left)
-            = TCondExpression(CondOp::Number, qint32(m_lex.UidInParentheses()));
+        node = TCondExpression(CondOp::Not, 0);
+        parseTerm(node.CreateOperand(TCondExpression::Left));
+    } else if (word == QLatin1String("package") || word == QLatin1String("devcap")) {
+        node = TCondExpression(CondOp::Package, 0);
+        m_lex.Take(QLatin1Char('('));
+        parseTerm(node.CreateOperand(TCondExpression::Left));
+        m_lex.Take(QLatin1Char(')'));
     } else if (word == QLatin1String("exists")) {
-        m_lex.Expect(QLatin1Char('('));
-        m_lex.Consume(1);
+        m_lex.Take(QLatin1Char('('));
+        node = TCondExpression(CondOp::Exists, 0);
         node.StringValue = m_lex.QuotedString();
-        m_lex.Expect(QLatin1Char(')'));
-        m_lex.Consume(1);
-        node.EOperator = CondOp::Exists;
-    } else if (word == QLatin1String("appprop")) {
-        parseAppPropCondition(node);
+        m_lex.Take(QLatin1Char(')'));
+    } else if (word == QLatin1String("appprop") || word == QLatin1String("appcap")) {
+        node = TCondExpression(CondOp::AppProperty, 0);
+        m_lex.Take(QLatin1Char('('));
+        parseTerm(node.CreateOperand(TCondExpression::Left));
+        m_lex.Take(QLatin1Char(','));
+        parseTerm(node.CreateOperand(TCondExpression::Right));
+        m_lex.Take(QLatin1Char(')'));
+    } else if (word == QLatin1String("supported_language")) {
+        parseSupportedLanguage(node);
     } else if (word.startsWith(QLatin1String("option"))) {
-        parseOptionCondition(node, word, wordLine);
+        const QString numberText = word.mid(6);
+        qint32 number = 0;
+        if (!TPkgLexer::ToInteger(numberText, &number))
+            throwPkgError(PkgMessage::InvalidOptionNumber, { numberText, wordLine });
+        node = TCondExpression(CondOp::Option, number);
     } else if (word.startsWith(QLatin1String("version"))) {
         parseVersionCondition(node);
     } else {
@@ -198,52 +198,50 @@ void TPkgParser::parseConditionPrimitive(TCondExpression &node, const QString &w
     }
 }
 
-void TPkgParser::parseAppPropCondition(TCondExpression &node)
+// supported_language = N, the number in any number of balanced parentheses: a test for a file
+// the device has for each language it supports.
+void TPkgParser::parseSupportedLanguage(TCondExpression &node)
 {
-    qint32 uid = 0;
-    const QString uidText = readUidArgument(&uid);
-    const QString keyText = m_lex.Token();
-    qint32 key = 0;
-    if (!TPkgLexer::ToInteger(keyText, &key))
-        throwPkgError(PkgMessage::InvalidProperty, { keyText });
-    m_lex.Consume(keyText.size());
-    m_lex.Expect(QLatin1Char(')'));
-    m_lex.Consume(1);
-    TCondExpression property(CondOp::AppProperty, 0);
-    property.CreateOperand(TCondExpression::Left) = TCondExpression(CondOp::Number, uid);
-    property.CreateOperand(TCondExpression::Right) = TCondExpression(CondOp::Number, key);
-    readOptionalComparison(node, std::move(property));
+    m_lex.Take(QLatin1Char('='));
+    int open = 0;
+    while (m_lex.StartsWith(QLatin1Char('('))) {
+        m_lex.Consume(1);
+        ++open;
+    }
+    const qint32 language = readInteger();
+    for (; open > 0; --open) {
+        m_lex.Take(QLatin1Char(')'));
+    }
+    node = TCondExpression(CondOp::Exists, 0);
+    node.StringValue = QStringLiteral("\\sys\\install\\supportedlanguage\\?") + QString::number(language);
 }
 
-void TPkgParser::parseOptionCondition(TCondExpression &node, const QString &word, int wordLine)
-{
-    const QString numberText = word.mid(6);
-    qint32 number = 0;
-    if (!TPkgLexer::ToInteger(numberText, &number))
-        throwPkgError(PkgMessage::InvalidOptionNumber, { numberText, wordLine });
-    readOptionalComparison(node, TCondExpression(CondOp::Option, number));
-}
-
+// version(uid, op, major, minor, build): a test for the file the installer keeps for an installed
+// package's version, with the UID in lower-case hex as the SDK compiler writes it.
 void TPkgParser::parseVersionCondition(TCondExpression &node)
 {
+    m_lex.Take(QLatin1Char('('));
+    const QString uidText = m_lex.Token();
     qint32 uid = 0;
-    const QString uidText = readUidArgument(&uid);
+    if (!TPkgLexer::ToInteger(uidText, &uid))
+        throwPkgError(PkgMessage::InvalidUid, { m_lex.Line() });
+    m_lex.Consume(uidText.size());
+    m_lex.Take(QLatin1Char(','));
     quint32 op = 0;
     QString opText;
     if (!readOperator(&op, &opText))
         throwPkgError(PkgMessage::InvalidOperator, { opText, m_lex.Line() });
     m_lex.SkipBlanks();
-    m_lex.Expect(QLatin1Char(','));
-    m_lex.Consume(1);
-    const TPkgVersion version = m_lex.Version();
-    if (version.Major < 0 || version.Major > 127 || version.Minor < 0 || version.Minor > 99
-        || version.Build < 0 || version.Build > 32767)
+    m_lex.Take(QLatin1Char(','));
+    const TPkgVersion version = m_lex.VersionComponents();
+    // Numbers above the usual ranges are taken as written; "*" and negatives are no version.
+    if (version.Major < 0 || version.Minor < 0 || version.Build < 0)
         throwPkgError(PkgMessage::IncorrectVersion, { m_lex.Line() });
-    m_lex.Expect(QLatin1Char(')'));
-    m_lex.Consume(1);
+    m_lex.Take(QLatin1Char(')'));
     node = TCondExpression(CondOp::Exists, 0);
-    node.StringValue = FormatMessage(QStringLiteral("\\sys\\install\\pkgversion\\?%s,%s,%d,%d,%d"),
-        { uidText, versionOperatorName(op), version.Major, version.Minor, version.Build });
+    node.StringValue = FormatMessage(QStringLiteral("\\sys\\install\\pkgversion\\?0x%s,%s,%d,%d,%d"),
+        { QString::number(quint32(uid), 16), versionOperatorName(op), version.Major, version.Minor,
+            version.Build });
 }
 
 void TPkgParser::ParseIfBlock(TPkgInstBlock &block)

@@ -21,6 +21,7 @@ bool startsStatement(const TPkgLexer &lex)
         QLatin1String("\""),
         QLatin1String("@"),
         QLatin1String("+"),
+        QLatin1String("*"),
         QLatin1String("{"),
         QLatin1String("!"),
         QLatin1String("IF"),
@@ -64,8 +65,7 @@ void TPkgParser::parseLanguages()
             if (!TPkgLexer::ToInteger(dialectText, &dialect))
                 throwPkgError(PkgMessage::UnknownDialect, { m_lex.Line() });
             m_lex.Consume(dialectText.size());
-            m_lex.Expect(QLatin1Char(')'));
-            m_lex.Consume(1);
+            m_lex.Take(QLatin1Char(')'));
             language += quint16(dialect);
         }
         commaLine = 0;
@@ -87,21 +87,16 @@ void TPkgParser::parseHeader()
     if (!m_lex.StartsWith(QLatin1Char('(')) || m_lex.Find(QLatin1Char(')')) < 0)
         throwPkgError(PkgMessage::UidNotFound, { m_lex.Line() });
     m_result.PackageUid = m_lex.UidInParentheses();
-    m_lex.Expect(QLatin1Char(','));
-    m_lex.Consume(1);
-    m_result.Version = m_lex.Version();
-    parseHeaderType();
+    m_lex.Take(QLatin1Char(','));
+    m_result.Version = m_lex.VersionComponents();
+    m_result.InstallType = 0;
     parseHeaderOptions();
 }
 
 void TPkgParser::parseHeaderType()
 {
-    m_result.InstallType = 0;
-    if (!m_lex.StartsWithWord(QLatin1String("TYPE")))
-        return;
     m_lex.Consume(4);
-    m_lex.Expect(QLatin1Char('='));
-    m_lex.Consume(1);
+    m_lex.Take(QLatin1Char('='));
     const QString token = m_lex.Token();
     const QString word = TrimBlanks(token).toUpper();
     static const QList<std::pair<QLatin1String, quint8>> types = {
@@ -115,6 +110,15 @@ void TPkgParser::parseHeaderType()
         { QLatin1String("PIAPP"), 3 },
         { QLatin1String("PP"), 4 },
         { QLatin1String("PIPATCH"), 4 },
+        // Types of earlier systems: the SDK compiler accepts them and builds an application.
+        { QLatin1String("SC"), 0 },
+        { QLatin1String("SISCONFIG"), 0 },
+        { QLatin1String("SO"), 0 },
+        { QLatin1String("SISOPTION"), 0 },
+        { QLatin1String("SY"), 0 },
+        { QLatin1String("SISSYSTEM"), 0 },
+        { QLatin1String("SU"), 0 },
+        { QLatin1String("SISUPGRADE"), 0 },
     };
     for (const auto &[name, code] : types) {
         if (word == name) {
@@ -126,10 +130,15 @@ void TPkgParser::parseHeaderType()
     throwPkgError(PkgMessage::UnknownInstallType, { word });
 }
 
+// After the build number: option words and one TYPE=, in any order.
 void TPkgParser::parseHeaderOptions()
 {
     while (m_lex.StartsWith(QLatin1Char(','))) {
         m_lex.Consume(1);
+        if (m_lex.StartsWithWord(QLatin1String("TYPE")) && m_lex.Token().size() == 4) {
+            parseHeaderType();
+            continue;
+        }
         const QString token = m_lex.Token();
         const QString word = TrimBlanks(token).toUpper();
         if (word == QLatin1String("NR") || word == QLatin1String("NONREMOVABLE"))
@@ -138,10 +147,19 @@ void TPkgParser::parseHeaderOptions()
             m_result.InstallFlags |= 4;
         else if (word == QLatin1String("SH") || word == QLatin1String("SHUTDOWNAPPS"))
             m_result.InstallFlags |= 1;
-        else if (word != QLatin1String("NC") && word != QLatin1String("NOCOMPRESS"))
+        else if (word != QLatin1String("NC") && word != QLatin1String("NOCOMPRESS")
+            && word != QLatin1String("IU") && word != QLatin1String("IUNICODE") && word != QLatin1String("H")
+            && word != QLatin1String("HIDE"))
             throwPkgError(PkgMessage::UnknownHeaderOption, { word, m_lex.Line() });
         m_lex.Consume(token.size());
     }
+    const quint8 type = m_result.InstallType;
+    if ((m_result.InstallFlags & 4) && type != 0 && type != 1 && type != 2)
+        throwError(QStringLiteral("The header option RU is only for install types SA, SP and PU (line %1)")
+                       .arg(m_lex.Line()));
+    if ((m_result.InstallFlags & 2) && (type == 3 || type == 4))
+        throwError(QStringLiteral("The header option NR is not for install types PA and PP (line %1)")
+                       .arg(m_lex.Line()));
 }
 
 void TPkgParser::parseDependency()
@@ -159,9 +177,20 @@ void TPkgParser::parseDependency()
     if (!TPkgLexer::ToInteger(uidText, &uid))
         throwPkgError(PkgMessage::InvalidDependencyUid, { m_lex.Line() });
     dependency.Uid = quint32(uid);
-    m_lex.Expect(QLatin1Char(','));
-    m_lex.Consume(1);
-    dependency.Version = m_lex.Version();
+    m_lex.Take(QLatin1Char(','));
+    dependency.Version = m_lex.VersionComponents();
+    if (m_lex.StartsWith(QLatin1Char('~'))) {
+        m_lex.Consume(1);
+        const int line = m_lex.Line();
+        dependency.To = m_lex.VersionComponents();
+        dependency.HasTo = true;
+        // An upper bound whose major is -1 is no bound, so it is not checked either.
+        if (dependency.To.Major != -1 && !IsValidVersionRange(dependency.Version, dependency.To))
+            throwError(
+                QStringLiteral("Invalid version range at line %1: the upper bound is below the lower one")
+                    .arg(line));
+    }
+    m_lex.Take(QLatin1Char(','));
     dependency.Names = m_lex.StringList();
     // Appended only now: a failing statement leaves no item behind.
     m_result.Dependencies.push_back(std::move(dependency));
@@ -194,11 +223,31 @@ void TPkgParser::parseProperties()
     }
 }
 
+// *"key", "cert"[, KEY="password"] (the password may also be written without quotes): signing is done after
+// building, so the line is read and set aside, as the SDK compiler does.
+void TPkgParser::parseSignatureLine()
+{
+    m_lex.Consume(1);
+    m_lex.QuotedString();
+    m_lex.Take(QLatin1Char(','));
+    m_lex.QuotedString();
+    if (!m_lex.StartsWith(QLatin1Char(',')))
+        return;
+    m_lex.Consume(1);
+    if (!m_lex.StartsWithWord(QLatin1String("KEY")))
+        throwPkgError(PkgMessage::Expected, { QStringLiteral("KEY"), m_lex.Line() });
+    m_lex.Consume(3);
+    m_lex.Take(QLatin1Char('='));
+    if (m_lex.StartsWith(QLatin1Char('"')))
+        m_lex.QuotedString();
+    else
+        m_lex.Consume(m_lex.Token().size());
+}
+
 void TPkgParser::parseOptions()
 {
     m_lex.Consume(1);
-    m_lex.Expect(QLatin1Char('('));
-    m_lex.Consume(1);
+    m_lex.Take(QLatin1Char('('));
     for (;;) {
         m_result.Options.push_back(TPkgOption { m_lex.StringList() });
         if (!m_lex.StartsWith(QLatin1Char(',')))

@@ -10,6 +10,24 @@ quint32 TPkgScript::LanguageAt(int index) const
     return Languages.at(index);
 }
 
+bool IsValidVersionRange(const TPkgVersion &from, const TPkgVersion &to)
+{
+    const qint32 a[3] = { from.Major, from.Minor, from.Build };
+    const qint32 b[3] = { to.Major, to.Minor, to.Build };
+    for (int i = 0; i < 3; ++i) {
+        if (a[i] == -1 || a[i] != b[i])
+            return a[i] == -1 || b[i] > a[i];
+    }
+    return true;
+}
+
+bool VerifiedOnRestore(const QString &target)
+{
+    // Compared case-sensitively, as the SDK compiler compares it.
+    const QStringView folder = QStringView(target).mid(2);
+    return folder.startsWith(QLatin1String("\\sys\\")) || folder.startsWith(QLatin1String("\\resource\\"));
+}
+
 TPkgInstBlock::TPkgInstBlock() = default;
 TPkgInstBlock::~TPkgInstBlock() = default;
 TPkgInstBlock::TPkgInstBlock(TPkgInstBlock &&) noexcept = default;

@@ -26,9 +26,15 @@ struct TDependency
     enum Kinds : quint8 { TargetDevice = 0, Package = 1 };
     quint8 Kind = Package;
     quint32 Uid = 0;
-    TPkgVersion Version;
+    TPkgVersion Version; // from
+    TPkgVersion To; // after "~"
+    bool HasTo = false;
     QStringList Names;
 };
+
+// False when "to" lies below "from" (major, then minor, then build; a -1 in "from" matches
+// anything from there on).
+bool IsValidVersionRange(const TPkgVersion &from, const TPkgVersion &to);
 using TDependencies = std::vector<TDependency>;
 
 struct TPkgProperty
@@ -62,7 +68,7 @@ enum : quint32 {
     TextAbort = 0x0800,
     TextExit = 0x1000,
     ForceAbort = 0x2000,
-    RunEntry = 0x8000,
+    VerifyOnRestore = 0x8000,
     TextBits = 0x3E00,
     RunBits = 0x00F6,
 };
@@ -76,6 +82,10 @@ struct TPkgInstFile
     quint8 Operation = PkgFileOp::Install;
     QString MimeType;
 };
+
+// Whether the SDK compiler marks an entry with this target "verify on restore" by itself: the
+// target has "\sys\" or "\resource\" right after its drive.
+bool VerifiedOnRestore(const QString &target);
 
 struct TEmbeddedPkg
 {

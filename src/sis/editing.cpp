@@ -119,6 +119,10 @@ TSISFileDescription &AddFileEntry(TSISPackageContents &contents, TSISInstallBloc
             removeEntry(entry);
             throw;
         }
+    } else {
+        // No data, so nothing to hash: an empty digest, as the SDK compiler stores it and as its
+        // signer skips it.
+        entry.Digest.clear();
     }
     controller->InvalidateSignatures(false);
     if (contents.Progress && stream)

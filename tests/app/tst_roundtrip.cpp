@@ -72,30 +72,27 @@ QString withoutOptions(QString line)
     return line.remove(options);
 }
 
-// Why a package does not come back the same, in the terms of the reader's and generator's
-// documented limits; empty when no known limit explains it.
+// Why a package does not come back the same, in the terms of what a PKG script can say; empty
+// when no known limit explains it.
 QString knownLimit(const Difference &d)
 {
     static const QString emptyDigest = QStringLiteral("sha1=da39a3ee5e6b");
     if (d.was.contains(emptyDigest) && !d.was.contains(QLatin1String(" size=0 ")))
         return QStringLiteral("stub or pre-installed package: entries have sizes but no bytes to extract");
-    if (QString(d.was).remove(u' ') == QString(d.built).remove(u' '))
-        return QStringLiteral("blanks at the end of a quoted text are not kept by the reader");
-    if (d.was.contains(QLatin1String(" op=0 ")))
-        return QStringLiteral("operation 0 has no PKG form");
+    if (d.was.contains(QLatin1String(" op=0 ")) && d.was.contains(QLatin1String(" size=0 ")))
+        return QStringLiteral("an operation-0 entry that records length 0 for data it has");
+    if (d.was.contains(QLatin1String(" vendors=[]")))
+        return QStringLiteral("no localised vendor name: the script gives an empty one per language");
     if (withoutOptions(d.was) == withoutOptions(d.built)) {
         const quint32 was = optionBits(d.was);
         const quint32 built = optionBits(d.built);
-        if ((was & 0x8000) && !(built & 0x8000))
-            return QStringLiteral("option 0x8000 (verify on restore) has no PKG form in the generator");
         if (!(was & 0x8000) && (built & 0x8000))
-            return QStringLiteral("the reader adds RunEntry (0x8000) to every RI file");
-        if ((built & ~was) == 0x200)
-            return QStringLiteral("the reader gives FT files TextContinue (0x200)");
+            return QStringLiteral("made without the verify mark (0x8000) that the SDK compiler gives every "
+                                  "file below \\sys\\ and \\resource\\");
+        if ((was & 0x8000) && !(built & 0x8000))
+            return QStringLiteral("verify on restore (0x8000) on a run, text or null entry has no PKG form");
         return QStringLiteral("other install option bits");
     }
-    if (d.was.contains(QLatin1String(" flags=1 ")) && d.built.contains(QLatin1String(" flags=0 ")))
-        return QStringLiteral("the SH header flag is not written by the generator");
     return {};
 }
 
@@ -118,9 +115,8 @@ QString knownRefusal(const QString &message)
         return QStringLiteral("wildcard targets of stubs are refused by the reader");
     if (message.startsWith(QLatin1String("Invalid destination path \"\"")))
         return QStringLiteral("a file without a target that is no text file is refused by the reader");
-    if (message.startsWith(QLatin1String("Error: expected \" at line")))
-        return QStringLiteral(
-            "no localised vendor name: the script gets an empty list, which the reader refuses");
+    if (message.startsWith(QLatin1String("The header option RU is only for")))
+        return QStringLiteral("RU with a pre-installed type, which the SDK compiler refuses");
     return {};
 }
 

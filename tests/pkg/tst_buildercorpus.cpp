@@ -38,8 +38,9 @@ QStringList projectScripts()
     return scripts;
 }
 
-// Scripts the reader refuses, with its message: the platform's test suites hold scripts that are
-// wrong on purpose, and a few use statements of later compilers.
+// Scripts the reader refuses, with its message: scripts of the platform's test suites that are
+// wrong on purpose or miss a file, which the SDK compiler refuses too, and zerosnc.pkg, whose
+// zeros.pkg the project no longer holds.
 QMap<QString, QString> knownRefusals()
 {
     QMap<QString, QString> map;
@@ -140,10 +141,8 @@ void TestBuilderCorpus::pairedPackagesHoldWhatTheScriptSays()
             ++matching;
             continue;
         }
-        // Known: pre-installed packages carry no data, and the SDK marks the resource files of
-        // timezone_upgrade "verify on restore" (0x8000), which its script does not ask for.
-        const bool explained
-            = preinstalled(sdk) || columns.at(0).endsWith(QLatin1String("/timezone_upgrade.sis"));
+        // Known: pre-installed packages carry no data.
+        const bool explained = preinstalled(sdk);
         QVERIFY2(explained,
             qPrintable(
                 columns.at(0) + QStringLiteral("\nSDK:\n") + expected + QStringLiteral("\nours:\n") + built));

@@ -1,7 +1,9 @@
 #include "pkg/generator.h"
+#include "pkg/parser.h"
 #include "sis/condition.h"
 #include "sis/controller.h"
 
+#include <QBuffer>
 #include <QtTest>
 
 namespace {
@@ -77,7 +79,15 @@ private Q_SLOTS:
         QTest::newRow("and keeps inner parentheses") << 4 << "(Manufacturer=2) AND (Option1)";
         QTest::newRow("not package") << 5 << "NOT (PACKAGE(0x10001234))";
         QTest::newRow("exists") << 6 << "EXISTS(\"c:\\sys\\x.txt\")";
-        QTest::newRow("version condition") << 7 << "Version(0x10001234,>=,1,2,3)";
+        // The reader stores version() with a lower-case UID and no drive; any other text is kept
+        // as the file test it is.
+        QTest::newRow("version test not as the reader writes it")
+            << 7 << "EXISTS(\"c:\\sys\\install\\pkgversion\\?0x10001234,GE,1,2,3\")";
+        QTest::newRow("version condition") << 10 << "Version(0x1000abcd,>=,1,2,3)";
+        QTest::newRow("version with upper-case uid")
+            << 11 << "EXISTS(\"\\sys\\install\\pkgversion\\?0x1000ABCD,LT,1,2,3\")";
+        QTest::newRow("option against option") << 12 << "(Option1)<(Option2)";
+        QTest::newRow("string constant quoted") << 13 << "\"a\"<34>\"b\"=(Option1)";
         QTest::newRow("application property") << 8 << "(APPPROP(0x10001234, 5))>2";
         QTest::newRow("unknown variable is empty") << 9 << "=3";
     }
@@ -121,6 +131,18 @@ private Q_SLOTS:
         case 9:
             x = binary(1, node(15, 999), node(16, 3));
             break;
+        case 10:
+            x = node(10, 0, QStringLiteral("\\sys\\install\\pkgversion\\?0x1000abcd,GE,1,2,3"));
+            break;
+        case 11:
+            x = node(10, 0, QStringLiteral("\\sys\\install\\pkgversion\\?0x1000ABCD,LT,1,2,3"));
+            break;
+        case 12:
+            x = binary(4, node(14, 1), node(14, 2));
+            break;
+        case 13:
+            x = binary(1, node(13, 0, QStringLiteral("a\"b")), node(14, 1));
+            break;
         }
         QCOMPARE(ConditionText(*x), text);
     }
@@ -135,11 +157,19 @@ private Q_SLOTS:
         QTest::newRow("only before shutdown") << 2u << 0x40u << "FR, RBS";
         QTest::newRow("both, wait, send end") << 2u << 0x36u << "FR, RB, RW, RS";
         QTest::newRow("run by mime") << 2u << 10u << "FM, \"text/plain\", RI";
-        QTest::newRow("run after install bit not written") << 2u << 0x80u << "FR";
+        QTest::newRow("run after install alone has no word") << 2u << 0x80u << "FR";
+        QTest::newRow("run after install") << 2u << 0x82u << "FR, RA";
+        QTest::newRow("run after install and at removal") << 2u << 0x86u << "FR, RA, RR";
         QTest::newRow("text abort") << 4u << 0x800u << "FT, TA";
-        QTest::newRow("text, no bits") << 4u << 0u << "FT, TC";
+        QTest::newRow("text, no bits") << 4u << 0u << "FT";
+        QTest::newRow("text continue bit has no word") << 4u << 0x200u << "FT, TC";
         QTest::newRow("text, force abort") << 4u << 0x2000u << "FT, FA";
         QTest::newRow("null") << 8u << 0u << "FN";
+        // Verify on restore: written for install entries outside the folders that get it anyway.
+        QTest::newRow("verified install") << 1u << 0x8000u << "VR";
+        QTest::newRow("verified run entry has no word") << 2u << 0x8002u << "FR, RI";
+        QTest::newRow("operation 0") << 0u << 0u << "MF";
+        QTest::newRow("operation 0 with other bits has no form") << 0u << 0x2u << "";
     }
 
     void fileOptions()
@@ -176,6 +206,47 @@ private Q_SLOTS:
             "",
         };
         QCOMPARE(lines, expected);
+    }
+
+    // What the generator writes, the reader reads back as the same texts: quotes, line breaks and
+    // blanks at the front go as character codes, missing names as one empty name per language.
+    void textsReadBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("vendors");
+        QTest::newRow("plain, trailing blank") << QStringLiteral("Game ") << true;
+        QTest::newRow("quote inside") << QStringLiteral("The \"Game\"") << true;
+        QTest::newRow("blanks at the front") << QStringLiteral("  Game") << true;
+        QTest::newRow("line break") << QStringLiteral("Line\r\nbreak") << true;
+        QTest::newRow("only a quote") << QStringLiteral("\"") << true;
+        QTest::newRow("no vendor names") << QStringLiteral("Game") << false;
+    }
+
+    void textsReadBack()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, vendors);
+        auto c = newController();
+        c->Info.Names.SetStrings(0, name);
+        c->Info.VendorUniqueName.Set(name);
+        if (!vendors)
+            c->Info.VendorNames.Delete(0);
+        TSISDependency &device = c->Prerequisites.TargetDevices.Add();
+        device.UID = 0x101F7961;
+        device.VersionRange.From = TSISVersion { 12, 1, 0, 0 };
+        device.VersionRange.To = TSISVersion { 12, 2, 5, 0 };
+        device.Names.Add(name);
+        QBuffer script;
+        script.setData(GeneratePkgText(*c).toUtf8());
+        script.open(QIODevice::ReadOnly);
+        const TPkgScript read = TPkgParser().ParseStream(script, QDir::tempPath() + u'/');
+        QCOMPARE(read.PackageNames, QStringList { name });
+        QCOMPARE(read.UniqueVendor, name);
+        QCOMPARE(
+            read.VendorNames, vendors ? QStringList { QStringLiteral("Vendor") } : QStringList { QString() });
+        QCOMPARE(read.Dependencies.at(0).Names, QStringList { name });
+        QVERIFY(read.Dependencies.at(0).HasTo);
+        QCOMPARE(read.Dependencies.at(0).To.Minor, 5);
     }
 
     void dependencies()

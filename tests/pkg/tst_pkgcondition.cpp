@@ -38,16 +38,45 @@ private Q_SLOTS:
         QTest::newRow("package") << S("package(0x10000003)") << S("(12 (16 268435459))");
         QTest::newRow("exists keeps the path")
             << S("exists(\"c:\\Sys\\A b.TXT \")") << S("(10 \"c:\\Sys\\A b.TXT \")");
+        QTest::newRow("code inside quotes is text")
+            << S("exists(\"c:\\a<1>\"<0x62>)") << S("(10 \"c:\\a<1>b\")");
         QTest::newRow("appprop") << S("appprop(0x10000003, 5)") << S("(11 (16 268435459) (16 5))");
         QTest::newRow("appprop compared")
             << S("appprop(0x10000003,5) > 3") << S("(3 (11 (16 268435459) (16 5)) (16 3))");
+        // The UID of version() is stored in lower-case hex without leading zeros, however written.
         QTest::newRow("version") << S("version(0x101F7961, >=, 1, 2, 3)")
-                                 << S("(10 \"\\sys\\install\\pkgversion\\?0x101F7961,GE,1,2,3\")");
+                                 << S("(10 \"\\sys\\install\\pkgversion\\?0x101f7961,GE,1,2,3\")");
         QTest::newRow("version each name")
             << S("version(268435457,<>,0,99,32767) or version($1,=,1,0,0)")
-            << S("(8 (10 \"\\sys\\install\\pkgversion\\?268435457,NE,0,99,32767\") "
-                 "(10 \"\\sys\\install\\pkgversion\\?$1,ET,1,0,0\"))");
-        QTest::newRow("not covers the rest") << S("not option1 and option2") << S("(9 (7 (14 1) (14 2)))");
+            << S("(8 (10 \"\\sys\\install\\pkgversion\\?0x10000001,NE,0,99,32767\") "
+                 "(10 \"\\sys\\install\\pkgversion\\?0x1,ET,1,0,0\"))");
+        QTest::newRow("version leading zeros") << S("version(0x0000ABCD,<=,1,2,3)")
+                                               << S("(10 \"\\sys\\install\\pkgversion\\?0xabcd,LE,1,2,3\")");
+        QTest::newRow("version numbers above the usual ranges")
+            << S("version(0x1,>=,1,100,3)") << S("(10 \"\\sys\\install\\pkgversion\\?0x1,GE,1,100,3\")");
+        QTest::newRow("not binds to one term") << S("not option1 and option2") << S("(7 (9 (14 1)) (14 2))");
+        QTest::newRow("not before a comparison") << S("NOT option1 = 1") << S("(1 (9 (14 1)) (16 1))");
+        // Any term on either side of a comparison, and a bare term as the whole condition.
+        QTest::newRow("option compared with option") << S("option1 < option2") << S("(4 (14 1) (14 2))");
+        QTest::newRow("package compared")
+            << S("package(0x12348765) = 7") << S("(1 (12 (16 305432421)) (16 7))");
+        QTest::newRow("package compared in parentheses")
+            << S("(package(0x1) = 7)") << S("(1 (12 (16 1)) (16 7))");
+        QTest::newRow("bare variable") << S("(RemoteInstall)") << S("(15 4097)");
+        QTest::newRow("bare number") << S("1") << S("(16 1)");
+        QTest::newRow("number on the left") << S("5 > Manufacturer") << S("(3 (16 5) (15 0))");
+        QTest::newRow("variable against variable")
+            << S("MachineUid = Manufacturer") << S("(1 (15 5) (15 0))");
+        QTest::newRow("string constant") << S("\"abc\" = option1") << S("(1 (13 \"abc\") (14 1))");
+        QTest::newRow("devcap and appcap")
+            << S("appcap(0x80000003, 3) = -1 OR devcap(0) = 5")
+            << S("(8 (1 (11 (16 -2147483645) (16 3)) (16 -1)) (1 (12 (16 0)) (16 5)))");
+        QTest::newRow("supported language")
+            << S("Supported_Language = 10") << S("(10 \"\\sys\\install\\supportedlanguage\\?10\")");
+        QTest::newRow("supported language in parentheses")
+            << S("SUPPORTED_LANGUAGE = (((02)))") << S("(10 \"\\sys\\install\\supportedlanguage\\?2\")");
+        QTest::newRow("supported language negative")
+            << S("supported_language = -19") << S("(10 \"\\sys\\install\\supportedlanguage\\?-19\")");
         QTest::newRow("grouped not") << S("(not option1) and option2") << S("(7 (9 (14 1)) (14 2))");
         QTest::newRow("and or group right")
             << S("option1 and option2 or option3") << S("(7 (14 1) (8 (14 2) (14 3)))");
@@ -57,22 +86,14 @@ private Q_SLOTS:
             << S("((Language=1) or (NOT (option2)))") << S("(8 (1 (15 4096) (16 1)) (9 (14 2)))");
         QTest::newRow("newline inside") << S("option1 and\n option2") << S("(7 (14 1) (14 2))");
         // Failures.
-        QTest::newRow("variable without operator")
-            << S("Manufacturer 2") << S("Invalid operator \"\" at line 5");
         QTest::newRow("bad operator pair")
             << S("Manufacturer >< 2") << S("Invalid operator \"><\" at line 5");
         QTest::newRow("variable compared with word")
-            << S("Manufacturer = nokia") << S("Invalid integer value nokia at line 5");
-        QTest::newRow("option compared with option")
-            << S("option1 = option2") << S("Invalid integer value option2 at line 5");
+            << S("Manufacturer = nokia") << S("Unknown condition primitive \"nokia\" at line 5");
         QTest::newRow("option and number apart") << S("option 1") << S("Invalid option number  at line 5");
         QTest::newRow("option word") << S("optionx") << S("Invalid option number x at line 5");
         QTest::newRow("unknown word at line end")
             << S("nonsense\n\n") << S("Unknown condition primitive \"nonsense\" at line 5");
-        QTest::newRow("version minor too big")
-            << S("version(0x1,>=,1,100,3)")
-            << S("Incorrect package version at line 5. Valid version number ranges "
-                 "are: (Major: 0..127), (Minor: 0..99 ), (Build: 0..32767)");
         QTest::newRow("version asterisk")
             << S("version(0x1,=,*,0,0)")
             << S("Incorrect package version at line 5. Valid version number ranges "
@@ -81,16 +102,25 @@ private Q_SLOTS:
             << S("version(0x1,1,0,0)") << S("Invalid operator \"\" at line 5");
         QTest::newRow("version uid word")
             << S("version(abc,=,1,0,0)") << S("Invalid package UID value at line 5");
-        QTest::newRow("appprop uid word") << S("appprop(abc,1)") << S("Invalid package UID value at line 5");
-        QTest::newRow("appprop key word") << S("appprop(0x1,key)") << S("Invalid PKG property: key");
+        QTest::newRow("appprop uid word")
+            << S("appprop(abc,1)") << S("Unknown condition primitive \"abc\" at line 5");
+        QTest::newRow("appprop key word")
+            << S("appprop(0x1,key)") << S("Unknown condition primitive \"key\" at line 5");
+        QTest::newRow("version negative")
+            << S("version(0x1,=,1,-1,0)")
+            << S("Incorrect package version at line 5. Valid version number ranges "
+                 "are: (Major: 0..127), (Minor: 0..99 ), (Build: 0..32767)");
         QTest::newRow("appprop without close") << S("appprop(0x1,2") << S("Error: expected ) at line 6");
-        QTest::newRow("package with comparison")
-            << S("(package(0x1) = 7)") << S("Error: expected ) at line 5");
+
         QTest::newRow("exists without parenthesis")
             << S("exists \"c:\\a\"") << S("Error: expected ( at line 5");
         QTest::newRow("group not closed") << S("(option1 and option2") << S("Error: expected ) at line 6");
         QTest::newRow("unknown primitive") << S(
-            "Supported_Language = 1") << S("Unknown condition primitive \"supported_language\" at line 5");
+            "Supported_Languages = 1") << S("Unknown condition primitive \"supported_languages\" at line 5");
+        QTest::newRow("supported language without =")
+            << S("supported_language 1") << S("Error: expected = at line 5");
+        QTest::newRow("supported language unbalanced")
+            << S("supported_language = ((1)") << S("Error: expected ) at line 6");
         QTest::newRow("missing condition")
             << S(", option1") << S("Error: expected conditional statement at line 5");
         QTest::newRow("nothing after and")
@@ -151,10 +181,14 @@ private Q_SLOTS:
             << S("IF option1\n") + a + S("%{\"V\"}\nENDIF\n") << S("ENDIF not found for condition at line 7");
         QTest::newRow("separator ends the block")
             << S("IF option1\n") + a + S(")\nENDIF\n") << S("ENDIF not found for condition at line 7");
+        QTest::newRow("term after a term")
+            << S("IF Manufacturer 2\nENDIF\n") << S("ENDIF not found for condition at line 5");
+        QTest::newRow("options and properties inside a branch")
+            << S("IF option1\n!({\"A\"})\n+(5=6)\n") + a + S("ENDIF\n") << S("IF(14 1){") + fa + S("}");
         QTest::newRow("bad elseif condition")
-            << S("IF option1\nELSEIF 7\nENDIF\n") << S("Unknown condition primitive \"7\" at line 6");
+            << S("IF option1\nELSEIF x7\nENDIF\n") << S("Unknown condition primitive \"x7\" at line 6");
         QTest::newRow("deeply nested blocks")
-            << S("IF option1\n").repeated(3000) << S("Conditions are nested too deeply at line 1028");
+            << S("IF option1\n").repeated(3000) << S("Conditions are nested too deeply at line 1027");
     }
 
     void blocks()

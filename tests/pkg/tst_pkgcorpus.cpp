@@ -24,124 +24,25 @@ struct Rejection
     const char *message;
 };
 
-// "script" marks scripts that are wrong as written; "dialect" marks SDK syntax that this reader
-// does not accept (its dialect is narrower than the SDK compiler's).
+// Every one is wrong as written, so the SDK compiler refuses it too, except zerosnc.pkg, which the
+// SDK compiler built from a zeros.pkg that the project no longer holds.
 const Rejection kRejections[] = {
-    // script: "<" and ">" in a target (a placeholder never filled in)
+    // "<" and ">" in a target (a placeholder never filled in)
     { "SymbianRevive__symbian-build/sistools/makesis/test/symbian/testrun.pkg",
         "Invalid destination path \"!:\\private\\<process SID>\\tbit.gif\" at line 23" },
-    // dialect: version ranges "~"
-    { "SymbianRevive__symbian-build/sistools/makesis/test/test14.pkg", "Error: expected { at line 13" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/DEF58262a.pkg",
-        "Error: expected { at line 27" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "testdependencies_depend3.pkg",
-        "Error: expected { at line 27" },
-    // dialect: package() compared with a number
-    { "SymbianRevive__symbian-build/sistools/makesis/test/test9.pkg", "Error: expected ) at line 14" },
-    // script: the source lies in the SDK's own tree, outside the project
+    // the source lies in the SDK's own tree, outside the project
     { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/trevocation/pkgInteg/armv5/"
       "ocsp_03.pkg",
         "File not found: \\epoc32\\release\\armv5\\udeb\\tswiusergrantable_all.exe" },
-    // dialect: install options MF and VERIFY
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/DEF054596.pkg",
-        "Unknown install option \"MF\" at line 29" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "verifyonrestore.pkg",
-        "Unknown install option \"VERIFY\" at line 31" },
-    // dialect: the pre-9 install types SC, SO, SY, SU
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/config.pkg",
-        "Unknown installation type: SC" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/testconfig.pkg",
-        "Unknown installation type: SC" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/tobesigned/"
-      "logo.pkg",
-        "Unknown installation type: SC" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/testoption.pkg",
-        "Unknown installation type: SO" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/testsys.pkg",
-        "Unknown installation type: SY" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/testupgrade.pkg",
-        "Unknown installation type: SU" },
-    // dialect: the condition functions supported_language and appcap
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "devicelang_negativeid.pkg",
-        "Unknown condition primitive \"supported_language\" at line 30" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "devlangsup_defaultlang.pkg",
-        "Unknown condition primitive \"supported_language\" at line 30" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "devlangsup_noheader.pkg",
-        "Unknown condition primitive \"supported_language\" at line 26" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "devlangsup_upgrade_pu.pkg",
-        "Unknown condition primitive \"supported_language\" at line 30" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "devlangsup_upgrade_sa.pkg",
-        "Unknown condition primitive \"supported_language\" at line 30" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "devlangsup_upgrade_sp.pkg",
-        "Unknown condition primitive \"supported_language\" at line 30" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "devlangsupport.pkg",
-        "Unknown condition primitive \"supported_language\" at line 30" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "devlangsupportwithoptions.pkg",
-        "Unknown condition primitive \"supported_language\" at line 32" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "equivalent_language.pkg",
-        "Unknown condition primitive \"supported_language\" at line 34" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "equivalent_language_nooption.pkg",
-        "Unknown condition primitive \"supported_language\" at line 34" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "equivalent_language_pu.pkg",
-        "Unknown condition primitive \"supported_language\" at line 34" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "equivalent_language_pu_nooption.pkg",
-        "Unknown condition primitive \"supported_language\" at line 34" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "equivalent_language_sa.pkg",
-        "Unknown condition primitive \"supported_language\" at line 35" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "equivalent_language_sa_nooption.pkg",
-        "Unknown condition primitive \"supported_language\" at line 35" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "equivalent_language_sp_nooption.pkg",
-        "Unknown condition primitive \"supported_language\" at line 34" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "nodevlangsup_upgrade_sa.pkg",
-        "Unknown condition primitive \"supported_language\" at line 27" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "tbackup_devlang_embedded.pkg",
-        "Unknown condition primitive \"supported_language\" at line 37" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "tbackup_devlang_upgradepu.pkg",
-        "Unknown condition primitive \"supported_language\" at line 30" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "tbackup_devlang_upgradesp.pkg",
-        "Unknown condition primitive \"supported_language\" at line 30" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/testcap2.pkg",
-        "Unknown condition primitive \"appcap\" at line 30" },
-    // dialect: an option compared with another option
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "testexpressions_operators.pkg",
-        "Invalid integer value option2 at line 44" },
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/"
-      "testexpressions_operators2.pkg",
-        "Invalid integer value option2 at line 29" },
-    // dialect: the character code <169> inside a name
-    { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/testif2.pkg",
-        "Error: expected } at line 22" },
-    // script: zeros.pkg is not in the project
+    // zeros.pkg is not in the project
     { "SymbianSource__oss.FCL.sf.mw.appinstall/installationservices/swi/test/tsisfile/data/zerosnc.pkg",
         "File not found: zeros.pkg" },
-    // script: no localised vendor names (the second one is in the pre-9 syntax)
+    // no localised vendor names (the second one is in the pre-9 syntax)
     { "SymbianSource__oss.FCL.sf.os.networkingsrv/networksecurity/ipsec/ipsec_itest/data/linux-trans.pkg",
         "Amount of localizable vendor names does not match the amount of supported languages" },
     { "mstorsjo__gnupoc-package/tools/makesis-2.0.0/test/test.pkg",
         "Amount of localizable vendor names does not match the amount of supported languages" },
-    // script: the resource file was never added to the project
+    // the resource file was never added to the project
     { "nsbasic-archive__NS-Basic-for-Symbian-OS/NSBStub/NSBStub1.pkg",
         "File not found: resources\\NSBStub.rsc" },
 };

@@ -58,7 +58,13 @@ private Q_SLOTS:
         QTest::newRow("uid not a number")
             << S("#{\"P\"},(zz),1,0,0\n") << S("Invalid package UID value at line 1");
         QTest::newRow("unknown install type")
-            << S("#{\"P\"},(1),1,0,0,TYPE=sc\n") << S("Unknown installation type: SC");
+            << S("#{\"P\"},(1),1,0,0,TYPE=zz\n") << S("Unknown installation type: ZZ");
+        QTest::newRow("RU only for SA, SP and PU")
+            << S("#{\"P\"},(1),1,0,0,RU,TYPE=PA\n")
+            << S("The header option RU is only for install types SA, SP and PU (line 1)");
+        QTest::newRow("NR not for PP")
+            << S("#{\"P\"},(1),1,0,0,TYPE=PP,NR\n")
+            << S("The header option NR is not for install types PA and PP (line 1)");
         QTest::newRow("unknown header option")
             << S("&EN\n#{\"P\"},(1),1,0,0,TYPE=SA,NR,ZZ\n") << S("Unknown package option \"ZZ\" at line 2");
         QTest::newRow("names without commas")
@@ -66,7 +72,13 @@ private Q_SLOTS:
         QTest::newRow("unclosed quote") << h() + S("\"a.txt\"-\"!:\\a.txt\"\n\"b.txt\n")
                                         << S("Error: unexpected end of string at line 6");
         QTest::newRow("languages then signing line")
-            << S("&EN\n*\"key\",\"cert\"\n") << S("Unknown language ID \"*\"key\"\" at line 2");
+            << S("&EN\n*\"key\",\"cert\"\n") << S("SIS package must have at least one name");
+        QTest::newRow("signing line without certificate")
+            << S("&EN\n*\"key\"\n") << S("Error: expected , at line 2");
+        QTest::newRow("signing line with other word")
+            << S("&EN\n*\"key\",\"cert\",PASS=\"pw\"\n") << S("Error: expected KEY at line 2");
+        QTest::newRow("character code of a C1 control")
+            << S("&EN\n#{\"P\"<150>},(1),1,0,0\n") << S("Invalid character code <150> at line 2");
         QTest::newRow("IF on the next line is a block")
             << S("&EN,\nIF ,\n") << S("Error: expected conditional statement at line 2");
         QTest::newRow("unknown dialect") << S("&EN(x)\n") << S("Unknown dialect ID at line 1");
@@ -75,8 +87,14 @@ private Q_SLOTS:
             << h() + S("(zz),1,0,0,{\"D\"}\n") << S("Invalid dependency UID at line 5");
         QTest::newRow("dependency without close")
             << h() + S("[0x1,1,0,0,{\"D\"}\n") << S("Error: expected ] at line 5");
-        QTest::newRow("version range refused")
-            << h() + S("(0x10),1,0,0 ~ 2,0,0,{\"D\"}\n") << S("Error: expected { at line 5");
+        QTest::newRow("version range reversed")
+            << h() + S("(0x10),2,0,0 ~ 1,9,9,{\"D\"}\n")
+            << S("Invalid version range at line 5: the upper bound is below the lower one");
+        QTest::newRow("version range, build lower")
+            << h() + S("[0x10],2,1,5~2,1,4,{\"D\"}\n")
+            << S("Invalid version range at line 5: the upper bound is below the lower one");
+        QTest::newRow("neither ~ nor , after the build")
+            << h() + S("(0x10),1,0,0 2,{\"D\"}\n") << S("Error: expected , at line 5");
         QTest::newRow("dependency names")
             << h() + S("(0x5),1,0,0,{\"D\",\"E\"}\n")
             << S("Amount of names of dependency (0x05) does not match the amount of "
@@ -112,6 +130,18 @@ private Q_SLOTS:
         QTest::newRow("run option before FM")
             << h() + S("\"a.txt\"-\"!:\\a.txt\",RI,FM,\"text/plain\"\n")
             << S("Error: expected FILEMIME, mime-type[, run-options] at line 5");
+        QTest::newRow("MF after an operation word") << h() + S("\"a.txt\"-\"!:\\a.txt\",FF,MF\n")
+                                                    << S("Incompatible install option \"MF\" at line 5");
+        QTest::newRow("VR with a run word") << h() + S("\"a.txt\"-\"!:\\a.txt\",VR,FR\n")
+                                            << S("Incompatible install option \"FR\" at line 5");
+        QTest::newRow("run word with VR") << h() + S("\"a.txt\"-\"!:\\a.txt\",FR,VERIFY\n")
+                                          << S("Incompatible install option \"VERIFY\" at line 5");
+        QTest::newRow("VR with a text word") << h() + S("\"a.txt\"-\"!:\\a.txt\",VR,FT\n")
+                                             << S("Incompatible install option \"FT\" at line 5");
+        QTest::newRow("null word with VR")
+            << h() + S("\"\"-\"!:\\a.txt\",FN,VR\n") << S("Incompatible install option \"VR\" at line 5");
+        QTest::newRow("VR with a run option") << h() + S("\"a.txt\"-\"!:\\a.txt\",VR,RI\n")
+                                              << S("Incompatible install option \"RI\" at line 5");
         QTest::newRow("FM without mime type")
             << h() + S("\"a.txt\"-\"!:\\a.txt\",FM\n") << S("Error: expected , at line 5");
         QTest::newRow("brace list count names the brace line")
@@ -173,19 +203,50 @@ private Q_SLOTS:
         QTest::newRow("blanks and comments")
             << S("; note\n  \"a.txt\" - \"!:\\a.txt\" ; why\n;end") << S("F[a.txt>!:\\a.txt op=1 opt=0x0]");
         QTest::newRow("FILENULL with wildcard")
-            << S("\"\"-\"!:\\sys\\bin\\*.tmp\",FN") << S("F[>!:\\sys\\bin\\*.tmp op=8 opt=0x0]");
+            << S("\"\"-\"!:\\sys\\bin\\*.tmp\",FN") << S("F[>!:\\sys\\bin\\*.tmp op=8 opt=0x8000]");
         QTest::newRow("text file, empty target") << S("\"a.txt\"-\"\",TA") << S("F[a.txt> op=4 opt=0x800]");
-        QTest::newRow("FR RI") << S("\"a.txt\"-\"!:\\a.exe\",FR,RI")
-                               << S("F[a.txt>!:\\a.exe op=2 opt=0x8002]");
+        QTest::newRow("FR RI") << S("\"a.txt\"-\"!:\\a.exe\",FR,RI") << S("F[a.txt>!:\\a.exe op=2 opt=0x2]");
         QTest::newRow("FM then RI") << S("\"a.txt\"-\"!:\\a.txt\",FM,\"text/plain\",RI")
-                                    << S("F[a.txt>!:\\a.txt op=2 opt=0x800A mime=text/plain]");
+                                    << S("F[a.txt>!:\\a.txt op=2 opt=0xA mime=text/plain]");
         QTest::newRow("FM alone") << S("\"a.txt\"-\"!:\\a.txt\",FILEMIME,\"text/plain\"")
                                   << S("F[a.txt>!:\\a.txt op=2 opt=0xA mime=text/plain]");
         QTest::newRow("only RI") << S("\"a.txt\"-\"!:\\a.txt\",RI") << S("F[a.txt>!:\\a.txt op=2 opt=0x2]");
         QTest::newRow("RB RW lower case")
             << S("\"a.txt\"-\"!:\\a.txt\", rb , rw") << S("F[a.txt>!:\\a.txt op=2 opt=0x16]");
         QTest::newRow("text word replaces run bits")
-            << S("\"a.txt\"-\"\",RI,TC") << S("F[a.txt> op=4 opt=0x200]");
+            << S("\"a.txt\"-\"\",RI,TC") << S("F[a.txt> op=4 opt=0x0]");
+        // The SDK compiler's encoding of the shared words.
+        QTest::newRow("TC sets no bit") << S("\"a.txt\"-\"\",FT,TC") << S("F[a.txt> op=4 opt=0x0]");
+        QTest::newRow("RA runs at install")
+            << S("\"a.txt\"-\"!:\\a.exe\",FR,RA") << S("F[a.txt>!:\\a.exe op=2 opt=0x82]");
+        QTest::newRow("FM with RR only") << S("\"a.txt\"-\"!:\\a.txt\",FM,\"text/plain\",RR")
+                                         << S("F[a.txt>!:\\a.txt op=2 opt=0xC mime=text/plain]");
+        QTest::newRow("MF alone") << S("\"a.txt\"-\"!:\\cfg.ini\", MF")
+                                  << S("F[a.txt>!:\\cfg.ini op=0 opt=0x0]");
+        QTest::newRow("MF then an operation")
+            << S("\"a.txt\"-\"!:\\a.exe\",MODIFIABLE,FR,RI") << S("F[a.txt>!:\\a.exe op=2 opt=0x2]");
+        QTest::newRow("VR") << S("\"a.txt\"-\"!:\\data\\a.dat\", VR")
+                            << S("F[a.txt>!:\\data\\a.dat op=1 opt=0x8000]");
+        QTest::newRow("VR with FF") << S("\"a.txt\"-\"!:\\a.dat\",VERIFY,FF")
+                                    << S("F[a.txt>!:\\a.dat op=1 opt=0x8000]");
+        // Verify on restore is set by itself for \sys\ and \resource\ right after the drive.
+        QTest::newRow("sys folder verified") << S("\"a.txt\"-\"c:\\sys\\bin\\a.exe\",FR,RI")
+                                             << S("F[a.txt>c:\\sys\\bin\\a.exe op=2 opt=0x8002]");
+        QTest::newRow("resource folder verified") << S("\"a.txt\"-\"!:\\resource\\apps\\a.rsc\"")
+                                                  << S("F[a.txt>!:\\resource\\apps\\a.rsc op=1 opt=0x8000]");
+        QTest::newRow("upper-case SYS not verified")
+            << S("\"a.txt\"-\"c:\\SYS\\bin\\a.exe\"") << S("F[a.txt>c:\\SYS\\bin\\a.exe op=1 opt=0x0]");
+        QTest::newRow("deeper sys not verified")
+            << S("\"a.txt\"-\"c:\\data\\sys\\a.txt\"") << S("F[a.txt>c:\\data\\sys\\a.txt op=1 opt=0x0]");
+        QTest::newRow("slash in a target")
+            << S("\"a.txt\"-\"c:/data/x.txt\"") << S("F[a.txt>c:\\data\\x.txt op=1 opt=0x0]");
+        QTest::newRow("no-break space is a blank")
+            << S("\"a.txt\"\u00A0-\u00A0\"!:\\a.txt\"") << S("F[a.txt>!:\\a.txt op=1 opt=0x0]");
+        QTest::newRow("character codes around and between parts")
+            << S("\"a.txt\"-<0x21>\":\\a\"<32><0x62>\".txt\"") << S("F[a.txt>!:\\a b.txt op=1 opt=0x0]");
+        QTest::newRow("signing line with password")
+            << S("*\"k.key\",\"c.cer\",KEY=\"pw\"\n\"a.txt\"-\"!:\\a.txt\"")
+            << S("F[a.txt>!:\\a.txt op=1 opt=0x0]");
         QTest::newRow("empty source: only the part up to the last dot")
             << S("\"\"-\"c:\\logs\\*\"") << S("F[>c:\\logs\\* op=1 opt=0x0]");
         QTest::newRow("network share target")
@@ -259,8 +320,15 @@ private Q_SLOTS:
             << S("#{\"P\"},(1),1,0,0\n%{\"V\"}") << S("1") << 1u << S("1.0.0") << 0 << 0;
         QTest::newRow("type and options") << S("#{\"P\"},(0xE1234567),1,0,0,TYPE=SA,NR,RU\n%{\"V\"}")
                                           << S("1") << 0xE1234567u << S("1.0.0") << 0 << 6;
-        QTest::newRow("option right after build is skipped")
-            << S("#{\"P\"},(0xE1234567),1,0,0,NR\n%{\"V\"}") << S("1") << 0xE1234567u << S("1.0.0") << 0 << 0;
+        QTest::newRow("option right after build counts")
+            << S("#{\"P\"},(0xE1234567),1,0,0,NR\n%{\"V\"}") << S("1") << 0xE1234567u << S("1.0.0") << 0 << 2;
+        QTest::newRow("options in any order around TYPE")
+            << S("#{\"P\"},(1),1,2,3, NR, TYPE=SP, RU, SH, IU, H\n%{\"V\"}") << S("1") << 1u << S("1.2.3")
+            << 1 << 7;
+        QTest::newRow("type of earlier systems builds an application")
+            << S("#{\"P\"},(1),1,0,0,TYPE=SISCONFIG\n%{\"V\"}") << S("1") << 1u << S("1.0.0") << 0 << 0;
+        QTest::newRow("SY") << S("#{\"P\"},(1),1,0,0,TYPE=SY\n%{\"V\"}") << S("1") << 1u << S("1.0.0") << 0
+                            << 0;
         QTest::newRow("NC and SH") << S("#{\"P\"},(1),1,0,0,TYPE=SP,NC,SH\n%{\"V\"}") << S("1") << 1u
                                    << S("1.0.0") << 1 << 1;
         QTest::newRow("long type word") << S("#{\"P\"},(1),1,0,0, TYPE = partialupgrade\n%{\"V\"}") << S("1")
@@ -306,8 +374,9 @@ private Q_SLOTS:
                                  "=\"a.txt\",\"image/gif\",\"!:\\logo.gif\"\n");
         QCOMPARE(fixture.parse(script), QString());
         const TPkgScript &p = fixture.script();
-        QCOMPARE(p.PackageNames, QStringList({ S("P"), S("Q") }));
-        QCOMPARE(p.UniqueVendor, S("Unique"));
+        // Blanks after the opening quote are dropped, blanks before the closing one kept.
+        QCOMPARE(p.PackageNames, QStringList({ S("P "), S("Q") }));
+        QCOMPARE(p.UniqueVendor, S("Unique "));
         QCOMPARE(p.Properties.size(), size_t(2));
         QCOMPARE(p.Properties[1].Key, 3);
         QCOMPARE(p.Properties[1].Value, 4);

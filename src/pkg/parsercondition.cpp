@@ -6,6 +6,8 @@
 #include "pkg/parser.h"
 #include "sis/field.h"
 
+#include <vector>
+
 namespace {
 
 // Real conditions and blocks nest a few levels; this bound keeps hostile input from exhausting
@@ -15,16 +17,21 @@ namespace {
 // what parses but would nest the package deeper is refused by the builder.
 constexpr int kMaxNesting = 2 * kMaxFieldDepth;
 
+// Takes one more level, or raises when there is none left.
+void enterLevel(int &depth, int line)
+{
+    if (depth + 1 > kMaxNesting)
+        throwError(QStringLiteral("Conditions are nested too deeply at line %1").arg(line));
+    ++depth;
+}
+
 class NestingGuard
 {
 public:
     NestingGuard(int &depth, int line)
         : m_depth(depth)
     {
-        if (++m_depth > kMaxNesting) {
-            --m_depth;
-            throwError(QStringLiteral("Conditions are nested too deeply at line %1").arg(line));
-        }
+        enterLevel(m_depth, line);
     }
     ~NestingGuard() { --m_depth; }
     NestingGuard(const NestingGuard &) = delete;
@@ -92,18 +99,42 @@ qint32 TPkgParser::readInteger()
 }
 
 // condition: relation, optionally followed by AND or OR and another condition (grouping right).
+// The chain is read in a loop; each link still counts as a level of nesting, since the tree it
+// gives is that deep.
 void TPkgParser::ParseCondition(TCondExpression &node)
 {
-    NestingGuard guard(m_depth, m_lex.Line());
-    parseRelation(node);
-    const QString tail = m_lex.Token().toLower();
-    if (tail != QLatin1String("and") && tail != QLatin1String("or"))
-        return;
-    m_lex.Consume(tail.size());
-    auto left = std::make_unique<TCondExpression>(std::move(node));
-    node = TCondExpression(tail == QLatin1String("and") ? CondOp::And : CondOp::Or, 0);
-    node.LeftExpression = std::move(left);
-    ParseCondition(node.CreateOperand(TCondExpression::Right));
+    struct Link
+    {
+        TCondExpression relation;
+        quint32 op;
+    };
+    std::vector<Link> links;
+    struct Levels
+    {
+        int &depth;
+        int taken = 0;
+        ~Levels() { depth -= taken; }
+    } levels { m_depth };
+    TCondExpression last;
+    for (;;) {
+        parseRelation(last);
+        const QString tail = m_lex.Token().toLower();
+        if (tail != QLatin1String("and") && tail != QLatin1String("or"))
+            break;
+        enterLevel(m_depth, m_lex.Line());
+        ++levels.taken;
+        m_lex.Consume(tail.size());
+        links.push_back(
+            { std::move(last), tail == QLatin1String("and") ? quint32(CondOp::And) : quint32(CondOp::Or) });
+        last = TCondExpression();
+    }
+    for (auto link = links.rbegin(); link != links.rend(); ++link) {
+        TCondExpression joined(link->op, 0);
+        joined.LeftExpression = std::make_unique<TCondExpression>(std::move(link->relation));
+        joined.RightExpression = std::make_unique<TCondExpression>(std::move(last));
+        last = std::move(joined);
+    }
+    node = std::move(last);
 }
 
 // relation: a term, optionally compared with a second term.

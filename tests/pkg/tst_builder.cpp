@@ -127,6 +127,7 @@ private Q_SLOTS:
     void propertiesAndOptions();
     void files();
     void languageDependentFiles();
+    void languageBlocksOfPackagesAndOptions();
     void logo_data();
     void logo();
     void embeddedPackagesKeepScriptOrder();
@@ -175,11 +176,18 @@ void TestBuilder::twoLanguagesReplaceTheDefaults()
 void TestBuilder::dependencies()
 {
     ScriptFolder folder;
-    QCOMPARE(folder.build(withHeader("[0x101F7961],0,0,0,{\"S60 3rd\"}\n(0x10001234),2,3,4,{\"Library\"}\n")),
+    QCOMPARE(
+        folder.build(withHeader("[0x101F7961],0,0,0 ~ 3,*,*,{\"S60 3rd\"}\n(0x10001234),2,3,4,{\"Library\"}\n"
+                                "(0x10001235),4,23,357 ~ -1,34,654,{\"Open\"}\n")),
         QString());
     TSISPrerequisites &prerequisites = folder.top().Prerequisites;
     QCOMPARE(prerequisites.TargetDevices.Count(), 1);
-    QCOMPARE(prerequisites.Dependencies.Count(), 1);
+    QCOMPARE(prerequisites.Dependencies.Count(), 2);
+    // "*" is stored as -1; an upper bound whose major is -1 is not stored at all.
+    QVERIFY(prerequisites.TargetDevices.Item(0).VersionRange.HasTo());
+    QCOMPARE(prerequisites.TargetDevices.Item(0).VersionRange.To.Major, 3);
+    QCOMPARE(prerequisites.TargetDevices.Item(0).VersionRange.To.Minor, -1);
+    QVERIFY(!prerequisites.Dependencies.Item(1).VersionRange.HasTo());
     const TSISDependency &device = prerequisites.TargetDevices.Item(0);
     QCOMPARE(device.UID, 0x101F7961u);
     QCOMPARE(device.Names.ToList(), QStringList({ "S60 3rd" }));
@@ -219,6 +227,10 @@ void TestBuilder::files()
     QCOMPARE(entries.at(1)->Operation, FileOperation::Run);
     QCOMPARE(entries.at(2)->Operation, FileOperation::Null);
     QCOMPARE(entries.at(2)->Target.Text, QStringLiteral("c:\\data\\gone.txt"));
+    // A removal entry has no data to hash: SHA-1 with an empty digest, as the SDK's signer expects.
+    QCOMPARE(entries.at(2)->HashAlgorithm, kHashSha1);
+    QVERIFY(entries.at(2)->Digest.isEmpty());
+    QVERIFY(!entries.at(0)->Digest.isEmpty());
     QCOMPARE(folder.bytes(*entries.at(3)), QByteArray(100000, 'z'));
     QCOMPARE(folder.package().Contents().Data().Unit(0).Count(), 3); // none for the removal entry
     folder.verifyRoundTrip();
@@ -243,6 +255,33 @@ void TestBuilder::languageDependentFiles()
     QCOMPARE(branch.ElseIfs.Item(0).Expression.LanguageCondition(), 2);
     QCOMPARE(branch.ElseIfs.Item(1).Expression.LanguageCondition(), 3);
     QCOMPARE(folder.bytes(branch.ElseIfs.Item(1).InstallBlock.Files.Item(0)), QByteArray("german"));
+    folder.verifyRoundTrip();
+}
+
+// One embedded package per language, chosen like language-dependent files; options and properties
+// written inside a branch belong to the whole package.
+void TestBuilder::languageBlocksOfPackagesAndOptions()
+{
+    ScriptFolder folder;
+    folder.writePackage("en.sis", 0xE0000011, "english package");
+    folder.writePackage("fr.sis", 0xE0000012, "french package");
+    QCOMPARE(folder.build(QStringLiteral("&EN,FR\n#{\"N\",\"N\"},(0xE1234567),1,0,0\n%{\"V\",\"V\"}\n:\"U\"\n"
+                                         "{ @\"en.sis\" @\"fr.sis\" }, (0x12345678)\n"
+                                         "IF option1\n!({\"A\",\"A\"})\n+(5=6)\nENDIF\n")),
+        QString());
+    TSISInstallBlock &block = folder.top().InstallBlock;
+    QCOMPARE(block.Ifs.Count(), 2);
+    TSISIf &branch = block.Ifs.If(0);
+    QCOMPARE(branch.Expression.LanguageCondition(), 1);
+    QCOMPARE(branch.InstallBlock.Controllers.Count(), 1);
+    QCOMPARE(branch.InstallBlock.Controllers.Controller(0).Info.UID(), 0xE0000011u);
+    QCOMPARE(branch.ElseIfs.Count(), 1);
+    QCOMPARE(branch.ElseIfs.Item(0).Expression.LanguageCondition(), 2);
+    QCOMPARE(branch.ElseIfs.Item(0).InstallBlock.Controllers.Controller(0).Info.UID(), 0xE0000012u);
+    QCOMPARE(folder.top().SupportedOptions.Options.Count(), 1);
+    QCOMPARE(folder.top().Properties.Array.Count(), 1);
+    QCOMPARE(folder.top().Properties.Array.Items(0).Key, 5);
+    QCOMPARE(block.Ifs.If(1).InstallBlock.Files.Count(), 0);
     folder.verifyRoundTrip();
 }
 

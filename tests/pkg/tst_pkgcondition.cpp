@@ -188,7 +188,7 @@ private Q_SLOTS:
         QTest::newRow("bad elseif condition")
             << S("IF option1\nELSEIF x7\nENDIF\n") << S("Unknown condition primitive \"x7\" at line 6");
         QTest::newRow("deeply nested blocks")
-            << S("IF option1\n").repeated(3000) << S("Conditions are nested too deeply at line 1027");
+            << S("IF option1\n").repeated(3000) << S("Conditions are nested too deeply at line 1028");
     }
 
     void blocks()

@@ -88,6 +88,7 @@ sisbuild::Controller clashingPackage()
     top.data.push_back({ QByteArray("top program"), false });
     top.block.files.push_back(fileEntry("!:\\data\\readme.txt", 0));
     top.block.files.push_back(fileEntry("!:\\sys\\bin\\app.exe", 1));
+    top.block.files.back().options = 0x8000; // the verify mark the SDK compiler gives system files
     Controller inner;
     inner.uid = 0xE0000002;
     inner.names = { QStringLiteral("Inner") };

@@ -134,6 +134,16 @@ private Q_SLOTS:
         QCOMPARE(dialog.DllPath(), dir.filePath("2000ABCD.dll"));
         QCOMPARE(label->text(), QStringLiteral("&Index DLL of the multi-image file (2000ABCD.dll)"));
         QCOMPARE(dialog.height(), 306);
+        // Each path field starts 30 pixels below the bottom of the one above.
+        QWidget *previous = nullptr;
+        for (const char *name : { "S60ThemeSknFilePath", "S60ThemeMifFilePath", "S60ThemeMbmFilePath",
+                 "S60ThemeMifIndexDllPath" }) {
+            auto *field = dialog.findChild<QLineEdit *>(QLatin1String(name));
+            const QRect at(field->mapTo(&dialog, QPoint(0, 0)), field->size());
+            if (previous)
+                QCOMPARE(at.top() - (previous->mapTo(&dialog, QPoint(0, previous->height())).y()), 30);
+            previous = field;
+        }
         SaveScreenshot(&dialog, "themedialog-version3-dll-found");
 
         dialog.ChooseMif(dir.filePath("lonely.mif"));

@@ -369,6 +369,13 @@ QWidget *TMainF::createContentsView()
     addButton("ExtractFilesBtn", QStringLiteral("Extract"), [this] { extractFilesCommand(); });
     m_deleteFilesButton
         = addButton("DeleteFilesBtn", QStringLiteral("Delete"), [this] { DeleteSelectedFiles(); });
+    m_editFileButton
+        = addButton("EditFileBtn", QStringLiteral("Edit..."), [this] { EditFileEntryCommand(); });
+    m_addEntryButton = addButton("AddEntryBtn", QStringLiteral("Add entry"), [] {});
+    auto *addMenu = new QMenu(m_addEntryButton);
+    addMenu->addAction(QStringLiteral("Add &file entry"), this, &TMainF::AddFileEntryCommand)
+        ->setObjectName(QStringLiteral("AddFileEntryMenuItem"));
+    m_addEntryButton->setMenu(addMenu);
     buttons->addStretch();
     layout->addLayout(buttons);
 
@@ -504,9 +511,11 @@ void TMainF::updateCommands()
     const bool noData = open && HasNoFileData(*Package());
     for (QPushButton *button : m_fileButtons) {
         button->setVisible(open);
-        button->setEnabled(button == m_deleteFilesButton || !noData);
+        button->setEnabled(button == m_deleteFilesButton || button == m_editFileButton || !noData);
     }
-    m_deleteFilesButton->setVisible(open && edit);
+    for (QPushButton *button : { m_deleteFilesButton, m_editFileButton, m_addEntryButton })
+        button->setVisible(open && edit && !ngage);
+    m_addEntryButton->setEnabled(open && !stub);
     m_fileList->SetAcceptFiles(open && edit && !ngage);
     m_deleteComponentButton->setVisible(open && edit);
     m_deleteComponentButton->setEnabled(m_componentBox->currentIndex() > 0);

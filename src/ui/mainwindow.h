@@ -25,6 +25,7 @@ class QToolButton;
 struct TUnreadPart;
 class TConsole;
 class TDriveLetterF;
+class TFPEditF;
 class TPkgOptsF;
 class TPkgVerF;
 class TPropsF;
@@ -36,6 +37,7 @@ class TMRUManager;
 class TSISController;
 class TSISFile;
 class TSISFileDescription;
+class TSISInstallBlock;
 class TStatusReport;
 class TSummaryPanel;
 
@@ -93,6 +95,9 @@ public:
     void ChangeDriveLetter(QChar drive);
     // "other...": the drive letter dialog, then the drive change.
     void ChangeDriveLetterOther();
+    // The file entry dialog on the one selected entry, and on a new entry of the component.
+    void EditFileEntryCommand();
+    void AddFileEntryCommand();
     void DeleteSignatures();
     // The signing dialog on the package; a change marks the package modified.
     void SignPackage();
@@ -159,6 +164,10 @@ private:
     void openConsole();
     void deleteComponent();
     void runGuarded(const std::function<void()> &work);
+    TFPEditF &fileEntryDialog();
+    bool editFileEntry(TSISFileDescription &entry);
+    bool addFileEntry(TSISInstallBlock &block);
+    void fileEntriesChanged();
 
     TPackageDocument m_document;
     std::unique_ptr<TMRUManager> m_recent;
@@ -196,6 +205,8 @@ private:
     QCheckBox *m_subcomponentsBox = nullptr;
     QList<QPushButton *> m_fileButtons;
     QPushButton *m_deleteFilesButton = nullptr;
+    QPushButton *m_editFileButton = nullptr;
+    QPushButton *m_addEntryButton = nullptr;
     QPlainTextEdit *m_pkgText = nullptr;
     bool m_dragging = false;
     TConsole *m_console = nullptr; // a child of the window
@@ -204,5 +215,6 @@ private:
     TPkgVerF *m_versionDialog = nullptr;
     TSoftDepF *m_dependenciesDialog = nullptr;
     TPkgOptsF *m_optionsDialog = nullptr;
+    TFPEditF *m_fileEntryDialog = nullptr;
     TDriveLetterF *m_driveDialog = nullptr;
 };

@@ -3,11 +3,16 @@
 
 #include "app/projectnotify.h"
 #include "base/error.h"
+#include "sis/contents.h"
 #include "sis/controller.h"
+#include "sis/filedescription.h"
+#include "sis/sisfile.h"
 #include "ui/dependenciesdialog.h"
 #include "ui/dialogs.h"
+#include "ui/fileentrydialog.h"
 #include "ui/mainwindow.h"
 #include "ui/optionsdialog.h"
+#include "ui/progress.h"
 #include "ui/propsdialog.h"
 #include "ui/summarypanel.h"
 #include "ui/versiondialog.h"
@@ -40,8 +45,13 @@ void TMainF::EditField(const QString &field)
                 m_dependenciesDialog = new TSoftDepF(this);
             changed = m_dependenciesDialog->EditDependencies(*controller);
         } else if (field == QLatin1String("OptionsValue")) {
-            if (!m_optionsDialog)
+            if (!m_optionsDialog) {
                 m_optionsDialog = new TPkgOptsF(this);
+                m_optionsDialog->AddFileTask
+                    = [this](TSISInstallBlock &block) { return addFileEntry(block); };
+                m_optionsDialog->EditFileTask
+                    = [this](TSISFileDescription &entry) { return editFileEntry(entry); };
+            }
             changed = m_optionsDialog->EditOptions(*controller);
             componentsChanged = true;
         }
@@ -58,4 +68,60 @@ void TMainF::EditField(const QString &field)
         pkgTextChanged();
         updateCommands();
     }
+}
+
+TFPEditF &TMainF::fileEntryDialog()
+{
+    if (!m_fileEntryDialog)
+        m_fileEntryDialog = new TFPEditF(this);
+    return *m_fileEntryDialog;
+}
+
+bool TMainF::editFileEntry(TSISFileDescription &entry)
+{
+    QString source;
+    if (!fileEntryDialog().EditFileEntry(entry, Package()->IsStubPackage(), source))
+        return false;
+    if (!source.isEmpty()) {
+        TLongWork work(this, &Package()->Contents());
+        Package()->Contents().SetFileContentsFromFile(entry, source);
+    }
+    if (TSISController *controller = OwningController(entry))
+        controller->InvalidateSignatures(false);
+    return true;
+}
+
+bool TMainF::addFileEntry(TSISInstallBlock &block)
+{
+    return AddFileCommand(fileEntryDialog(), *Package(), block, m_document.LastFolder());
+}
+
+void TMainF::fileEntriesChanged()
+{
+    refreshFileList();
+    pkgTextChanged();
+    ProjectNotify().MarkModified();
+    updateCommands();
+}
+
+void TMainF::EditFileEntryCommand()
+{
+    const QList<TSISFileDescription *> entries = SelectedEntries();
+    if (!Package() || entries.size() != 1 || !ProjectNotify().EditMode() || m_document.IsReadOnly())
+        return;
+    runGuarded([&] {
+        if (editFileEntry(*entries.first()))
+            fileEntriesChanged();
+    });
+}
+
+void TMainF::AddFileEntryCommand()
+{
+    TSISController *controller = SelectedController();
+    if (!controller || !ProjectNotify().EditMode() || m_document.IsReadOnly() || Package()->IsStubPackage())
+        return;
+    runGuarded([&] {
+        if (addFileEntry(controller->InstallBlock))
+            fileEntriesChanged();
+    });
 }

@@ -214,6 +214,10 @@ void TMainF::fileMenuRequested(const QPoint &at)
         = menu.addAction(QStringLiteral("&Open by system"), this, [this] { viewFileDetails(true); });
     system->setObjectName(QStringLiteral("OpenBySystemMenuItem"));
     system->setEnabled(one);
+    const bool edit = ProjectNotify().EditMode() && !m_document.IsReadOnly();
+    QAction *editEntry = menu.addAction(QStringLiteral("Edit..."), this, &TMainF::EditFileEntryCommand);
+    editEntry->setObjectName(QStringLiteral("EditFileMenuItem"));
+    editEntry->setEnabled(edit && SelectedEntries().size() == 1);
     menu.addSeparator();
     QAction *all = menu.addAction(QStringLiteral("&Select all"), m_fileList, &QAbstractItemView::selectAll);
     all->setObjectName(QStringLiteral("SelectAllMenuItem"));
@@ -222,7 +226,6 @@ void TMainF::fileMenuRequested(const QPoint &at)
     QAction *extract = menu.addAction(QStringLiteral("&Extract..."), this, &TMainF::extractFilesCommand);
     extract->setObjectName(QStringLiteral("ExtractFilesMenuItem"));
     extract->setEnabled(data);
-    const bool edit = ProjectNotify().EditMode() && !m_document.IsReadOnly();
     QMenu *drives = menu.addMenu(QStringLiteral("Change drive letter to"));
     drives->setObjectName(QStringLiteral("ChangeDriveMenu"));
     drives->setEnabled(edit);

@@ -1,0 +1,67 @@
+#pragma once
+
+// The file entry dialog: the target, operation and options of one file entry, and a new source
+// file for its contents, which the caller stores.
+
+#include "app/fileentryedit.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TSISFile;
+class TSISFileDescription;
+class TSISInstallBlock;
+
+class TFPEditF : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFPEditF(QWidget *parent = nullptr);
+
+    // True when the entry was changed; source holds the file chosen for its contents (empty when
+    // none). stub: the package holds no file data, so no source can be chosen.
+    bool EditFileEntry(TSISFileDescription &entry, bool stub, QString &source);
+
+    // Takes a dropped or chosen file as the source and proposes its target.
+    void SetSource(const QString &path);
+    QLineEdit *TargetEdit() const { return m_target; }
+    QLineEdit *SourceEdit() const { return m_source; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void operationChanged();
+    void chooseSource();
+    quint32 operation() const;
+    TFileEntryValues values() const;
+    bool take();
+
+    TSISFileDescription *m_entry = nullptr;
+    bool m_stub = false;
+    bool m_changed = false;
+    QString m_sourcePath;
+    QLineEdit *m_source = nullptr;
+    QLineEdit *m_target = nullptr;
+    QPushButton *m_update = nullptr;
+    QPushButton *m_clear = nullptr;
+    QGroupBox *m_operationBox = nullptr;
+    QRadioButton *m_operations[4] {};
+    QGroupBox *m_optionsBox = nullptr;
+    QCheckBox *m_run[5] {};
+    QLabel *m_mimeLabel = nullptr;
+    QLineEdit *m_mime = nullptr;
+    QRadioButton *m_text[4] {};
+};
+
+// Chooses a file (unless the package is a stub), edits a new entry for it and, when the dialog
+// reports a change, adds the entry to the end of the block with the file's contents. True when
+// an entry was added.
+bool AddFileCommand(TFPEditF &dialog, TSISFile &package, TSISInstallBlock &block, const QString &folder);

@@ -232,6 +232,25 @@ void TPackageDocument::NewTheme(
     m_notify.MarkModified();
 }
 
+TAddFilesResult TPackageDocument::NewFromFolder(const TFileListStruct &list, qint64 freeSpace)
+{
+    TWorkingFiles work;
+    std::unique_ptr<TSISFile> package = newPackage(work, tempFolder());
+    TSISController &controller = package->Contents().Controller();
+    controller.Info.SetCreationTime(QDateTime::currentDateTimeUtc());
+    AddPlatformDevices(controller, 2);
+    package->Contents().KeepDuplicates = Options().AllowDuplicateFiles;
+    const TAddFilesResult result = AddListedFiles(package->Contents(), list, freeSpace, Progress);
+    ApplyFolderParameters(controller, list);
+    adopt(std::move(package), nullptr, work);
+    m_displayPath = QStringLiteral("untitled.sis");
+    m_lastFolder = QFileInfo(list.SourceFolder).absolutePath();
+    m_notify.SetEditMode(true);
+    m_notify.SetBackupPending(false);
+    m_notify.MarkModified();
+    return result;
+}
+
 QString TPackageDocument::ProposedSavePath() const
 {
     const QFileInfo current(m_displayPath);

@@ -11,6 +11,7 @@
 // Open, NewEmpty or NewFromScript leaves the open package as it was; a failed Save leaves the
 // target file as it was.
 
+#include "app/newfromfolder.h"
 #include "app/projectnotify.h"
 #include "app/workingfiles.h"
 
@@ -87,6 +88,10 @@ public:
     // A new S60 theme package from a skin and its image files (dll, the index DLL of a version 3
     // multi-image file, may be empty), in edit mode and modified; proposed beside the skin.
     void NewTheme(const QString &skin, const QString &mif, const QString &mbm, const QString &dll);
+    // A new package of the listed files of a folder extraction wrote, with the list's UID, name and
+    // install type and the S60 3rd Edition device, in edit mode and modified. What could not be
+    // added is returned; files added before the free space ran out stay. Progress as NewFromScript.
+    TAddFilesResult NewFromFolder(const TFileListStruct &list, qint64 freeSpace);
     void Close();
 
     // Where a save starts: the folder of the opened file (else the last folder) and the package's

@@ -237,6 +237,10 @@ void TMainF::createMenus()
     m_newMenu->setObjectName(QStringLiteral("NewPkgMenu"));
     m_newMenu->addAction(m_newEmptyAction);
     m_newMenu->addAction(m_newFromPkgAction);
+    QAction *fromFolder
+        = namedAction(this, "NewPkgFromFolderMenuItem", QStringLiteral("&Create from Folder..."));
+    connect(fromFolder, &QAction::triggered, this, &TMainF::NewFromFolder);
+    m_newMenu->addAction(fromFolder);
     QAction *theme = namedAction(this, "NewS60ThemePkgMenuItem", QStringLiteral("&S60 theme package..."));
     connect(theme, &QAction::triggered, this, &TMainF::NewThemePackage);
     m_newMenu->addAction(theme);

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QAction;
+struct TFileListStruct;
 class QActionGroup;
 class QCheckBox;
 class QComboBox;
@@ -62,6 +63,11 @@ public:
     void NewEmptyPackage();
     // Builds a new package from a PKG script chosen in the open dialog.
     void NewFromPkg();
+    // The new-from-folder dialog, then NewFromFolderWith with the checked files.
+    void NewFromFolder();
+    // A new package of the list's files and parameters: shown, in edit mode, modified; what could
+    // not be added is shown. False when nothing was built.
+    bool NewFromFolderWith(const TFileListStruct &list);
     // The S60 theme dialog, then NewThemePackageFrom with its files.
     void NewThemePackage();
     // A new S60 theme package from the files (dll may be empty): shown, in edit mode, modified.

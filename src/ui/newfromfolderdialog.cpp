@@ -91,7 +91,8 @@ TNewFromFolderF::TNewFromFolderF(QWidget *parent)
     grid->addWidget(m_installType, 1, 2);
     grid->setColumnStretch(1, 1);
     first->addLayout(grid);
-    addHeading(first, namedLabel("NewPkgSourcePathL", QStringLiteral("Source &directory")));
+    QPushButton *browse = namedButton("BrowseBtn", QStringLiteral("Browse..."));
+    addHeading(first, namedLabel("NewPkgSourcePathL", QStringLiteral("Source &directory"), browse));
     first->addWidget(helpText("NewPkgSourcePathHelpL",
         QStringLiteral("Choose the directory where unpacked files of a previous package are located. Those "
                        "files will be included in the package being created. On-device installation path "
@@ -104,7 +105,6 @@ TNewFromFolderF::TNewFromFolderF(QWidget *parent)
     m_folder->setMinimumWidth(330);
     first->addWidget(namedLabel("NewPkgSourcePathEdit", QStringLiteral("Location of the &files:"), m_folder));
     auto *folderRow = new QHBoxLayout;
-    QPushButton *browse = namedButton("BrowseBtn", QStringLiteral("Browse..."));
     folderRow->addWidget(m_folder, 1);
     folderRow->addWidget(browse);
     first->addLayout(folderRow);

@@ -182,6 +182,7 @@ QList<TBlockNode> BlockTree(TSISInstallBlock &block)
         node.NodeKind = TBlockNode::If;
         node.Caption = QStringLiteral("IF ") + ConditionText(branch.Expression);
         node.Children = BlockTree(branch.InstallBlock);
+        node.Block = &branch.InstallBlock;
         nodes.append(node);
         for (int j = 0; j < branch.ElseIfs.Count(); ++j) {
             TSISElseIf &elseIf = branch.ElseIfs.Item(j);
@@ -191,6 +192,7 @@ QList<TBlockNode> BlockTree(TSISInstallBlock &block)
                 ? QStringLiteral("ELSE")
                 : QStringLiteral("ELSEIF ") + ConditionText(elseIf.Expression);
             alternative.Children = BlockTree(elseIf.InstallBlock);
+            alternative.Block = &elseIf.InstallBlock;
             nodes.append(alternative);
         }
     }

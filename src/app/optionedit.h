@@ -41,6 +41,7 @@ struct TBlockNode
     QString Caption;
     TSISFileDescription *Entry = nullptr; // File
     TSISController *Package = nullptr; // Embedded
+    TSISInstallBlock *Block = nullptr; // If, ElseIf: the block holding the children
     QList<TBlockNode> Children; // If, ElseIf
 };
 // The block's embedded packages ("@Name"), then its files ("target, options"), then its Ifs with

@@ -138,6 +138,26 @@ TFPEditF::TFPEditF(QWidget *parent)
     });
     connect(m_run[4], &QCheckBox::toggled, m_mime, &QLineEdit::setEnabled);
 
+    m_positionBox = Named<QGroupBox>(QStringLiteral("InstStructBox"), "File position", this);
+    m_positionBox->setFixedHeight(240);
+    auto *position = new QVBoxLayout(m_positionBox);
+    position->addWidget(Named<QLabel>(QStringLiteral("FilePosL"),
+        "To move the file being edited, drag and drop it on desirable place", m_positionBox));
+    m_view = new TPositionView(m_positionBox);
+    m_view->setObjectName(QStringLiteral("InstStructTree"));
+    m_view->setHeaderHidden(true);
+    m_view->setDragDropMode(QAbstractItemView::InternalMove);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_view, &TPositionView::Dropped, this, &TFPEditF::DropEntryOn);
+    position->addWidget(m_view);
+    layout->addWidget(m_positionBox);
+    connect(m_target, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (m_entryItem) {
+            m_tree->EntryNode()->Caption = text;
+            m_entryItem->setText(0, text);
+        }
+    });
+
     auto *box = new QDialogButtonBox(this);
     QPushButton *ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OkBtn"));
@@ -158,7 +178,60 @@ TFPEditF::TFPEditF(QWidget *parent)
     });
 }
 
-bool TFPEditF::EditFileEntry(TSISFileDescription &entry, bool stub, QString &source)
+void TPositionView::dropEvent(QDropEvent *event)
+{
+    QTreeWidgetItem *target = itemAt(event->position().toPoint());
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    Q_EMIT Dropped(target);
+}
+
+void TFPEditF::addItems(QTreeWidgetItem *parent, const TPositionTree::Node &node)
+{
+    for (const auto &child : node.Children) {
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_view);
+        item->setText(0, child->Caption);
+        m_nodes.insert(item, child.get());
+        if (child.get() == m_tree->EntryNode()) {
+            m_entryItem = item;
+            QFont bold = item->font(0);
+            bold.setBold(true);
+            item->setFont(0, bold);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+        } else {
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsDropEnabled);
+        }
+        addItems(item, *child);
+    }
+}
+
+void TFPEditF::fillView()
+{
+    m_entryItem = nullptr;
+    m_nodes.clear();
+    m_view->clear();
+    if (!m_tree)
+        return;
+    addItems(nullptr, m_tree->Root());
+    m_view->expandAll();
+    if (m_entryItem) {
+        m_view->setCurrentItem(m_entryItem);
+        // A few lines above the entry stay in sight.
+        QTreeWidgetItem *above = m_entryItem;
+        for (int i = 0; i < 3 && m_view->itemAbove(above); ++i)
+            above = m_view->itemAbove(above);
+        m_view->scrollToItem(above, QAbstractItemView::PositionAtTop);
+    }
+}
+
+void TFPEditF::DropEntryOn(QTreeWidgetItem *item)
+{
+    if (m_tree && m_tree->Drop(m_nodes.value(item)))
+        fillView();
+}
+
+bool TFPEditF::EditFileEntry(
+    TSISFileDescription &entry, bool stub, QString &source, TSISInstallBlock *positionBlock)
 {
     m_entry = &entry;
     m_stub = stub;
@@ -185,6 +258,11 @@ bool TFPEditF::EditFileEntry(TSISFileDescription &entry, bool stub, QString &sou
     operationChanged();
     if (!source.isEmpty() && m_target->text().isEmpty())
         SetSource(source);
+    m_positionBlock = nullptr;
+    m_positionIndex = 0;
+    m_tree.reset(positionBlock ? new TPositionTree(*positionBlock, entry, m_target->text()) : nullptr);
+    m_positionBox->setVisible(positionBlock != nullptr);
+    fillView();
     ApplyToControls(this);
     const bool accepted = exec() == QDialog::Accepted;
     source = accepted ? m_sourcePath : QString();
@@ -192,6 +270,10 @@ bool TFPEditF::EditFileEntry(TSISFileDescription &entry, bool stub, QString &sou
     m_source->clear();
     m_mime->clear();
     m_entry = nullptr;
+    m_entryItem = nullptr;
+    m_nodes.clear();
+    m_view->clear();
+    m_tree.reset();
     return accepted && m_changed;
 }
 
@@ -271,6 +353,12 @@ bool TFPEditF::take()
         return false;
     }
     m_changed = result.Result == TEntryResult::Changed;
+    if (m_tree) {
+        m_positionBlock = &m_tree->EntryBlock();
+        m_positionIndex = m_tree->EntryIndex();
+        if (OwningBlock(*m_entry) && MoveFileEntry(*m_entry, *m_positionBlock, m_positionIndex))
+            m_changed = true;
+    }
     return true;
 }
 
@@ -330,7 +418,7 @@ bool AddFileCommand(TFPEditF &dialog, TSISFile &package, TSISInstallBlock &block
     // The new entry belongs to no file list while it is edited; it is added once the dialog
     // reports a change.
     TSISFileDescription entry;
-    if (!dialog.EditFileEntry(entry, false, source))
+    if (!dialog.EditFileEntry(entry, false, source, &block))
         return false;
     TSISPackageContents &contents = package.Contents();
     TSISFileDescription &added = source.isEmpty() || entry.Operation == FileOperation::Null
@@ -338,5 +426,7 @@ bool AddFileCommand(TFPEditF &dialog, TSISFile &package, TSISInstallBlock &block
         : AddFileEntryFromDisk(contents, block, entry.Target.Text, source, entry.Operation);
     added.Options = entry.Options;
     added.MimeType = entry.MimeType;
+    if (dialog.PositionBlock())
+        MoveFileEntry(added, *dialog.PositionBlock(), dialog.PositionIndex());
     return true;
 }

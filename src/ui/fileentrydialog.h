@@ -4,8 +4,12 @@
 // file for its contents, which the caller stores.
 
 #include "app/fileentryedit.h"
+#include "app/fileentryposition.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QTreeWidget>
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
@@ -17,6 +21,21 @@ class TSISFile;
 class TSISFileDescription;
 class TSISInstallBlock;
 
+// The tree of the file position group: only the entry's node is dragged, and a drop is handed
+// to the dialog instead of moving items.
+class TPositionView : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    using QTreeWidget::QTreeWidget;
+
+Q_SIGNALS:
+    void Dropped(QTreeWidgetItem *target);
+
+protected:
+    void dropEvent(QDropEvent *event) override;
+};
+
 class TFPEditF : public QDialog
 {
     Q_OBJECT
@@ -24,8 +43,18 @@ public:
     explicit TFPEditF(QWidget *parent = nullptr);
 
     // True when the entry was changed; source holds the file chosen for its contents (empty when
-    // none). stub: the package holds no file data, so no source can be chosen.
-    bool EditFileEntry(TSISFileDescription &entry, bool stub, QString &source);
+    // none). stub: the package holds no file data, so no source can be chosen. With a position
+    // block (the component's install block) the position tree is shown, and an entry of a file
+    // list is moved where its node was dropped.
+    bool EditFileEntry(
+        TSISFileDescription &entry, bool stub, QString &source, TSISInstallBlock *positionBlock = nullptr);
+    // Where the last edit's node ended: the block (null without the tree) and the file index.
+    TSISInstallBlock *PositionBlock() const { return m_positionBlock; }
+    int PositionIndex() const { return m_positionIndex; }
+
+    TPositionView *PositionView() const { return m_view; }
+    // Drops the entry's node on the item, as a drag in the tree does.
+    void DropEntryOn(QTreeWidgetItem *item);
 
     // Takes a dropped or chosen file as the source and proposes its target.
     void SetSource(const QString &path);
@@ -43,6 +72,8 @@ private:
     quint32 operation() const;
     TFileEntryValues values() const;
     bool take();
+    void fillView();
+    void addItems(QTreeWidgetItem *parent, const TPositionTree::Node &node);
 
     TSISFileDescription *m_entry = nullptr;
     bool m_stub = false;
@@ -59,6 +90,13 @@ private:
     QLabel *m_mimeLabel = nullptr;
     QLineEdit *m_mime = nullptr;
     QRadioButton *m_text[4] {};
+    QGroupBox *m_positionBox = nullptr;
+    TPositionView *m_view = nullptr;
+    std::unique_ptr<TPositionTree> m_tree;
+    QHash<QTreeWidgetItem *, TPositionTree::Node *> m_nodes;
+    QTreeWidgetItem *m_entryItem = nullptr;
+    TSISInstallBlock *m_positionBlock = nullptr;
+    int m_positionIndex = 0;
 };
 
 // Chooses a file (unless the package is a stub), edits a new entry for it and, when the dialog

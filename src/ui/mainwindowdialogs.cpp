@@ -80,7 +80,10 @@ TFPEditF &TMainF::fileEntryDialog()
 bool TMainF::editFileEntry(TSISFileDescription &entry)
 {
     QString source;
-    if (!fileEntryDialog().EditFileEntry(entry, Package()->IsStubPackage(), source))
+    // A logo's entry belongs to no file list and has no place in the tree.
+    TSISController *owner = OwningBlock(entry) ? OwningController(entry) : nullptr;
+    if (!fileEntryDialog().EditFileEntry(
+            entry, Package()->IsStubPackage(), source, owner ? &owner->InstallBlock : nullptr))
         return false;
     if (!source.isEmpty()) {
         TLongWork work(this, &Package()->Contents());

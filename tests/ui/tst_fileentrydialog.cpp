@@ -48,6 +48,17 @@ void selectRow(TMainF &window, int row)
         window.FileModel()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+// Selects the file list's row of the entry with the target.
+bool selectTarget(TMainF &window, const QString &target)
+{
+    for (int row = 0; row < window.FileModel()->rowCount(); ++row) {
+        selectRow(window, row);
+        if (window.SelectedEntries().size() == 1 && window.SelectedEntries().first()->Target.Text == target)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestFileEntryDialog : public QObject
@@ -132,16 +143,28 @@ private Q_SLOTS:
             QVERIFY(dialog->isVisible());
             QCOMPARE(TDialogs::TakeMessages(), QStringList { "Drive path of the target is invalid" });
             target->setText(QStringLiteral("!:\\\\data\\\\renamed.txt"));
+            // The entry's node follows the target; dropped on the last file it moves to the end.
+            auto *form = static_cast<TFPEditF *>(dialog);
+            QTreeWidget *tree = form->PositionView();
+            QCOMPARE(tree->topLevelItemCount(), count);
+            QCOMPARE(tree->currentItem(), tree->topLevelItem(0));
+            QCOMPARE(tree->currentItem()->text(0), QStringLiteral("!:\\\\data\\\\renamed.txt"));
+            QVERIFY(!(tree->topLevelItem(1)->flags() & Qt::ItemIsSelectable));
+            form->DropEntryOn(tree->topLevelItem(count - 1));
+            QVERIFY(tree->currentItem()->font(0).bold());
+            QCOMPARE(tree->currentItem(), tree->topLevelItem(count - 1));
+            SaveScreenshot(dialog, QStringLiteral("fileentrydialog-moved"));
             click(dialog, "OkBtn");
         });
         window.EditFileEntryCommand();
         QCOMPARE(first->Target.Text, QStringLiteral("!:\\data\\renamed.txt"));
+        QCOMPARE(topFiles(window).IndexOf(first), count - 1);
         QVERIFY(ProjectNotify().Modified());
 
         // Replace the bytes of entry 1 with a chosen file; its target stays.
         const QByteArray newBytes = "replaced contents\n";
         const QString replacement = writeFile(QStringLiteral("replacement.txt"), newBytes);
-        selectRow(window, 1);
+        QVERIFY(selectTarget(window, replaced));
         WhenModal(QStringLiteral("FPEditF"), [&](QWidget *dialog) {
             TDialogs::QueuePath(replacement);
             click(dialog, "UpdateSourceFileBtn");
@@ -168,16 +191,18 @@ private Q_SLOTS:
         });
         window.AddFileEntryCommand();
         QCOMPARE(topFiles(window).Count(), count + 1);
-        TSISFileDescription &last = topFiles(window).Item(count);
-        QCOMPARE(last.Target.Text, QStringLiteral("!:\\system\\notes.txt"));
-        QCOMPARE(last.Operation, FileOperation::Run);
-        QCOMPARE(last.Options, RunOption::AtInstall | RunOption::Terminate);
+        // A new entry's node starts first at the top level.
+        TSISFileDescription &addedEntry = topFiles(window).Item(0);
+        QCOMPARE(addedEntry.Target.Text, QStringLiteral("!:\\system\\notes.txt"));
+        QCOMPARE(addedEntry.Operation, FileOperation::Run);
+        QCOMPARE(addedEntry.Options, RunOption::AtInstall | RunOption::Terminate);
 
         const QString saved = m_work + QStringLiteral("/edited.sisx");
         TDialogs::QueuePath(saved, 0);
         QVERIFY(window.SavePackageAs());
         QVERIFY(window.OpenPackage(saved));
         QCOMPARE(topFiles(window).Count(), count + 1);
+        QCOMPARE(topFiles(window).Item(count).Target.Text, QStringLiteral("!:\\data\\renamed.txt"));
         const QMap<QString, QByteArray> after = hashes(window, m_work + QStringLiteral("/after"));
         for (auto it = before.cbegin(); it != before.cend(); ++it) {
             if (it.key() == renamedFrom.toLower()) {

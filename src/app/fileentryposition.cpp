@@ -8,23 +8,36 @@
 
 namespace {
 
-void AddNodes(TPositionTree::Node &parent, const QList<TBlockNode> &nodes, TSISFileDescription &entry,
-    TPositionTree::Node *&entryNode)
+// Files are the leaves of an entry's tree, embedded packages those of a package's.
+struct TFill
+{
+    bool Packages = false;
+    TSISFileDescription *Entry = nullptr;
+    TSISInstallBlock *Held = nullptr;
+    TPositionTree::Node *EntryNode = nullptr;
+    TPositionTree::Node *HeldNode = nullptr;
+};
+
+void AddNodes(TPositionTree::Node &parent, const QList<TBlockNode> &nodes, TFill &fill)
 {
     for (const TBlockNode &block : nodes) {
-        if (block.NodeKind == TBlockNode::Embedded)
+        if ((block.NodeKind == TBlockNode::Embedded) != fill.Packages
+            && (block.NodeKind == TBlockNode::Embedded || block.NodeKind == TBlockNode::File))
             continue;
         auto node = std::make_unique<TPositionTree::Node>();
-        node->NodeKind = block.NodeKind == TBlockNode::File ? TPositionTree::Node::File
-            : block.NodeKind == TBlockNode::If              ? TPositionTree::Node::If
-                                                            : TPositionTree::Node::ElseIf;
+        node->NodeKind = block.NodeKind == TBlockNode::File || block.NodeKind == TBlockNode::Embedded
+            ? TPositionTree::Node::File
+            : block.NodeKind == TBlockNode::If ? TPositionTree::Node::If
+                                               : TPositionTree::Node::ElseIf;
         node->Caption = block.Caption;
         node->Entry = block.Entry;
         node->Block = block.Block;
         node->Parent = &parent;
-        if (block.Entry == &entry)
-            entryNode = node.get();
-        AddNodes(*node, block.Children, entry, entryNode);
+        if (block.Entry && block.Entry == fill.Entry)
+            fill.EntryNode = node.get();
+        if (block.Block && block.Block == fill.Held)
+            fill.HeldNode = node.get();
+        AddNodes(*node, block.Children, fill);
         parent.Children.push_back(std::move(node));
     }
 }
@@ -34,15 +47,43 @@ void AddNodes(TPositionTree::Node &parent, const QList<TBlockNode> &nodes, TSISF
 TPositionTree::TPositionTree(TSISInstallBlock &block, TSISFileDescription &entry, const QString &caption)
 {
     m_root.Block = &block;
-    AddNodes(m_root, BlockTree(block), entry, m_entryNode);
+    TFill fill;
+    fill.Entry = &entry;
+    AddNodes(m_root, BlockTree(block), fill);
+    m_entryNode = fill.EntryNode;
     if (!m_entryNode) {
         auto node = std::make_unique<Node>();
         node->Caption = caption;
         node->Entry = &entry;
-        node->Parent = &m_root;
         m_entryNode = node.get();
         insert(m_root, 0, std::move(node));
     }
+}
+
+TPositionTree::TPositionTree(TSISInstallBlock &block, TSISInstallBlock &held, const QString &caption)
+{
+    m_root.Block = &block;
+    TFill fill;
+    fill.Packages = true;
+    fill.Held = &held;
+    AddNodes(m_root, BlockTree(block), fill);
+    m_heldNode = fill.HeldNode;
+    auto node = std::make_unique<Node>();
+    node->Caption = caption;
+    m_entryNode = node.get();
+    insert(m_heldNode ? *m_heldNode : m_root, 0, std::move(node));
+}
+
+bool TPositionTree::InsideHeld(const Node *target) const
+{
+    if (!target)
+        return false;
+    if (!m_heldNode || target->Parent == m_entryNode->Parent)
+        return true;
+    for (const Node *node = target->Parent; node; node = node->Parent)
+        if (node == m_heldNode)
+            return true;
+    return false;
 }
 
 void TPositionTree::flatten(const Node &node, QList<Node *> &shown) const

@@ -30,6 +30,13 @@ public:
     // first at the top level, captioned caption.
     TPositionTree(TSISInstallBlock &block, TSISFileDescription &entry, const QString &caption);
 
+    // A new package's tree: embedded packages take the files' place, the new package's node
+    // starts first in the IF or ELSEIF node of held (at the top when held is block itself).
+    TPositionTree(TSISInstallBlock &block, TSISInstallBlock &held, const QString &caption);
+
+    // A package restricted to its branch may be dropped only on its siblings or below held's node.
+    bool InsideHeld(const Node *target) const;
+
     const Node &Root() const { return m_root; }
     Node *EntryNode() const { return m_entryNode; }
     // Every node in the order shown, all expanded.
@@ -39,7 +46,8 @@ public:
     // Drops the entry's node on target; false when nothing moved (the node itself or none).
     bool Drop(Node *target);
 
-    // The block the entry's node now sits in and its index among the files of that block.
+    // The block the entry's node now sits in and its index among the leaves (files or packages)
+    // before it.
     TSISInstallBlock &EntryBlock() const;
     int EntryIndex() const;
 
@@ -52,6 +60,7 @@ private:
 
     Node m_root;
     Node *m_entryNode = nullptr;
+    Node *m_heldNode = nullptr;
 };
 
 // Moves an entry of a file list into the block at the index (clamped to its file list); false

@@ -186,14 +186,18 @@ void TPositionView::dropEvent(QDropEvent *event)
     Q_EMIT Dropped(target);
 }
 
-void TFPEditF::addItems(QTreeWidgetItem *parent, const TPositionTree::Node &node)
+namespace {
+
+void AddItems(TPositionView &view, QTreeWidgetItem *parent, const TPositionTree::Node &node,
+    const TPositionTree &tree, QHash<QTreeWidgetItem *, TPositionTree::Node *> &nodes,
+    QTreeWidgetItem *&moved)
 {
     for (const auto &child : node.Children) {
-        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_view);
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&view);
         item->setText(0, child->Caption);
-        m_nodes.insert(item, child.get());
-        if (child.get() == m_tree->EntryNode()) {
-            m_entryItem = item;
+        nodes.insert(item, child.get());
+        if (child.get() == tree.EntryNode()) {
+            moved = item;
             QFont bold = item->font(0);
             bold.setBold(true);
             item->setFont(0, bold);
@@ -201,8 +205,23 @@ void TFPEditF::addItems(QTreeWidgetItem *parent, const TPositionTree::Node &node
         } else {
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsDropEnabled);
         }
-        addItems(item, *child);
+        AddItems(view, item, *child, tree, nodes, moved);
     }
+}
+
+} // namespace
+
+QTreeWidgetItem *FillPositionView(
+    TPositionView &view, const TPositionTree &tree, QHash<QTreeWidgetItem *, TPositionTree::Node *> &nodes)
+{
+    nodes.clear();
+    view.clear();
+    QTreeWidgetItem *moved = nullptr;
+    AddItems(view, nullptr, tree.Root(), tree, nodes, moved);
+    view.expandAll();
+    if (moved)
+        view.setCurrentItem(moved);
+    return moved;
 }
 
 void TFPEditF::fillView()
@@ -212,10 +231,8 @@ void TFPEditF::fillView()
     m_view->clear();
     if (!m_tree)
         return;
-    addItems(nullptr, m_tree->Root());
-    m_view->expandAll();
+    m_entryItem = FillPositionView(*m_view, *m_tree, m_nodes);
     if (m_entryItem) {
-        m_view->setCurrentItem(m_entryItem);
         // A few lines above the entry stay in sight.
         QTreeWidgetItem *above = m_entryItem;
         for (int i = 0; i < 3 && m_view->itemAbove(above); ++i)

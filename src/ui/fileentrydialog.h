@@ -36,6 +36,11 @@ protected:
     void dropEvent(QDropEvent *event) override;
 };
 
+// Shows the tree fully expanded, the moved node bold, selected and the only one that can be
+// dragged; nodes maps the items to their nodes. Returns the moved node's item.
+QTreeWidgetItem *FillPositionView(
+    TPositionView &view, const TPositionTree &tree, QHash<QTreeWidgetItem *, TPositionTree::Node *> &nodes);
+
 class TFPEditF : public QDialog
 {
     Q_OBJECT
@@ -73,7 +78,6 @@ private:
     TFileEntryValues values() const;
     bool take();
     void fillView();
-    void addItems(QTreeWidgetItem *parent, const TPositionTree::Node &node);
 
     TSISFileDescription *m_entry = nullptr;
     bool m_stub = false;

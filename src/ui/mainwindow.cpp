@@ -379,6 +379,8 @@ QWidget *TMainF::createContentsView()
     auto *addMenu = new QMenu(m_addEntryButton);
     addMenu->addAction(QStringLiteral("Add &file entry"), this, &TMainF::AddFileEntryCommand)
         ->setObjectName(QStringLiteral("AddFileEntryMenuItem"));
+    addMenu->addAction(QStringLiteral("&Embed package "), this, &TMainF::EmbedPackageEntryCommand)
+        ->setObjectName(QStringLiteral("EmbedPackageMenuItem"));
     m_addEntryButton->setMenu(addMenu);
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -519,6 +521,7 @@ void TMainF::updateCommands()
     }
     for (QPushButton *button : { m_deleteFilesButton, m_editFileButton, m_addEntryButton })
         button->setVisible(open && edit && !ngage);
+    // Entries without file data cannot be added to a stub yet, nor packages embedded in it.
     m_addEntryButton->setEnabled(open && !stub);
     m_fileList->SetAcceptFiles(open && edit && !ngage);
     m_deleteComponentButton->setVisible(open && edit);

@@ -26,6 +26,7 @@ class QToolButton;
 struct TUnreadPart;
 class TConsole;
 class TDriveLetterF;
+class TEmbedPkgF;
 class TFPEditF;
 class TPkgOptsF;
 class TPkgVerF;
@@ -104,6 +105,7 @@ public:
     // The file entry dialog on the one selected entry, and on a new entry of the component.
     void EditFileEntryCommand();
     void AddFileEntryCommand();
+    void EmbedPackageEntryCommand();
     void DeleteSignatures();
     // The signing dialog on the package; a change marks the package modified.
     void SignPackage();
@@ -173,6 +175,7 @@ private:
     TFPEditF &fileEntryDialog();
     bool editFileEntry(TSISFileDescription &entry);
     bool addFileEntry(TSISInstallBlock &block);
+    bool embedPackage(TSISInstallBlock &block, bool freePosition);
     void fileEntriesChanged();
 
     TPackageDocument m_document;
@@ -222,5 +225,6 @@ private:
     TSoftDepF *m_dependenciesDialog = nullptr;
     TPkgOptsF *m_optionsDialog = nullptr;
     TFPEditF *m_fileEntryDialog = nullptr;
+    TEmbedPkgF *m_embedDialog = nullptr;
     TDriveLetterF *m_driveDialog = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "sis/sisfile.h"
 #include "ui/dependenciesdialog.h"
 #include "ui/dialogs.h"
+#include "ui/embeddialog.h"
 #include "ui/fileentrydialog.h"
 #include "ui/mainwindow.h"
 #include "ui/optionsdialog.h"
@@ -49,6 +50,8 @@ void TMainF::EditField(const QString &field)
                 m_optionsDialog = new TPkgOptsF(this);
                 m_optionsDialog->AddFileTask
                     = [this](TSISInstallBlock &block) { return addFileEntry(block); };
+                m_optionsDialog->EmbedPackageTask
+                    = [this](TSISInstallBlock &block) { return embedPackage(block, false); };
                 m_optionsDialog->EditFileTask
                     = [this](TSISFileDescription &entry) { return editFileEntry(entry); };
             }
@@ -126,5 +129,33 @@ void TMainF::AddFileEntryCommand()
     runGuarded([&] {
         if (addFileEntry(controller->InstallBlock))
             fileEntriesChanged();
+    });
+}
+
+bool TMainF::embedPackage(TSISInstallBlock &block, bool freePosition)
+{
+    QString path = TDialogs::OpenFileName(this, m_document.LastFolder(), PackageFileFilter());
+    TSISController *component = block.OwningController();
+    if (path.isEmpty() || !component)
+        return false;
+    if (!m_embedDialog)
+        m_embedDialog = new TEmbedPkgF(this);
+    return EmbedPackageCommand(
+        *m_embedDialog, m_document.PackageOf(*component).Contents(), block, freePosition, path);
+}
+
+void TMainF::EmbedPackageEntryCommand()
+{
+    TSISController *controller = SelectedController();
+    if (!controller || !ProjectNotify().EditMode() || m_document.IsReadOnly() || Package()->IsStubPackage())
+        return;
+    runGuarded([&] {
+        if (!embedPackage(controller->InstallBlock, true))
+            return;
+        controller->InvalidateSignatures(false);
+        m_document.ComponentsChanged();
+        fillComponents();
+        ShowController(SelectedController());
+        fileEntriesChanged();
     });
 }

@@ -4,11 +4,13 @@
 
 #include "app/projectnotify.h"
 #include "mainwindowfixture.h"
+#include "pkg/generator.h"
 #include "sis/contents.h"
 #include "sis/installblock.h"
 #include "sis/sisfile.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
+#include "ui/embeddialog.h"
 #include "ui/fileentrydialog.h"
 #include "ui/filelistbox.h"
 
@@ -238,6 +240,53 @@ private Q_SLOTS:
         QCOMPARE(TDialogs::TakeMessages(),
             (QStringList { "Save changes to this file entry?", "Save changes to this file entry?" }));
         QCOMPARE(window.SelectedEntries().first()->Target.Text, target);
+        QVERIFY(!ProjectNotify().Modified());
+    }
+
+    // A real package embedded with the not-installed condition: after saving and reopening the
+    // package has the component, inside an IF NOT package(UID) at the end of the block.
+    void embedWithCondition()
+    {
+        TMainF window;
+        QVERIFY(openForEdit(window, CorpusPath(kAlarmEditor)));
+        const int components = ComponentNames(window).size();
+        TDialogs::QueuePath(CorpusPath(kHelloSis));
+        WhenModal(QStringLiteral("EmbedPkgF"), [&](QWidget *dialog) {
+            auto *form = static_cast<TEmbedPkgF *>(dialog);
+            QTreeWidget *tree = form->PositionView();
+            QCOMPARE(tree->topLevelItemCount(), 1);
+            QCOMPARE(tree->currentItem()->text(0), QFileInfo(kHelloSis).fileName());
+            QVERIFY(form->ConditionBox()->isEnabled());
+            QVERIFY(form->ConditionBox()->isChecked());
+            QVERIFY(child<QPushButton>(dialog, "OkBtn")->isEnabled());
+            SaveScreenshot(dialog, QStringLiteral("fileentrydialog-embed"));
+            click(dialog, "OkBtn");
+        });
+        window.EmbedPackageEntryCommand();
+        QCOMPARE(ComponentNames(window).size(), components + 1);
+        TSISInstallBlock &root = window.Package()->Contents().Controller().InstallBlock;
+        QCOMPARE(root.Ifs.Count(), 1);
+
+        const QString saved = m_work + QStringLiteral("/embedded.sisx");
+        TDialogs::QueuePath(saved, 0);
+        QVERIFY(window.SavePackageAs());
+        QVERIFY(window.OpenPackage(saved));
+        QCOMPARE(ComponentNames(window).size(), components + 1);
+        const QString script = GeneratePkgText(window.Package()->Contents().Controller());
+        QVERIFY2(script.contains(QStringLiteral(
+                     "IF NOT (PACKAGE(0xE2047FAE))\r\n   @\"hellosis.sis\", (0xE2047FAE)\r\nENDIF")),
+            qPrintable(script));
+    }
+
+    // A file that is no package keeps OK disabled and the dialog never opens.
+    void embedRefusesOtherFiles()
+    {
+        TMainF window;
+        QVERIFY(openForEdit(window, CorpusPath(kAlarmEditor)));
+        const int components = ComponentNames(window).size();
+        TDialogs::QueuePath(writeFile(QStringLiteral("fake.sis"), QByteArray(64, 'x')));
+        window.EmbedPackageEntryCommand();
+        QCOMPARE(ComponentNames(window).size(), components);
         QVERIFY(!ProjectNotify().Modified());
     }
 

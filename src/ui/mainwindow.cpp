@@ -379,7 +379,7 @@ QWidget *TMainF::createContentsView()
     auto *addMenu = new QMenu(m_addEntryButton);
     addMenu->addAction(QStringLiteral("Add &file entry"), this, &TMainF::AddFileEntryCommand)
         ->setObjectName(QStringLiteral("AddFileEntryMenuItem"));
-    addMenu->addAction(QStringLiteral("&Embed package "), this, &TMainF::EmbedPackageEntryCommand)
+    addMenu->addAction(QStringLiteral("&Embed package "), this, [this] { EmbedPackageEntryCommand(); })
         ->setObjectName(QStringLiteral("EmbedPackageMenuItem"));
     m_addEntryButton->setMenu(addMenu);
     buttons->addStretch();

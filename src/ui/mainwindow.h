@@ -105,7 +105,8 @@ public:
     // The file entry dialog on the one selected entry, and on a new entry of the component.
     void EditFileEntryCommand();
     void AddFileEntryCommand();
-    void EmbedPackageEntryCommand();
+    // Asks for the package file unless a path is given (a package dropped on the file list).
+    void EmbedPackageEntryCommand(const QString &path = QString());
     void DeleteSignatures();
     // The signing dialog on the package; a change marks the package modified.
     void SignPackage();
@@ -175,7 +176,7 @@ private:
     TFPEditF &fileEntryDialog();
     bool editFileEntry(TSISFileDescription &entry);
     bool addFileEntry(TSISInstallBlock &block);
-    bool embedPackage(TSISInstallBlock &block, bool freePosition);
+    bool embedPackage(TSISInstallBlock &block, bool freePosition, QString path = QString());
     void fileEntriesChanged();
 
     TPackageDocument m_document;

@@ -132,9 +132,10 @@ void TMainF::AddFileEntryCommand()
     });
 }
 
-bool TMainF::embedPackage(TSISInstallBlock &block, bool freePosition)
+bool TMainF::embedPackage(TSISInstallBlock &block, bool freePosition, QString path)
 {
-    QString path = TDialogs::OpenFileName(this, m_document.LastFolder(), PackageFileFilter());
+    if (path.isEmpty())
+        path = TDialogs::OpenFileName(this, m_document.LastFolder(), PackageFileFilter());
     TSISController *component = block.OwningController();
     if (path.isEmpty() || !component)
         return false;
@@ -144,13 +145,13 @@ bool TMainF::embedPackage(TSISInstallBlock &block, bool freePosition)
         *m_embedDialog, m_document.PackageOf(*component).Contents(), block, freePosition, path);
 }
 
-void TMainF::EmbedPackageEntryCommand()
+void TMainF::EmbedPackageEntryCommand(const QString &path)
 {
     TSISController *controller = SelectedController();
     if (!controller || !ProjectNotify().EditMode() || m_document.IsReadOnly() || Package()->IsStubPackage())
         return;
     runGuarded([&] {
-        if (!embedPackage(controller->InstallBlock, true))
+        if (!embedPackage(controller->InstallBlock, true, path))
             return;
         controller->InvalidateSignatures(false);
         m_document.ComponentsChanged();

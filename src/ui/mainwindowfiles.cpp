@@ -324,20 +324,23 @@ void TMainF::AddDroppedFiles(const QStringList &paths)
     if (!Package() || !controller || !ProjectNotify().EditMode() || m_document.IsReadOnly()
         || paths.isEmpty())
         return;
+    // Packages are embedded through the embedded package dialog, one by one.
+    QStringList files;
     for (const QString &path : paths) {
         const QString suffix = QFileInfo(path).suffix().toLower();
-        if (suffix == QLatin1String("sis") || suffix == QLatin1String("sisx")) {
-            TDialogs::ShowError(
-                this, QStringLiteral("Packages cannot be embedded by dropping them yet: \"%1\"").arg(path));
-            return;
-        }
+        if (suffix == QLatin1String("sis") || suffix == QLatin1String("sisx"))
+            EmbedPackageEntryCommand(path);
+        else
+            files.append(path);
     }
+    if (files.isEmpty())
+        return;
     runGuarded([&] {
         TSISPackageContents &contents = Package()->Contents();
         TLongWork work(this, &contents);
         m_fileModel->Clear();
         try {
-            for (const QString &path : paths)
+            for (const QString &path : files)
                 if (QFileInfo(path).isFile())
                     AddFileEntryFromDisk(contents, controller->InstallBlock,
                         targetForDroppedFile(path, controller->Info.UID()), path, FileOperation::Install);

@@ -514,16 +514,27 @@ private Q_SLOTS:
         QCOMPARE(back.readAll(), QByteArray("dropped on the list"));
     }
 
-    void droppedPackagesAreRefusedUntilEmbeddingLands()
+    // A package dropped on the file list goes through the embedded package dialog; cancelled, it
+    // changes nothing.
+    void droppedPackagesAreEmbedded()
     {
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
         window.EditPackage();
         TDialogs::TakeMessages();
+        const int components = ComponentNames(window).size();
+        WhenModal(
+            QStringLiteral("EmbedPkgF"), [](QWidget *dialog) { static_cast<QDialog *>(dialog)->reject(); });
         window.AddDroppedFiles({ CorpusPath(kAlarmEditor) });
-        QCOMPARE(TDialogs::TakeMessages().size(), 1);
-        QCOMPARE(window.FileModel()->rowCount(), 6);
+        QCOMPARE(ComponentNames(window).size(), components);
         QVERIFY(!ProjectNotify().Modified());
+        WhenModal(
+            QStringLiteral("EmbedPkgF"), [](QWidget *dialog) { static_cast<QDialog *>(dialog)->accept(); });
+        window.AddDroppedFiles({ CorpusPath(kAlarmEditor) });
+        QCOMPARE(ComponentNames(window).size(), components + 1);
+        // The subcomponent's four files are listed after the six of the package.
+        QCOMPARE(window.FileModel()->rowCount(), 10);
+        QVERIFY(ProjectNotify().Modified());
     }
 
     void newPackageFromPkgScript()

@@ -107,6 +107,28 @@ private Q_SLOTS:
         QCOMPARE(ShownTree(TPositionTree(root, *edited, QString())), shown);
     }
 
+    // A new package's tree lists no files; its node starts in the IF of the block handed in, and
+    // a package restricted to that branch may only be dropped inside it.
+    void packageTree()
+    {
+        ComponentFixture fixture;
+        TSISInstallBlock &root = fixture.top().InstallBlock;
+        TSISInstallBlock &option2 = root.Ifs.If(1).InstallBlock;
+        TPositionTree tree(root, option2, QStringLiteral("inner.sis"));
+        QCOMPARE(
+            ShownTree(tree), (QStringList { "0 IF Option1", "0 IF Option2", "1 inner.sis", "1 IF Option3" }));
+        QCOMPARE(&tree.EntryBlock(), &option2);
+        QVERIFY(!tree.InsideHeld(NodeNamed(tree, QStringLiteral("IF Option1"))));
+        QVERIFY(tree.InsideHeld(NodeNamed(tree, QStringLiteral("IF Option3"))));
+        QVERIFY(tree.Drop(NodeNamed(tree, QStringLiteral("IF Option3"))));
+        QCOMPARE(&tree.EntryBlock(), &option2.Ifs.If(0).InstallBlock);
+        QCOMPARE(tree.EntryIndex(), 0);
+
+        TPositionTree top(root, root, QStringLiteral("inner.sis"));
+        QCOMPARE(ShownTree(top).first(), QStringLiteral("0 inner.sis"));
+        QVERIFY(top.InsideHeld(NodeNamed(top, QStringLiteral("IF Option1"))));
+    }
+
     // A new entry of no file list is shown first at the top level under the caption given.
     void looseEntry()
     {

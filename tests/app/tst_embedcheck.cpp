@@ -94,8 +94,8 @@ private Q_SLOTS:
         TSISInstallBlock &inner = AddNotInstalledCondition(root, 0xE7654321);
         QCOMPARE(root.Ifs.Count(), ifs + 1);
         QCOMPARE(&root.Ifs.If(ifs).InstallBlock, &inner);
-        QCOMPARE(
-            ConditionText(root.Ifs.If(ifs).Expression).toLower(), QStringLiteral("not (package(0xe7654321))"));
+        QCOMPARE(ConditionText(root.Ifs.If(ifs).Expression).toLower(),
+            QStringLiteral("not (package(0xe7654321))"));
     }
 };
 

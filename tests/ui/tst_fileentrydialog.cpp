@@ -6,6 +6,7 @@
 #include "mainwindowfixture.h"
 #include "pkg/generator.h"
 #include "sis/contents.h"
+#include "sis/contentstree.h"
 #include "sis/installblock.h"
 #include "sis/sisfile.h"
 #include "support/modal.h"
@@ -276,6 +277,31 @@ private Q_SLOTS:
         QVERIFY2(script.contains(QStringLiteral(
                      "IF NOT (PACKAGE(0xE2047FAE))\r\n   @\"hellosis.sis\", (0xE2047FAE)\r\nENDIF")),
             qPrintable(script));
+
+        // The embedded package's files come out as they are in the package file that was embedded.
+        const auto extracted = [this](TSISFile &package, TSISController &component, const QString &name) {
+            QMap<QString, QByteArray> digests;
+            const QString folder = m_work + u'/' + name;
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+            for (const QString &path :
+                package.Contents().ExtractEntries(tree::BlockEntries(component.InstallBlock), folder)) {
+                QFile file(path);
+                if (file.open(QIODevice::ReadOnly))
+                    digests.insert(QFileInfo(path).fileName(),
+                        QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1));
+            }
+            return digests;
+        };
+        TSISController *embedded = window.Components().last();
+        const QMap<QString, QByteArray> inside
+            = extracted(*window.Package(), *embedded, QStringLiteral("inside"));
+        TMainF original;
+        QVERIFY(original.OpenPackage(CorpusPath(kHelloSis)));
+        const QMap<QString, QByteArray> alone = extracted(
+            *original.Package(), original.Package()->Contents().Controller(), QStringLiteral("alone"));
+        QCOMPARE(inside.size(), 6);
+        QCOMPARE(inside, alone);
     }
 
     // A file that is no package keeps OK disabled and the dialog never opens.

@@ -8,6 +8,7 @@
 
 class QDialog;
 class QDialogButtonBox;
+class QLabel;
 class QToolButton;
 class QWidget;
 
@@ -15,5 +16,7 @@ class QWidget;
 QIcon ButtonImage(int number);
 // A flat tool button with its image and its caption beside it.
 QToolButton *ImageToolButton(const QString &name, const QString &text, int image, QWidget *parent);
+// A heading of a task panel: the text in bold.
+QLabel *BoldLabel(const QString &name, const QString &text, QWidget *parent);
 // A button box with "OK" ("OkBtn") that accepts the dialog; Enter in the dialog does not press it.
 QDialogButtonBox *OkButtonBox(QDialog *dialog);

@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/texts.h"
 #include "ui/bmppropsdialog.h"
+#include "ui/dialogparts.h"
 #include "ui/dialogs.h"
 #include "ui/filecontentspages.h"
 #include "ui/filedrag.h"
@@ -31,16 +32,6 @@ constexpr int kThumbnailSize = 64;
 constexpr int kDragDistance = 8;
 const QString kSvgFilter = QStringLiteral("SVG files (*.svg *.svgb *.svgz *.svgt *.nvg)");
 
-QLabel *boldLabel(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
-
 } // namespace
 
 TImageListPage::TImageListPage(TFileContents &file, TImageListContents::Kind kind, QWidget *parent)
@@ -58,7 +49,7 @@ TImageListPage::TImageListPage(TFileContents &file, TImageListContents::Kind kin
     panel->setFixedWidth(
         std::max(180, fontMetrics().horizontalAdvance(QStringLiteral("Compression:  not compressed")) + 24));
     auto *tasks = new QVBoxLayout(panel);
-    tasks->addWidget(boldLabel(QStringLiteral("ImgTasksL"), QStringLiteral("Tasks"), panel));
+    tasks->addWidget(BoldLabel(QStringLiteral("ImgTasksL"), QStringLiteral("Tasks"), panel));
     const auto link = [&](const char *name, const QString &text, void (TImageListPage::*slot)()) {
         auto *l = new TLinkLabel(QString::fromLatin1(name), text, panel, true);
         connect(l, &TLinkLabel::Clicked, this, slot);
@@ -74,7 +65,7 @@ TImageListPage::TImageListPage(TFileContents &file, TImageListContents::Kind kin
     m_convert
         = link("MifVerSetTo2L", QStringLiteral("Convert to version 2"), &TImageListPage::ConvertToVersion2);
     tasks->addSpacing(12);
-    tasks->addWidget(boldLabel(QStringLiteral("ImageInfoL"), QStringLiteral("Image details"), panel));
+    tasks->addWidget(BoldLabel(QStringLiteral("ImageInfoL"), QStringLiteral("Image details"), panel));
     m_hint = new QLabel(panel);
     m_hint->setObjectName(QStringLiteral("SelectImageL"));
     m_hint->setWordWrap(true);

@@ -6,6 +6,7 @@
 #include "base/texts.h"
 #include "sis/condition.h"
 #include "sis/controller.h"
+#include "ui/dialogparts.h"
 #include "ui/dialogs.h"
 #include "ui/linklabel.h"
 #include "ui/namesgrid.h"
@@ -34,16 +35,6 @@ QWidget *whitePanel(QWidget *parent)
     return panel;
 }
 
-QLabel *heading(const QString &name, const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
-
 } // namespace
 
 TPkgOptsF::TPkgOptsF(QWidget *parent)
@@ -69,12 +60,12 @@ TPkgOptsF::TPkgOptsF(QWidget *parent)
         taskLayout->addWidget(added);
         return added;
     };
-    taskLayout->addWidget(heading(QStringLiteral("PkgOptionsTasksL"), QStringLiteral("Tasks"), tasks));
+    taskLayout->addWidget(BoldLabel(QStringLiteral("PkgOptionsTasksL"), QStringLiteral("Tasks"), tasks));
     connect(link("AddOptL", "&Add option"), &TLinkLabel::Clicked, this, &TPkgOptsF::AddOptionTask);
     connect(link("DelOptL", "Delete &option"), &TLinkLabel::Clicked, this, &TPkgOptsF::DeleteOptionTask);
     taskLayout->addSpacing(12);
     taskLayout->addWidget(
-        heading(QStringLiteral("SelOptionTasksL"), QStringLiteral("Selected option tasks"), tasks));
+        BoldLabel(QStringLiteral("SelOptionTasksL"), QStringLiteral("Selected option tasks"), tasks));
     connect(link("PkgOptionAddFileL", "Add &file"), &TLinkLabel::Clicked, this,
         [this] { blockTask(AddFileTask); });
     connect(link("PkgOptionEmbedPkgL", "&Embed package"), &TLinkLabel::Clicked, this,

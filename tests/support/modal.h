@@ -4,6 +4,7 @@
 // (any, when no name is given) is the active modal window, and fills or closes it as a person
 // would. Header-only: the support library does not link the widgets.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -34,4 +35,20 @@ inline void WhenModal(const QString &name, std::function<void(QWidget *)> act, i
         }
     });
     timer->start();
+}
+
+// A control of a dialog by its name; warns when there is none.
+template <class T> T *child(QWidget *dialog, const char *name)
+{
+    T *found = dialog->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qWarning("no control %s", name);
+    return found;
+}
+
+// Presses the named button of a dialog as a click would.
+inline void click(QWidget *dialog, const char *name)
+{
+    if (auto *button = child<QAbstractButton>(dialog, name))
+        button->click();
 }

@@ -26,20 +26,6 @@ using namespace uitest;
 
 namespace {
 
-template <class T> T *child(QWidget *dialog, const char *name)
-{
-    T *found = dialog->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qWarning("no control %s", name);
-    return found;
-}
-
-void click(QWidget *dialog, const char *name)
-{
-    if (auto *button = child<QAbstractButton>(dialog, name))
-        button->click();
-}
-
 TSISFileList &topFiles(TMainF &window)
 {
     return window.Package()->Contents().Controller().InstallBlock.Files;

@@ -63,20 +63,6 @@ QStringList changedLines(const QString &before, const QString &after)
     return changed;
 }
 
-template <class T> T *child(QWidget *dialog, const char *name)
-{
-    T *found = dialog->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qWarning("no control %s", name);
-    return found;
-}
-
-void click(QWidget *dialog, const char *name)
-{
-    if (auto *button = child<QAbstractButton>(dialog, name))
-        button->click();
-}
-
 } // namespace
 
 class TestPackageDialogs : public QObject

@@ -1,0 +1,75 @@
+#include "base/workers.h"
+
+#include <QThread>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::atomic<int> chosenThreads { 0 };
+
+} // namespace
+
+int WorkerThreads()
+{
+    const int chosen = chosenThreads.load();
+    if (chosen > 0)
+        return chosen;
+    return std::max(1, QThread::idealThreadCount());
+}
+
+void SetWorkerThreads(int count)
+{
+    chosenThreads.store(std::max(0, count));
+}
+
+void RunParallel(int count, const std::function<void(int)> &task, int threads)
+{
+    if (count <= 0)
+        return;
+    threads = std::min(threads, count);
+    if (threads <= 1) {
+        for (int i = 0; i < count; ++i)
+            task(i);
+        return;
+    }
+
+    std::atomic<int> next { 0 };
+    std::atomic<bool> failed { false };
+    std::mutex errorLock;
+    std::exception_ptr error;
+    int errorIndex = count;
+
+    const auto work = [&] {
+        for (;;) {
+            if (failed.load())
+                return;
+            const int i = next.fetch_add(1);
+            if (i >= count)
+                return;
+            try {
+                task(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(errorLock);
+                if (i < errorIndex) {
+                    errorIndex = i;
+                    error = std::current_exception();
+                }
+                failed.store(true);
+            }
+        }
+    };
+
+    std::vector<std::thread> helpers;
+    helpers.reserve(size_t(threads - 1));
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
+    if (error)
+        std::rethrow_exception(error);
+}

@@ -60,6 +60,12 @@ TFileContents::TFileContents(QIODevice &stream, TSISFileDescription *entry, bool
 {
 }
 
+void TFileContents::SetPackage(TSISPackageContents *package, const QString &tempFolder)
+{
+    m_package = package;
+    m_tempFolder = tempFolder;
+}
+
 TSISController *TFileContents::Controller() const
 {
     return m_entry ? OwningController(*m_entry) : nullptr;

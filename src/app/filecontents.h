@@ -11,6 +11,7 @@
 
 class TSISController;
 class TSISFileDescription;
+class TSISPackageContents;
 
 // The page for a file, by the extension of its target (tested in a fixed order).
 enum class TContentPage {
@@ -43,6 +44,12 @@ public:
     // The file name of the entry's target ("" without an entry).
     QString FileName() const;
 
+    // The package the entry belongs to and the folder for temporary copies of its other files,
+    // for pages that edit those too (the skin's images); null and "" when not given.
+    TSISPackageContents *Package() const { return m_package; }
+    const QString &TempFolder() const { return m_tempFolder; }
+    void SetPackage(TSISPackageContents *package, const QString &tempFolder);
+
     // Runs an edit of the stream. On success the contents is marked modified; when the edit raises,
     // the stream is put back as it was, `reload` runs (so the format object mirrors the file again)
     // and the error passes on. Raises "This file is read only" outside edit mode.
@@ -53,4 +60,6 @@ private:
     TSISFileDescription *m_entry;
     bool m_editable;
     bool m_modified = false;
+    TSISPackageContents *m_package = nullptr;
+    QString m_tempFolder;
 };

@@ -38,6 +38,8 @@ inline constexpr quint32 kLayAHGroup = 0x0001000F;
 inline constexpr quint32 kScalable = 0x00010010;
 inline constexpr quint32 kEffectCommand = 0x00010011;
 inline constexpr quint32 kAppIconMajor = 0x101F84B6;
+// The major of the bitmap items behind application icons and animation frames (-4).
+inline constexpr quint32 kOwnImageMajor = 0xFFFFFFFC;
 inline constexpr quint32 kBitmapEffectUID = 0x101F8748;
 inline constexpr quint32 kNoMask = 0xFFFFFFFF;
 inline constexpr qint64 kHeaderSize = 16;

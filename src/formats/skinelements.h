@@ -49,6 +49,8 @@ public:
     TScalableItem *FindScalableItem(TSkinItemID id) const;
     // The bitmap ID shown by a scalable item, following its parents; -1 when there is none.
     qint64 ScalableItemImage(const TScalableItem *item) const;
+    // How many times elements show the image pair (an animation once per frame).
+    int ImageUsers(TSkinItemID image) const { return imageUsers(image); }
     // 1 + the largest minor used with this major by any bitmap item, and at least 4096.
     quint32 AllocateMinorID(quint32 major) const;
 

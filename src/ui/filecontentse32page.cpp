@@ -154,7 +154,8 @@ void TE32Page::ApplySID(quint32 value)
     refresh();
 }
 
-void TE32Page::SaveOnClose()
+bool TE32Page::SaveOnClose()
 {
     m_model.SetCapabilities(boxesWord());
+    return true;
 }

@@ -6,6 +6,7 @@
 #include "app/localization.h"
 #include "app/options.h"
 #include "ui/hexview.h"
+#include "ui/skinpage.h"
 #include "ui/uidedit.h"
 
 #include <QDialogButtonBox>
@@ -26,7 +27,8 @@ TContentsPage *CreateContentsPage(TContentPage kind, TFileContents &file, QWidge
         return new TImageListPage(file, TImageListContents::Mbm, parent);
     case TContentPage::Resource:
         return new TResourcePage(file, parent);
-    case TContentPage::Skin: // skin files show their bytes until they have pages of their own
+    case TContentPage::Skin:
+        return new TSkinPage(OpenSkinSession(file, parent), parent);
     case TContentPage::Hex:
         break;
     }

@@ -52,7 +52,7 @@ class TE32Page : public TContentsPage
     Q_OBJECT
 public:
     TE32Page(TFileContents &file, QWidget *parent);
-    void SaveOnClose() override;
+    bool SaveOnClose() override;
 
     TE32Contents &Model() { return m_model; }
     QList<QCheckBox *> CapabilityBoxes() const { return m_caps; }
@@ -129,7 +129,7 @@ class TResourcePage : public TContentsPage
     Q_OBJECT
 public:
     TResourcePage(TFileContents &file, QWidget *parent);
-    void SaveOnClose() override;
+    bool SaveOnClose() override;
 
     TResourceContents &Model() { return m_model; }
     QListWidget *List() const { return m_list; }

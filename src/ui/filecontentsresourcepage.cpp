@@ -78,7 +78,8 @@ TResourcePage::TResourcePage(TFileContents &file, QWidget *parent)
         m_list->setCurrentRow(0);
 }
 
-void TResourcePage::SaveOnClose()
+bool TResourcePage::SaveOnClose()
 {
     m_model.SetUID3(m_uid3->UID());
+    return true;
 }

@@ -29,9 +29,19 @@ bool TFileContF::ShowFileContents(
     return m_file->Modified();
 }
 
-void TFileContF::build(QIODevice &stream, TSISFileDescription *entry, bool editable, TContentPage kind)
+bool TFileContF::ShowFileContents(QIODevice &stream, TSISFileDescription &entry, bool editable,
+    TSISPackageContents *package, const QString &tempFolder)
+{
+    build(stream, &entry, editable, ContentPageFor(entry), package, tempFolder);
+    exec();
+    return m_file->Modified();
+}
+
+void TFileContF::build(QIODevice &stream, TSISFileDescription *entry, bool editable, TContentPage kind,
+    TSISPackageContents *package, const QString &tempFolder)
 {
     m_file = std::make_unique<TFileContents>(stream, entry, editable);
+    m_file->SetPackage(package, tempFolder);
     m_kind = kind;
     try {
         m_page = CreateContentsPage(kind, *m_file, this);
@@ -73,10 +83,17 @@ void TFileContF::done(int result)
     if (!m_closing && m_file && m_page && m_file->Editable() && m_loadError.isEmpty()) {
         m_closing = true;
         try {
-            m_page->SaveOnClose();
+            if (!m_page->SaveOnClose()) {
+                m_closing = false;
+                return;
+            }
         } catch (const QuillboxError &error) {
             TDialogs::ShowError(this, error.message());
         }
+    }
+    if (m_page) {
+        m_packageChanged = m_page->PackageChanged();
+        m_page->Closed();
     }
     QDialog::done(result);
 }

@@ -12,6 +12,7 @@
 
 class QIODevice;
 class TSISFileDescription;
+class TSISPackageContents;
 
 // A page of the window. The window owns it and runs its close step in edit mode.
 class TContentsPage : public QWidget
@@ -19,8 +20,13 @@ class TContentsPage : public QWidget
     Q_OBJECT
 public:
     using QWidget::QWidget;
-    // The close step in edit mode (store what the page's controls changed); may raise.
-    virtual void SaveOnClose() { }
+    // The close step in edit mode (store what the page's controls changed); may raise. False keeps
+    // the window open: the page has told the user what to mend.
+    virtual bool SaveOnClose() { return true; }
+    // True when the page changed other files of the package than the one shown.
+    virtual bool PackageChanged() const { return false; }
+    // The window has closed: temporary files the page made can go.
+    virtual void Closed() { }
     // The window's width for this page.
     virtual int PreferredWidth() const { return 570; }
 };
@@ -41,6 +47,13 @@ public:
     // page then comes from `kind`.
     bool ShowFileContents(QIODevice &stream, TSISFileDescription *entry, bool editable);
     bool ShowFileContents(QIODevice &stream, TSISFileDescription *entry, bool editable, TContentPage kind);
+    // The same for an entry of the package, whose other files a page may change (the skin's
+    // images, edited in copies in tempFolder); PackageChanged() tells afterwards.
+    bool ShowFileContents(QIODevice &stream, TSISFileDescription &entry, bool editable,
+        TSISPackageContents *package, const QString &tempFolder);
+    // True when the window changed other entries of the package than the one shown (their data
+    // or targets), so the package is modified even when the file itself was not.
+    bool PackageChanged() const { return m_packageChanged; }
 
     // For tests and the page's own use while shown.
     TContentsPage *Page() const { return m_page; }
@@ -52,11 +65,13 @@ public:
     void done(int result) override;
 
 private:
-    void build(QIODevice &stream, TSISFileDescription *entry, bool editable, TContentPage kind);
+    void build(QIODevice &stream, TSISFileDescription *entry, bool editable, TContentPage kind,
+        TSISPackageContents *package = nullptr, const QString &tempFolder = {});
 
     std::unique_ptr<TFileContents> m_file;
     TContentsPage *m_page = nullptr;
     TContentPage m_kind = TContentPage::Hex;
     QString m_loadError;
     bool m_closing = false;
+    bool m_packageChanged = false;
 };

@@ -181,10 +181,14 @@ void TMainF::showFileContents(TSISFileDescription &entry)
             copy = std::make_unique<TFileContentsCopy>(Package()->Contents(), entry, AppFolders().TempFolder);
         }
         TFileContF window(this);
-        if (!window.ShowFileContents(
-                copy->Stream(), &entry, ProjectNotify().EditMode() && !m_document.IsReadOnly()))
+        const bool changed = window.ShowFileContents(copy->Stream(), entry,
+            ProjectNotify().EditMode() && !m_document.IsReadOnly(), &Package()->Contents(),
+            AppFolders().TempFolder);
+        // A skin's pages put its image files back themselves: the package changed even when the
+        // skin file did not.
+        if (!changed && !window.PackageChanged())
             return;
-        {
+        if (changed) {
             TLongWork work(this, &Package()->Contents());
             copy->PutBack();
         }

@@ -1,0 +1,411 @@
+// The skin session: finding the skin's MIF and MBM in the package, the image operation with real
+// MIF and MBM bytes, the copies written back into every matching entry, the installation folder
+// rename and the check of a typed folder.
+
+#include "../formats/tst_skinfixture.h"
+#include "app/filecontents.h"
+#include "app/skinsession.h"
+#include "formats/mbm.h"
+#include "formats/mif.h"
+#include "sis/contents.h"
+#include "sis/contentstree.h"
+#include "support/formatsbmp.h"
+#include "support/formatsmif.h"
+#include "support/pkgbuild.h"
+#include "support/testbytes.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QByteArray kSvg
+    = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"8\" "
+      "height=\"8\" fill=\"red\"/></svg>";
+const QByteArray kOtherSvg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>";
+
+// An MBM file store with one 2 x 2 bitmap.
+QByteArray oneBitmapMbm()
+{
+    QBuffer buffer;
+    buffer.setData(Words({ 0x10000037, 0x10000042, 0, 0x47396439, 20, 0 }));
+    buffer.open(QIODevice::ReadWrite);
+    TMBMEntries mbm;
+    mbm.LoadFromStream(&buffer);
+    QBuffer bmp;
+    bmp.setData(MakeBmp24(2, 2, { 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF }));
+    bmp.open(QIODevice::ReadOnly);
+    mbm.AddFromBmp(bmp, 8);
+    return buffer.data();
+}
+
+// A theme package: skin.skn names skin.mbm and skin.mif and installs into a1b2c3d4. The MIF is
+// installed twice (once inside an IF block), the MBM once; a MIF of another folder and a file
+// whose name only resembles the folder are never touched.
+struct ThemeFixture
+{
+    QTemporaryDir folder;
+    BuiltPackage built;
+    QByteArray skinBytes;
+    QBuffer skinStream;
+    std::unique_ptr<TFileContents> file;
+    std::unique_ptr<TSkinSession> session;
+
+    explicit ThemeFixture(bool withMbm = true)
+    {
+        skinBytes = skinfixture::skin(skinfixture::list({}), QStringLiteral("Theme"), 0xA1B2C3D4);
+        write("skin.skn", skinBytes);
+        write("skin.mif", MakeMif(2, { MifItem { MifRecord(kSvg) }, MifItem { {}, 0, 1 } }));
+        write("skin.mbm", oneBitmapMbm());
+        write("other.mif", MakeMif(2, { MifItem { MifRecord(kOtherSvg) } }));
+        write("a.ini", "[x]");
+        QByteArray script = "&EN\n#{\"Theme\"},(0xA1B2C3D4),1,0,0\n%{\"Vendor\"}\n:\"Vendor\"\n"
+                            "\"skin.skn\"-\"!:\\resource\\skins\\a1b2c3d4\\skin.skn\"\n"
+                            "\"skin.mif\"-\"!:\\resource\\skins\\a1b2c3d4\\skin.mif\"\n"
+                            "\"other.mif\"-\"!:\\resource\\skins\\b1b2c3d4\\skin.mif\"\n"
+                            "\"a.ini\"-\"!:\\private\\10207114\\import\\a1b2c3d4\\a1b2c3d4.ini\"\n"
+                            "\"a.ini\"-\"!:\\data\\a1b2c3d4x\\xa1b2c3d4.txt\"\n"
+                            "IF exists(\"c:\\x\")\n"
+                            "\"skin.mif\"-\"!:\\private\\10207114\\import\\A1B2C3D4\\SKIN.MIF\"\n"
+                            "ENDIF\n";
+        if (withMbm)
+            script += "\"skin.mbm\"-\"!:\\resource\\skins\\a1b2c3d4\\skin.mbm\"\n";
+        write("theme.pkg", script);
+        const QString error = built.build(folder.filePath(QStringLiteral("theme.pkg")));
+        if (!error.isEmpty())
+            qFatal("fixture does not build: %s", qPrintable(error));
+        skinStream.setData(skinBytes);
+        skinStream.open(QIODevice::ReadWrite);
+        file = std::make_unique<TFileContents>(skinStream, entry(0), true);
+        session = std::make_unique<TSkinSession>(*file, &contents(), tempFolder(), nullptr);
+    }
+
+    void write(const char *name, const QByteArray &bytes)
+    {
+        QFile f(folder.filePath(QString::fromLatin1(name)));
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write the fixture's files");
+    }
+    QString path(const char *name) { return folder.filePath(QString::fromLatin1(name)); }
+    QString tempFolder() { return folder.filePath(QStringLiteral("temp")) + u'/'; }
+    TSISPackageContents &contents() { return built.package->Contents(); }
+    QList<TSISFileDescription *> entries()
+    {
+        return tree::BlockEntries(contents().Controller().InstallBlock);
+    }
+    TSISFileDescription *entry(int index) { return entries().at(index); }
+    QStringList targets()
+    {
+        QStringList list;
+        for (TSISFileDescription *e : entries())
+            list << e->Target.Text;
+        return list;
+    }
+    QByteArray entryBytes(TSISFileDescription *e)
+    {
+        const QString out = folder.filePath(QStringLiteral("out.bin"));
+        QFile::remove(out);
+        if (!contents().ExtractEntry(*e, out))
+            return {};
+        QFile f(out);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+} // namespace
+
+class TestSkinSession : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void locatesTheSkinFilesInEveryBlock();
+    void aPackageWithoutMbmRefusesImageOperations();
+    void imageOperation_data();
+    void imageOperation();
+    void imageOperationRefuses_data();
+    void imageOperationRefuses();
+    void aFailedImageOperationLeavesCopiesAsThePackageHoldsThem();
+    void renameFolderText_data();
+    void renameFolderText();
+    void installFolderChangeRenamesExactlyTheSkinTargets();
+    void checkInstallPath_data();
+    void checkInstallPath();
+    void copiesAreRemovedWithTheSession();
+};
+
+void TestSkinSession::locatesTheSkinFilesInEveryBlock()
+{
+    ThemeFixture f;
+    TSkinSession &s = *f.session;
+    // The MIF of the skins folder and the one inside the IF block (other case); not other.mif.
+    QCOMPARE(s.MifTargets().size(), 2);
+    QCOMPARE(s.MifTargets().at(0), f.entry(1));
+    QVERIFY(s.MifTargets().at(1)->Target.Text.endsWith(u"SKIN.MIF"));
+    QCOMPARE(s.MbmTargets().size(), 1);
+    QCOMPARE(s.Mif().Count(), 2);
+    QCOMPARE(s.Mbm().Count(), 1);
+    QVERIFY(s.MifError().isEmpty() && s.MbmError().isEmpty());
+    // The copy: a number below 1000 and the file name, in the temporary folder.
+    const QFileInfo copy(s.MifCopyPath());
+    QCOMPARE(copy.absolutePath() + u'/', QDir(f.tempFolder()).absolutePath() + u'/');
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,3}skin\\.mif$")).match(copy.fileName()).hasMatch(),
+        qPrintable(copy.fileName()));
+    QCOMPARE(s.MifEntryName(0), QStringLiteral("Entry01.svg"));
+    QCOMPARE(s.MifEntryName(1), QStringLiteral("Image01.bmp"));
+    QVERIFY(!s.PackageChanged());
+}
+
+void TestSkinSession::aPackageWithoutMbmRefusesImageOperations()
+{
+    ThemeFixture f(false);
+    QVERIFY(f.session->MbmTargets().isEmpty());
+    QCOMPARE(f.session->Mbm().Count(), 0);
+    QCOMPARE(f.session->Mif().Count(), 2);
+    int index = 0;
+    QVERIFY(!f.session->ImageOperation(false, index, f.path("other.mif")));
+    QVERIFY(!f.session->PackageChanged());
+}
+
+void TestSkinSession::imageOperation_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("bmp");
+    QTest::addColumn<int>("expectedIndex");
+    QTest::addColumn<int>("mifCount");
+    QTest::addColumn<int>("mbmCount");
+    QTest::addColumn<bool>("mifChanged");
+    // Entry 0 is SVG data, entry 1 a link to bitmap 0 (mask 1) of the MBM.
+    QTest::newRow("add svg") << false << -1 << false << 2 << 3 << 1 << true;
+    QTest::newRow("add bmp") << false << -1 << true << 2 << 3 << 2 << true;
+    QTest::newRow("replace data with svg") << true << 0 << false << 0 << 2 << 1 << true;
+    QTest::newRow("replace data with bmp") << true << 0 << true << 2 << 3 << 2 << true;
+    QTest::newRow("replace link with svg") << true << 1 << false << 2 << 3 << 1 << true;
+    QTest::newRow("replace link with bmp") << true << 1 << true << 1 << 2 << 1 << false;
+}
+
+void TestSkinSession::imageOperation()
+{
+    QFETCH(bool, replace);
+    QFETCH(int, index);
+    QFETCH(bool, bmp);
+    QFETCH(int, expectedIndex);
+    QFETCH(int, mifCount);
+    QFETCH(int, mbmCount);
+    QFETCH(bool, mifChanged);
+    ThemeFixture f;
+    TSkinSession &s = *f.session;
+    const QByteArray bmpBytes = MakeBmp24(3, 1, { 0x102030, 0x405060, 0x708090 });
+    f.write("new.bmp", bmpBytes);
+    f.write("new.svg", kOtherSvg);
+    const QByteArray mifBefore = f.entryBytes(s.MifTargets().first());
+    const QByteArray mbmBefore = f.entryBytes(s.MbmTargets().first());
+
+    QVERIFY(s.ImageOperation(replace, index, f.path(bmp ? "new.bmp" : "new.svg")));
+    QCOMPARE(index, expectedIndex);
+    QCOMPARE(s.Mif().Count(), mifCount);
+    QCOMPARE(s.Mbm().Count(), mbmCount);
+    QVERIFY(s.PackageChanged());
+
+    // What the MIF entry now shows.
+    const TMifEntry &shown = s.Mif().Entry(index);
+    if (bmp) {
+        QVERIFY(shown.IsLink);
+        const int bitmap = replace && index == 1 ? 0 : mbmCount - 1;
+        QCOMPARE(shown.BitmapIndex(), bitmap);
+        if (!(replace && index == 1))
+            QCOMPARE(shown.MaskIndex(), bitmap);
+        QCOMPARE(s.Mbm().Entry(bitmap).Width, 3);
+    } else {
+        QVERIFY(!shown.IsLink);
+        QBuffer out;
+        out.open(QIODevice::ReadWrite);
+        s.Mif().ExtractEntry(index, out);
+        QCOMPARE(out.data(), kOtherSvg);
+    }
+    // Every matching entry holds the copies' bytes; untouched files stay as they were.
+    const QByteArray mifCopy = ThemeFixture::fileBytes(s.MifCopyPath());
+    const QByteArray mbmCopy = ThemeFixture::fileBytes(s.MbmCopyPath());
+    for (TSISFileDescription *e : s.MifTargets())
+        QCOMPARE(f.entryBytes(e), mifCopy);
+    for (TSISFileDescription *e : s.MbmTargets())
+        QCOMPARE(f.entryBytes(e), mbmCopy);
+    QCOMPARE(mifCopy != mifBefore, mifChanged);
+    QCOMPARE(mbmCopy != mbmBefore, bmp);
+    QCOMPARE(f.entryBytes(f.entry(2)), MakeMif(2, { MifItem { MifRecord(kOtherSvg) } }));
+    // The package's bytes load again as MIF and MBM.
+    QBuffer mifStream;
+    mifStream.setData(f.entryBytes(s.MifTargets().last()));
+    mifStream.open(QIODevice::ReadWrite);
+    TMifEntries reread;
+    reread.LoadFromStream(&mifStream);
+    QCOMPARE(reread.Count(), mifCount);
+}
+
+void TestSkinSession::imageOperationRefuses_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("source");
+    QTest::newRow("missing source") << false << 0 << QStringLiteral("missing.svg");
+    QTest::newRow("empty source") << false << 0 << QString();
+    QTest::newRow("index past the list") << true << 2 << QStringLiteral("new.svg");
+    QTest::newRow("negative index") << true << -1 << QStringLiteral("new.svg");
+    QTest::newRow("link to no bitmap") << true << 2 << QStringLiteral("new.bmp");
+}
+
+void TestSkinSession::imageOperationRefuses()
+{
+    QFETCH(bool, replace);
+    QFETCH(int, index);
+    QFETCH(QString, source);
+    ThemeFixture f;
+    TSkinSession &s = *f.session;
+    f.write("new.svg", kOtherSvg);
+    f.write("new.bmp", MakeBmp24(1, 1, { 0 }));
+    if (QTest::currentDataTag() == QByteArrayLiteral("link to no bitmap")) {
+        // A link naming bitmap 5 of a one-bitmap MBM.
+        s.Mif().AddBitmapLink(5, 6);
+    }
+    const int before = index;
+    const QString path = source.isEmpty() ? QString() : f.path(qPrintable(source));
+    QVERIFY(!s.ImageOperation(replace, index, path));
+    QCOMPARE(index, before);
+    QCOMPARE(s.Mbm().Count(), 1);
+    QVERIFY(!s.PackageChanged());
+}
+
+void TestSkinSession::aFailedImageOperationLeavesCopiesAsThePackageHoldsThem()
+{
+    ThemeFixture f;
+    TSkinSession &s = *f.session;
+    f.write("broken.bmp", "BM not a bitmap at all");
+    int index = 0;
+    QVERIFY_THROWS_EXCEPTION(QuillboxError, s.ImageOperation(false, index, f.path("broken.bmp")));
+    QCOMPARE(s.Mif().Count(), 2);
+    QCOMPARE(s.Mbm().Count(), 1);
+    QCOMPARE(ThemeFixture::fileBytes(s.MifCopyPath()), f.entryBytes(s.MifTargets().first()));
+    QCOMPARE(ThemeFixture::fileBytes(s.MbmCopyPath()), f.entryBytes(s.MbmTargets().first()));
+    // The session goes on working after the failure.
+    f.write("new.svg", kOtherSvg);
+    QVERIFY(s.ImageOperation(false, index, f.path("new.svg")));
+    QCOMPARE(index, 2);
+}
+
+void TestSkinSession::renameFolderText_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("oldFolder");
+    QTest::addColumn<QString>("newFolder");
+    QTest::addColumn<QString>("expected");
+    const QString a = QStringLiteral("a1b2c3d4");
+    const QString b = QStringLiteral("a1b2c3d5");
+    QTest::newRow("folder and ini") << QStringLiteral("!:\\private\\10207114\\import\\a1b2c3d4\\a1b2c3d4.ini")
+                                    << a << b
+                                    << QStringLiteral(
+                                           "!:\\private\\10207114\\import\\a1b2c3d5\\a1b2c3d5.ini");
+    QTest::newRow("skins folder") << QStringLiteral("!:\\resource\\skins\\a1b2c3d4\\skin.mif") << a << b
+                                  << QStringLiteral("!:\\resource\\skins\\a1b2c3d5\\skin.mif");
+    QTest::newRow("other case stays") << QStringLiteral("!:\\resource\\skins\\A1B2C3D4\\skin.mif") << a << b
+                                      << QStringLiteral("!:\\resource\\skins\\A1B2C3D4\\skin.mif");
+    QTest::newRow("not followed by a separator") << QStringLiteral("!:\\data\\a1b2c3d4x\\a1b2c3d4.txt") << a
+                                                 << b << QStringLiteral("!:\\data\\a1b2c3d4x\\a1b2c3d4.txt");
+    // The new text holds the old one: the scan goes on behind it and ends.
+    QTest::newRow("inserted text is not matched again")
+        << QStringLiteral("!:\\resource\\skins\\a1b2c3d4\\a1b2c3d4\\x") << a
+        << QStringLiteral("a1b2c3d4a1b2c3d4")
+        << QStringLiteral("!:\\resource\\skins\\a1b2c3d4a1b2c3d4\\a1b2c3d4a1b2c3d4\\x");
+    QTest::newRow("shorter new folder")
+        << QStringLiteral("a1b2c3d4e5f60718\\a1b2c3d4e5f60718.ini") << QStringLiteral("a1b2c3d4e5f60718") << a
+        << QStringLiteral("a1b2c3d4\\a1b2c3d4.ini");
+}
+
+void TestSkinSession::renameFolderText()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, oldFolder);
+    QFETCH(QString, newFolder);
+    QFETCH(QString, expected);
+    QCOMPARE(RenameSkinFolderIn(target, oldFolder, newFolder), expected);
+}
+
+void TestSkinSession::installFolderChangeRenamesExactlyTheSkinTargets()
+{
+    ThemeFixture f;
+    TSkinSession &s = *f.session;
+    QStringList expected = f.targets();
+    expected.replaceInStrings(QStringLiteral("\\a1b2c3d4\\"), QStringLiteral("\\a1b2c3d5\\"));
+    expected.replaceInStrings(QStringLiteral("\\a1b2c3d4.ini"), QStringLiteral("\\a1b2c3d5.ini"));
+    QVERIFY(s.ChangeInstallFolder(QStringLiteral("a1b2c3d5")));
+    QCOMPARE(f.targets(), expected);
+    QCOMPARE(f.targets().filter(QStringLiteral("a1b2c3d5")).size(), 4);
+    QVERIFY(s.PackageChanged());
+    QVERIFY(!s.ChangeInstallFolder(QStringLiteral("A1B2C3D5")));
+
+    // Saved, the skin carries the new package ID and its images are still found under it.
+    s.SaveSkin();
+    QVERIFY(f.file->Modified());
+    TAknSkinDesc reread;
+    f.skinStream.seek(0);
+    reread.LoadFromStream(f.skinStream);
+    QCOMPARE(reread.InstallFolder(), QStringLiteral("a1b2c3d5"));
+    TSkinSession again(*f.file, &f.contents(), f.tempFolder(), nullptr);
+    QCOMPARE(again.MifTargets().size(), 1); // the upper-case copy keeps its old folder
+    QCOMPARE(again.MbmTargets().size(), 1);
+}
+
+void TestSkinSession::checkInstallPath_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("message");
+    QTest::newRow("upper case with 0x") << QStringLiteral(" 0xA1B2C3D4 ") << QStringLiteral("a1b2c3d4") << 0;
+    QTest::newRow("sixteen digits") << QStringLiteral("a1b2c3d4e5f60718")
+                                    << QStringLiteral("a1b2c3d4e5f60718") << 0;
+    QTest::newRow("empty") << QString() << QString() << 36;
+    QTest::newRow("blanks") << QStringLiteral("   ") << QString() << 36;
+    QTest::newRow("only 0x") << QStringLiteral("0x") << QString() << 36;
+    QTest::newRow("letter g") << QStringLiteral("a1g2") << QStringLiteral("g") << 37;
+    QTest::newRow("inner blank") << QStringLiteral("a1 b2") << QStringLiteral(" ") << 37;
+}
+
+void TestSkinSession::checkInstallPath()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, folder);
+    QFETCH(int, message);
+    QString result = QStringLiteral("unchanged");
+    const QString problem = CheckSkinInstallPath(typed, result);
+    if (message == 0) {
+        QVERIFY(problem.isEmpty());
+        QCOMPARE(result, folder);
+    } else {
+        QVERIFY(!problem.isEmpty());
+        QCOMPARE(result, QStringLiteral("unchanged"));
+        if (message == 37)
+            QVERIFY2(problem.contains(u'"' + folder + u'"'), qPrintable(problem));
+    }
+}
+
+void TestSkinSession::copiesAreRemovedWithTheSession()
+{
+    ThemeFixture f;
+    const QString mif = f.session->MifCopyPath();
+    const QString mbm = f.session->MbmCopyPath();
+    QVERIFY(QFile::exists(mif) && QFile::exists(mbm));
+    f.session.reset();
+    QVERIFY(!QFile::exists(mif));
+    QVERIFY(!QFile::exists(mbm));
+}
+
+QTEST_GUILESS_MAIN(TestSkinSession)
+#include "tst_skinsession.moc"

@@ -63,11 +63,11 @@ QByteArray database(const QByteArray &items, const std::optional<QByteArray> &co
     return out;
 }
 
-QByteArray colourGroup(quint32 major, quint32 minor, const QByteArray &records)
+QByteArray colourGroup(quint32 major, quint32 minor, const QByteArray &records, const QString &description)
 {
     QByteArray header;
     le::append<quint32>(header, minor);
-    header += text(QStringLiteral("QsnTextColors")) + text(QStringLiteral("Text colours"));
+    header += text(QStringLiteral("QsnTextColors")) + text(description);
     return group(major, records, header);
 }
 

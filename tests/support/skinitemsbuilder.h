@@ -17,6 +17,7 @@ QByteArray record(quint32 minor, const QString &id, const QString &description, 
     std::optional<quint32> colour = std::nullopt);
 QByteArray group(quint32 major, const QByteArray &records, const QByteArray &colourHeader = {});
 QByteArray database(const QByteArray &items, const std::optional<QByteArray> &colours = std::nullopt);
-QByteArray colourGroup(quint32 major, quint32 minor, const QByteArray &records);
+QByteArray colourGroup(quint32 major, quint32 minor, const QByteArray &records,
+    const QString &description = QStringLiteral("Text colours"));
 
 } // namespace skinbuild

@@ -1,0 +1,15 @@
+#include "ui/skincolourchooser.h"
+
+#include <QColorDialog>
+
+bool ChooseSkinColour(QWidget *parent, QColor &colour)
+{
+    QColorDialog dialog(colour, parent);
+    dialog.setObjectName(QStringLiteral("SkinColourDialog"));
+    // Qt's own dialog everywhere, so that the custom colours are the same on every desktop.
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    colour = dialog.selectedColor();
+    return true;
+}

@@ -1,0 +1,229 @@
+// The colour group dialog's groups and rows, adding them, and the component colours that follow
+// every changed colour, on small skins and databases built in memory.
+
+#include "app/skincolorgroups.h"
+#include "app/skincolorsync.h"
+#include "formats/aknskindesc.h"
+#include "formats/skinitems.h"
+#include "formats/tst_skinfixture.h"
+#include "support/skinitemsbuilder.h"
+
+#include <QtTest>
+
+using namespace skinfixture;
+
+namespace {
+
+constexpr quint32 kMajor = 0x10005A26;
+constexpr quint32 kText = 0x3300;
+constexpr quint32 kLine = 0x3400;
+constexpr quint32 kIcon = 0x3200;
+constexpr quint32 kOther = 0x3500;
+
+// A colour of index i in the database: IDs and defaults derived from the group and index.
+QByteArray colourRecord(quint32 minor, const QString &id, quint32 colour)
+{
+    return skinbuild::record(minor, id, id + QStringLiteral(" colour"), {}, colour);
+}
+
+QByteArray colourRecords(quint32 group, const QList<quint32> &minors)
+{
+    QByteArray records;
+    for (quint32 minor : minors)
+        records += colourRecord(minor, QStringLiteral("G%1C%2").arg(group, 0, 16).arg(minor), group + minor);
+    return records;
+}
+
+// Groups: text colours 0-7, line colours 0-1, icon colours 0, 1, 3 (a gap), others without items,
+// and the component colours, whose IDs repeat those of text colours 2 and 6 (6 twice).
+std::unique_ptr<TSkinItemsDatabase> database()
+{
+    const QByteArray components = colourRecord(0, QStringLiteral("G3300C6"), 0x000001)
+        + colourRecord(1, QStringLiteral("G3300C2"), 0x000002) + colourRecord(2, QStringLiteral(""), 0x000003)
+        + colourRecord(3, QStringLiteral("G3300C6"), 0x000004);
+    const QByteArray colours
+        = skinbuild::colourGroup(kMajor, 0x3000, components, QStringLiteral("Components"))
+        + skinbuild::colourGroup(kMajor, kText, colourRecords(kText, { 0, 1, 2, 3, 4, 5, 6, 7 }), "Texts")
+        + skinbuild::colourGroup(kMajor, kLine, colourRecords(kLine, { 0, 1 }), "Lines")
+        + skinbuild::colourGroup(kMajor, kIcon, colourRecords(kIcon, { 0, 1, 3 }), "Icons")
+        + skinbuild::colourGroup(kMajor, kOther, {}, "Others");
+    auto db = std::make_unique<TSkinItemsDatabase>();
+    db->LoadFromBytes(skinbuild::database({}, colours));
+    return db;
+}
+
+std::unique_ptr<TAknSkinDesc> loadSkin(const QList<QByteArray> &elements)
+{
+    QBuffer buffer;
+    buffer.setData(skin(list(elements)));
+    buffer.open(QIODevice::ReadOnly);
+    auto desc = std::make_unique<TAknSkinDesc>();
+    desc->LoadFromStream(buffer);
+    return desc;
+}
+
+QList<quint32> tableValues(TSkinElements &elements, quint32 minor)
+{
+    QList<quint32> values;
+    if (const TColorTableItem *table = elements.FindColorTable({ kMajor, minor }))
+        for (const TSkinColor &colour : table->Colors()) {
+            const QRgb rgb = colour.Rgb();
+            values.append(quint32(qRed(rgb)) | quint32(qGreen(rgb)) << 8 | quint32(qBlue(rgb)) << 16);
+        }
+    return values;
+}
+
+int groupIndex(const TSkinColorGroups &groups, const QString &description)
+{
+    for (int i = 0; i < groups.Count(); ++i)
+        if (groups.Group(i).Group->Description == description)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class TestSkinColors : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void offersMissingColours();
+    void addsCheckedGroups_data();
+    void addsCheckedGroups();
+    void failedGroupLeavesOthers();
+    void componentColoursFollow_data();
+    void componentColoursFollow();
+};
+
+// Text colours held up to index 4 offer 5-7; complete lines and the components are not offered;
+// icon rows stop at the gap; a group without items is offered without rows.
+void TestSkinColors::offersMissingColours()
+{
+    const auto db = database();
+    const auto desc
+        = loadSkin({ colorTable(kMajor, kText, { 1, 2, 3, 4, 5 }), colorTable(kMajor, kLine, { 1, 2 }) });
+    TSkinColorGroups groups(desc->Elements().ColorTables(), *db);
+    QStringList offered;
+    for (int i = 0; i < groups.Count(); ++i) {
+        QStringList rows;
+        for (const TColorGroupRow &row : groups.Group(i).Rows)
+            rows << QStringLiteral("%1=%2").arg(row.Item->MinorID).arg(ColorValueText(row.Value));
+        offered << groups.Group(i).Group->Description + u':' + rows.join(u' ');
+        QVERIFY(!groups.Group(i).Checked);
+    }
+    QCOMPARE(
+        offered, QStringList({ "Texts:5=003305 6=003306 7=003307", "Icons:0=003200 1=003201", "Others:" }));
+}
+
+void TestSkinColors::addsCheckedGroups_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("action"); // check, change, clear-after-change, none
+    QTest::addColumn<bool>("added");
+    QTest::addColumn<QList<quint32>>("table");
+
+    QTest::newRow("checked defaults append")
+        << "Texts"
+        << "check" << true << QList<quint32> { 1, 2, 3, 4, 5, 0x3305, 0x3306, 0x3307 };
+    QTest::newRow("changed value replaces the default")
+        << "Texts"
+        << "change" << true << QList<quint32> { 1, 2, 3, 4, 5, 0x3305, 0xABCDEF, 0x3307 };
+    QTest::newRow("cleared value is the default again")
+        << "Texts"
+        << "clear" << true << QList<quint32> { 1, 2, 3, 4, 5, 0x3305, 0x3306, 0x3307 };
+    QTest::newRow("unchecked adds nothing") << "Texts"
+                                            << "none" << false << QList<quint32> { 1, 2, 3, 4, 5 };
+    QTest::newRow("new table") << "Icons"
+                               << "check" << true << QList<quint32> { 0x3200, 0x3201 };
+    QTest::newRow("group without rows adds nothing") << "Others"
+                                                     << "check" << false << QList<quint32> {};
+}
+
+void TestSkinColors::addsCheckedGroups()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, action);
+    QFETCH(bool, added);
+    QFETCH(QList<quint32>, table);
+
+    const auto db = database();
+    const auto desc = loadSkin({ image(kMajor, 0x1000, 0x4000, 0x4001),
+        colorTable(kMajor, kText, { 1, 2, 3, 4, 5 }), string(kMajor, 0x5000, QStringLiteral("after")) });
+    TSkinElements &elements = desc->Elements();
+    TSkinColorGroups groups(elements.ColorTables(), *db);
+    const int index = groupIndex(groups, group);
+    QVERIFY(index >= 0);
+    if (action == QLatin1String("check"))
+        groups.SetChecked(index, true);
+    if (action == QLatin1String("change") || action == QLatin1String("clear")) {
+        groups.Change(index, 1, 0xABCDEF);
+        QVERIFY(groups.Group(index).Checked);
+        if (action == QLatin1String("clear"))
+            groups.Clear(index, 1);
+    }
+    const quint32 minor = groups.Group(index).Group->ColorGroupMinorID;
+    QString error;
+    QCOMPARE(groups.Apply(&error), added);
+    QCOMPARE(error, QString());
+    QCOMPARE(tableValues(elements, minor), table);
+    verifyPositions(elements);
+}
+
+// A table that has no room left fails its group; the groups after it are still added.
+void TestSkinColors::failedGroupLeavesOthers()
+{
+    const auto db = database();
+    const auto desc = loadSkin({ colorTable(kMajor, kText, { 1, 2, 3, 4, 5 }) });
+    TSkinElements &elements = desc->Elements();
+    TSkinColorGroups groups(elements.ColorTables(), *db);
+    elements.AddColours({ kMajor, kText }, QList<QRgb>(250, qRgb(1, 2, 3)));
+    groups.SetChecked(groupIndex(groups, "Texts"), true);
+    groups.SetChecked(groupIndex(groups, "Icons"), true);
+    QString error;
+    QVERIFY(groups.Apply(&error));
+    QCOMPARE(error, QStringLiteral("The skin item cannot hold more entries"));
+    QCOMPARE(tableValues(elements, kText).size(), 255);
+    QCOMPARE(tableValues(elements, kIcon), QList<quint32>({ 0x3200, 0x3201 }));
+    verifyPositions(elements);
+}
+
+void TestSkinColors::componentColoursFollow_data()
+{
+    QTest::addColumn<QList<QByteArray>>("elements");
+    QTest::addColumn<bool>("withDatabase");
+    QTest::addColumn<QList<quint32>>("components");
+
+    const QByteArray texts = colorTable(kMajor, kText, { 0, 0, 0x000AAA, 0, 0, 0, 0x000BBB });
+    QTest::newRow("missing table made from defaults")
+        << QList<QByteArray> { texts } << true << QList<quint32> { 0x000BBB, 0x000AAA, 3, 4 };
+    QTest::newRow("existing table, first match only")
+        << QList<QByteArray> { texts, colorTable(kMajor, 0x3000, { 7, 7, 7, 7, 7 }) } << true
+        << QList<quint32> { 0x000BBB, 0x000AAA, 7, 7, 7 };
+    QTest::newRow("no database, nothing") << QList<QByteArray> { texts, colorTable(kMajor, 0x3000, { 7, 7 }) }
+                                          << false << QList<quint32> { 7, 7 };
+    QTest::newRow("colours without ids leave it") << QList<QByteArray> {
+        colorTable(kMajor, kOther, { 0x000CCC }), colorTable(kMajor, 0x3000, { 7, 7, 7 })
+    } << true << QList<quint32> { 7, 7, 7 };
+}
+
+void TestSkinColors::componentColoursFollow()
+{
+    QFETCH(QList<QByteArray>, elements);
+    QFETCH(bool, withDatabase);
+    QFETCH(QList<quint32>, components);
+
+    const auto db = database();
+    const auto desc = loadSkin(elements);
+    TSkinElements &skinElements = desc->Elements();
+    QList<TSkinColorRef> changed;
+    for (int i = 0; i < skinElements.ColorTables().Count(); ++i)
+        if (skinElements.ColorTables().Item(i)->ID() != kComponentColorTable)
+            changed += AllColorsOf(*skinElements.ColorTables().Item(i));
+    SyncComponentColors(skinElements, withDatabase ? db.get() : nullptr, changed);
+    QCOMPARE(tableValues(skinElements, 0x3000), components);
+    verifyPositions(skinElements);
+}
+
+QTEST_GUILESS_MAIN(TestSkinColors)
+#include "tst_skincolors.moc"

@@ -4,6 +4,7 @@
 #include "app/bmpanimsession.h"
 #include "formats/aknskindesc.h"
 #include "formats/tst_skinfixture.h"
+#include "support/fakeframeimages.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,27 +16,6 @@ namespace {
 constexpr quint32 kIcon = 0xFFFFFFFC;
 constexpr quint32 kAnimMajor = 0x10005A26;
 constexpr quint32 kAnimMinor = 0x8000;
-
-class FakeImages : public TFrameImageSource
-{
-public:
-    QStringList Names { "a", "b", "c" };
-    bool Fail = false;
-    QStringList Operations;
-
-    int MifEntryCount() const override { return int(Names.size()); }
-    QString MifEntryName(int index) const override { return Names.at(index); }
-    bool ImageOperation(bool replace, int &mifIndex, const QString &sourceFile) override
-    {
-        Operations << QStringLiteral("%1 %2").arg(
-            replace ? "replace" : "add", QFileInfo(sourceFile).fileName());
-        if (Fail)
-            return false;
-        Names << QFileInfo(sourceFile).fileName();
-        mifIndex = int(Names.size()) - 1;
-        return true;
-    }
-};
 
 struct Frame
 {
@@ -78,12 +58,7 @@ std::unique_ptr<TAknSkinDesc> loadSkin(
     QByteArray area = list(elements);
     if (!legacy.isEmpty())
         area += group(0x0001000D, legacy);
-    QBuffer buffer;
-    buffer.setData(skin(area));
-    buffer.open(QIODevice::ReadOnly);
-    auto desc = std::make_unique<TAknSkinDesc>();
-    desc->LoadFromStream(buffer);
-    return desc;
+    return loadedSkin(skin(area));
 }
 
 QStringList rows(const TBmpAnimSession &session)
@@ -114,7 +89,7 @@ private Q_SLOTS:
 
 void TestBmpAnimSession::frameRows()
 {
-    FakeImages images;
+    FakeFrameImages images;
     const auto desc = loadSkin(mainImages()
         + QList<QByteArray> {
             anim(kAnimMinor, { { 4096 }, { 4097, 0xFFFF }, { 4098, 40 }, { 4099 }, { 5000 } }, 0, 200) });
@@ -198,7 +173,7 @@ void TestBmpAnimSession::addAndReplace()
     QFETCH(QStringList, frames);
     QFETCH(QStringList, operations);
 
-    FakeImages images;
+    FakeFrameImages images;
     images.Fail = fail;
     const auto desc = loadSkin({ icon(4096, 0x4000), icon(4097, 0x4004),
         image(0x10005A26, 0x1000, 0x4002, 0x4003), anim(kAnimMinor, { { 4096 }, { 4097 } }) });
@@ -230,7 +205,7 @@ void TestBmpAnimSession::addAndReplace()
 
 void TestBmpAnimSession::legacyAnimationUsesLegacyImages()
 {
-    FakeImages images;
+    FakeFrameImages images;
     // The same pair names MIF 0 in the main group and MIF 1 in the legacy group.
     const auto desc
         = loadSkin({ icon(4096, 0x4000) }, { icon(4096, 0x4002), anim(kAnimMinor, { { 4096 } }) });
@@ -251,7 +226,7 @@ void TestBmpAnimSession::legacyAnimationUsesLegacyImages()
 
 void TestBmpAnimSession::deleteFrames()
 {
-    FakeImages images;
+    FakeFrameImages images;
     const auto desc = loadSkin({ icon(4096, 0x4000), icon(4097, 0x4002), icon(4098, 0x4004),
         anim(kAnimMinor, { { 4096, 10 }, { 4097, 20 }, { 4098, 30 } }), anim(kAnimMinor + 1, { { 4098 } }) });
     TSkinElements &elements = desc->Elements();
@@ -275,7 +250,7 @@ void TestBmpAnimSession::deleteFrames()
 
 void TestBmpAnimSession::frameTime()
 {
-    FakeImages images;
+    FakeFrameImages images;
     const auto desc
         = loadSkin({ icon(4096, 0x4000), anim(kAnimMinor, { { 4096, 0xFFFF }, { 4096, 125 } }, 0, 160) });
     TSkinElements &elements = desc->Elements();
@@ -294,7 +269,7 @@ void TestBmpAnimSession::frameTime()
 
 void TestBmpAnimSession::playMode()
 {
-    FakeImages images;
+    FakeFrameImages images;
     const auto desc = loadSkin(
         { icon(4096, 0x4000), anim(kAnimMinor, { { 4096 } }, 0), anim(kAnimMinor + 1, { { 4096 } }, 7) });
     TSkinElements &elements = desc->Elements();

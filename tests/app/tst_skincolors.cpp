@@ -54,12 +54,7 @@ std::unique_ptr<TSkinItemsDatabase> database()
 
 std::unique_ptr<TAknSkinDesc> loadSkin(const QList<QByteArray> &elements)
 {
-    QBuffer buffer;
-    buffer.setData(skin(list(elements)));
-    buffer.open(QIODevice::ReadOnly);
-    auto desc = std::make_unique<TAknSkinDesc>();
-    desc->LoadFromStream(buffer);
-    return desc;
+    return loadedSkin(skin(list(elements)));
 }
 
 QList<quint32> tableValues(TSkinElements &elements, quint32 minor)

@@ -8,6 +8,7 @@
 
 #include <QtEndian>
 #include <QtTest>
+#include <memory>
 
 namespace skinfixture {
 
@@ -202,6 +203,17 @@ inline QByteArray skin(const QByteArray &elementArea, const QString &name = QStr
     le::append<quint8>(out, 0xF5);
     qToLittleEndian<quint32>(quint32(out.size()), out.data());
     return out;
+}
+
+// A skin read from SKN bytes, for tests that edit its elements.
+inline std::unique_ptr<TAknSkinDesc> loadedSkin(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    auto desc = std::make_unique<TAknSkinDesc>();
+    desc->LoadFromStream(buffer);
+    return desc;
 }
 
 inline QByteArray emptySkin()

@@ -1,7 +1,9 @@
 // The colour group dialog's groups and rows, adding them, and the component colours that follow
 // every changed colour, on small skins and databases built in memory.
 
+#include "app/skincategories.h"
 #include "app/skincolorgroups.h"
+#include "app/skincolorlist.h"
 #include "app/skincolorsync.h"
 #include "formats/aknskindesc.h"
 #include "formats/skinitems.h"
@@ -89,6 +91,9 @@ private Q_SLOTS:
     void failedGroupLeavesOthers();
     void componentColoursFollow_data();
     void componentColoursFollow();
+    void colourRows_data();
+    void colourRows();
+    void changeAndClear();
 };
 
 // Text colours held up to index 4 offer 5-7; complete lines and the components are not offered;
@@ -218,6 +223,83 @@ void TestSkinColors::componentColoursFollow()
     SyncComponentColors(skinElements, withDatabase ? db.get() : nullptr, changed);
     QCOMPARE(tableValues(skinElements, 0x3000), components);
     verifyPositions(skinElements);
+}
+
+void TestSkinColors::colourRows_data()
+{
+    QTest::addColumn<bool>("components");
+    QTest::addColumn<QString>("category"); // "" for every colour
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("rows");
+
+    const QStringList all { "3300/0 G3300C0 colour #010000 yes", "3300/1 G3300C1 colour #020000 yes",
+        "3300/2 G3300C2 colour #030000 yes", "3200/0 G3200C0 colour #040000 yes",
+        "3200/1 G3200C1 colour #050000 yes", "3500/0  #070000 yes" };
+    QTest::newRow("without component colours") << false << ""
+                                               << "" << all;
+    QTest::newRow("with component colours")
+        << true << ""
+        << "" << (all + QStringList { "3000/0 G3300C6 colour #060000 no" });
+    QTest::newRow("category") << true << "Active Tab Items"
+                              << "" << QStringList { all.at(2) };
+    QTest::newRow("name filter, second word") << false << ""
+                                              << "COL" << all.mid(0, 5);
+    QTest::newRow("name filter, first word") << false << ""
+                                             << "g32" << all.mid(3, 2);
+    QTest::newRow("name filter, no word begins") << false << ""
+                                                 << "olour" << QStringList {};
+}
+
+void TestSkinColors::colourRows()
+{
+    QFETCH(bool, components);
+    QFETCH(QString, category);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, rows);
+
+    const auto db = database();
+    const auto desc = loadSkin({ colorTable(kMajor, kText, { 1, 2, 3 }), colorTable(kMajor, kIcon, { 4, 5 }),
+        colorTable(kMajor, kOther, { 7 }), colorTable(kMajor, 0x3000, { 6 }) });
+    const TSkinCategoryTree &tree = TSkinCategoryTree::Colours();
+    int node = -1;
+    for (int i = 0; i < tree.Count() && !category.isEmpty(); ++i)
+        if (tree.Record(i).Name == category)
+            node = i;
+    QVERIFY(category.isEmpty() || node >= 0);
+    QStringList shown;
+    for (const TSkinColorRow &row : SkinColorRows(desc->Elements(), db.get(), components))
+        if (SkinColorRowShown(row, tree, node, filter))
+            shown << QStringLiteral("%1/%2 %3 %4 %5")
+                         .arg(row.Table.Minor, 0, 16)
+                         .arg(row.Index)
+                         .arg(row.Name, SkinColorHexText(row.Colour), row.Changeable ? "yes" : "no");
+    QCOMPARE(shown, rows);
+}
+
+// A change reaches the component colour with the same ID; the component colours themselves, an
+// unchanged colour and a row without a database item are handled as such.
+void TestSkinColors::changeAndClear()
+{
+    const auto db = database();
+    const auto desc = loadSkin({ colorTable(kMajor, kText, { 1, 2, 3, 4, 5, 6, 7 }),
+        colorTable(kMajor, kOther, { 8 }), colorTable(kMajor, 0x3000, { 9 }) });
+    TSkinElements &elements = desc->Elements();
+    const QList<TSkinColorRow> rows = SkinColorRows(elements, db.get(), true);
+    QCOMPARE(rows.size(), 9);
+    const TSkinColorRow &text6 = rows.at(6);
+    QVERIFY(ChangeSkinColor(elements, db.get(), text6, qRgb(0x11, 0x22, 0x33)));
+    QCOMPARE(tableValues(elements, kText).at(6), 0x332211u);
+    QCOMPARE(tableValues(elements, 0x3000), QList<quint32>({ 0x332211 }));
+    QVERIFY(!ChangeSkinColor(elements, db.get(), text6, qRgb(0x11, 0x22, 0x33)));
+    QVERIFY(!ChangeSkinColor(elements, db.get(), rows.at(8), qRgb(0, 0, 0)));
+    QCOMPARE(tableValues(elements, 0x3000), QList<quint32>({ 0x332211 }));
+
+    QVERIFY(ChangeSkinColor(elements, db.get(), text6, SkinColorDefault(db.get(), text6)));
+    QCOMPARE(tableValues(elements, kText).at(6), 0x3306u);
+    QCOMPARE(tableValues(elements, 0x3000), QList<quint32>({ 0x3306 }));
+    QCOMPARE(SkinColorDefault(db.get(), rows.at(7)), qRgb(0, 0, 0));
+    QCOMPARE(SkinColorDefault(nullptr, text6), qRgb(0, 0, 0));
+    verifyPositions(elements);
 }
 
 QTEST_GUILESS_MAIN(TestSkinColors)

@@ -2,6 +2,7 @@
 
 #include "app/bmpanimsession.h"
 #include "app/localization.h"
+#include "app/skinsession.h"
 #include "base/error.h"
 #include "base/texts.h"
 #include "formats/skinelement.h"
@@ -35,6 +36,25 @@ QLabel *panelHeading(const QString &name, const QString &text, QWidget *parent)
     label->setPalette(palette);
     return label;
 }
+
+// The skin session's MIF and image operation, as the animation needs them.
+class TSessionFrameImages : public TFrameImageSource
+{
+public:
+    explicit TSessionFrameImages(TSkinSession &session)
+        : m_session(session)
+    {
+    }
+    int MifEntryCount() const override { return m_session.Mif().Count(); }
+    QString MifEntryName(int index) const override { return m_session.MifEntryName(index); }
+    bool ImageOperation(bool replace, int &mifIndex, const QString &sourceFile) override
+    {
+        return m_session.ImageOperation(replace, mifIndex, sourceFile);
+    }
+
+private:
+    TSkinSession &m_session;
+};
 
 } // namespace
 
@@ -130,6 +150,12 @@ TBmpAnimManF::~TBmpAnimManF() = default;
 QRadioButton *TBmpAnimManF::ModeButton(int mode) const
 {
     return qobject_cast<QRadioButton *>(m_modes->button(mode));
+}
+
+bool TBmpAnimManF::Execute(TSkinSession &session, TBmpAnimItem &animation)
+{
+    TSessionFrameImages images(session);
+    return Execute(session.Elements(), animation, images);
 }
 
 bool TBmpAnimManF::Execute(TSkinElements &elements, TBmpAnimItem &animation, TFrameImageSource &images)

@@ -1,8 +1,196 @@
 #include "ui/skincolorstab.h"
 
+#include "app/localization.h"
+#include "app/options.h"
+#include "app/skincategories.h"
+#include "app/skinsession.h"
+#include "base/error.h"
+#include "base/texts.h"
+#include "ui/colourlist.h"
+#include "ui/dialogparts.h"
+#include "ui/dialogs.h"
+#include "ui/linklabel.h"
+#include "ui/skincolorsdialog.h"
+#include "ui/skincolourchooser.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kNodeRole = Qt::UserRole + 1;
+
+QString unknownColourText()
+{
+    // 92 names this text elsewhere; the signing dialog's message holds that number here.
+    return MessageText(170, QStringLiteral("Unknown colour"));
+}
+
+} // namespace
+
 TSkinColorsTab::TSkinColorsTab(TSkinSession &session, QWidget *parent)
     : QWidget(parent)
     , m_session(session)
+    , m_tree(new QTreeWidget(this))
+    , m_filter(new QLineEdit(this))
+    , m_list(new TColourList(QStringLiteral("SkinColorsList"), this))
 {
     setObjectName(QStringLiteral("SkinColorsTab"));
+    auto *layout = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    auto *treeLabel = new QLabel(QStringLiteral("Colours"), this);
+    treeLabel->setObjectName(QStringLiteral("SkinColorsCatsL"));
+    treeLabel->setBuddy(m_tree);
+    left->addWidget(treeLabel);
+    m_tree->setObjectName(QStringLiteral("SkinColorsCatsTree"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setMinimumWidth(190);
+    left->addWidget(m_tree, 1);
+    left->addWidget(BoldLabel(QStringLiteral("SkinColorTasksL"), QStringLiteral("Tasks"), this));
+    m_add = new TLinkLabel(QStringLiteral("AddSkinColorsL"), QStringLiteral("Add colour groups"), this);
+    m_change
+        = new TLinkLabel(QStringLiteral("ChangeSkinColorL"), QStringLiteral("Change colour value"), this);
+    left->addWidget(m_add);
+    left->addWidget(m_change);
+    layout->addLayout(left);
+
+    auto *right = new QVBoxLayout;
+    auto *search = new QHBoxLayout;
+    auto *filterLabel = new QLabel(QStringLiteral("&Search:"), this);
+    filterLabel->setObjectName(QStringLiteral("SkinColorListFilterL"));
+    filterLabel->setBuddy(m_filter);
+    m_filter->setObjectName(QStringLiteral("SkinColorListFilterEdit"));
+    m_filter->setClearButtonEnabled(true);
+    search->addWidget(filterLabel);
+    search->addWidget(m_filter, 1);
+    right->addLayout(search);
+    right->addWidget(m_list, 1);
+    layout->addLayout(right, 1);
+
+    fillTree();
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &TSkinColorsTab::Refresh);
+    connect(m_filter, &QLineEdit::textChanged, this, &TSkinColorsTab::Refresh);
+    connect(m_add, &TLinkLabel::Clicked, this, &TSkinColorsTab::AddColourGroups);
+    connect(m_change, &TLinkLabel::Clicked, this, &TSkinColorsTab::ChangeColour);
+    connect(m_list, &TColourList::ChangeRequested, this, &TSkinColorsTab::ChangeColour);
+    connect(m_list, &TColourList::ClearRequested, this, &TSkinColorsTab::ClearColour);
+    connect(m_list, &QListWidget::currentRowChanged, this, &TSkinColorsTab::updateTasks);
+    ApplyToControls(this);
+    Refresh();
+}
+
+void TSkinColorsTab::fillTree()
+{
+    const TSkinCategoryTree &tree = TSkinCategoryTree::Colours();
+    auto *all = new QTreeWidgetItem(m_tree, { QStringLiteral("All Colours") });
+    all->setData(0, kNodeRole, -1);
+    std::function<void(QTreeWidgetItem *, int)> addChildren = [&](QTreeWidgetItem *parent, int node) {
+        for (int child : tree.ShownChildren(node)) {
+            auto *item = parent ? new QTreeWidgetItem(parent, { tree.Record(child).Name })
+                                : new QTreeWidgetItem(m_tree, { tree.Record(child).Name });
+            item->setData(0, kNodeRole, child);
+            addChildren(item, child);
+        }
+    };
+    if (tree.Count() > 0)
+        addChildren(nullptr, 0);
+    m_tree->setCurrentItem(all);
+}
+
+void TSkinColorsTab::Refresh()
+{
+    const int keep = m_list->currentRow() >= 0 && m_list->currentRow() < m_shown.size()
+        ? m_shown.at(m_list->currentRow())
+        : -1;
+    const TSkinColorRow kept = keep >= 0 ? m_rows.at(keep) : TSkinColorRow {};
+    m_rows = SkinColorRows(m_session.Elements(), m_session.Database(), Options().ShowComponentColors);
+    m_shown.clear();
+    m_list->clear();
+    const QTreeWidgetItem *current = m_tree->currentItem();
+    const int node = current ? current->data(0, kNodeRole).toInt() : -1;
+    const bool ids = Options().ShowMajorMinorIDs;
+    const bool editable = m_session.Editable();
+    int select = -1;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const TSkinColorRow &row = m_rows.at(i);
+        if (!SkinColorRowShown(row, TSkinCategoryTree::Colours(), node, m_filter->text()))
+            continue;
+        QString first = row.Name.isEmpty() ? unknownColourText() : row.Name;
+        QString second = SkinColorHexText(row.Colour);
+        if (ids) {
+            first = QStringLiteral("%1. %2").arg(row.Index + 1).arg(first);
+            second += QStringLiteral("    ") + SkinColorIDsText(row);
+        }
+        m_list->AddRow(first + u'\n' + second, QColor(row.Colour), editable && row.Changeable);
+        if (keep >= 0 && row.Table == kept.Table && row.Index == kept.Index)
+            select = int(m_shown.size());
+        m_shown.append(i);
+    }
+    if (select >= 0)
+        m_list->setCurrentRow(select);
+    updateTasks();
+}
+
+void TSkinColorsTab::updateTasks()
+{
+    m_add->setEnabled(m_session.Editable());
+    m_change->setEnabled(m_list->RowChangeable(m_list->currentRow()));
+}
+
+void TSkinColorsTab::AddColourGroups()
+{
+    if (!m_session.Editable())
+        return;
+    const TSkinItemsDatabase *database = m_session.Database();
+    if (!database) {
+        TDialogs::ShowError(this,
+            MessageText(171,
+                QStringLiteral("The skin items database could not be loaded, so no colour groups are known. "
+                               "Colour groups cannot be added")));
+        return;
+    }
+    if (!m_groupsDialog)
+        m_groupsDialog = new TSknColorsF(window());
+    try {
+        if (!m_groupsDialog->Execute(m_session.Elements().ColorTables(), *database))
+            return;
+        m_session.SaveSkin();
+    } catch (const QuillboxError &error) {
+        TDialogs::ShowError(this, error.message());
+    }
+    m_tree->setCurrentItem(m_tree->topLevelItem(0));
+    Refresh();
+    m_list->setFocus();
+}
+
+void TSkinColorsTab::applyColour(int row, QRgb colour)
+{
+    try {
+        if (ChangeSkinColor(m_session.Elements(), m_session.Database(), ShownRow(row), colour))
+            m_session.SaveSkin();
+    } catch (const QuillboxError &error) {
+        TDialogs::ShowError(this, error.message());
+    }
+    Refresh();
+}
+
+void TSkinColorsTab::ChangeColour()
+{
+    const int row = m_list->currentRow();
+    if (!m_list->RowChangeable(row))
+        return;
+    QColor colour(ShownRow(row).Colour);
+    if (ChooseSkinColour(this, colour))
+        applyColour(row, colour.rgb());
+}
+
+void TSkinColorsTab::ClearColour()
+{
+    const int row = m_list->currentRow();
+    if (m_list->RowChangeable(row))
+        applyColour(row, SkinColorDefault(m_session.Database(), ShownRow(row)));
 }

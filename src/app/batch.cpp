@@ -3,6 +3,7 @@
 #include "app/packagefiles.h"
 #include "app/packageopen.h"
 #include "base/error.h"
+#include "base/workers.h"
 #include "pkg/generator.h"
 #include "sis/extract.h"
 #include "sis/extractnames.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <mutex>
 
 namespace {
 
@@ -120,6 +122,39 @@ QStringList writeScripts(const BatchPlan &batch, TExtractionTarget &target, QStr
     return written;
 }
 
+// What extracting one package of a batch printed and found.
+struct BatchOutcome
+{
+    QStringList lines; // for standard error, in order
+    QString file;
+    QString folder;
+    QStringList errors; // empty: extracted
+};
+
+void extractOne(const QString &path, const BatchArguments &parsed, const QString &format, int threads,
+    BatchOutcome &outcome, const std::function<void(const QString &)> &say)
+{
+    try {
+        QFile file;
+        std::unique_ptr<TSISFile> package = OpenPackageReadOnly(path, file);
+        TSISDataExtractStruct settings;
+        settings.EmbeddedAsPackages = parsed.embeddedAsPackages;
+        settings.Subfolders = parsed.subfolders;
+        settings.root = parsed.destination;
+        settings.path = WithTrailingSlash(parsed.destination + ExpandFolderFormat(format, path, *package));
+        say(QStringLiteral("Extracting %1 into %2\n").arg(path, settings.path));
+        outcome.folder = settings.path;
+        ExtractAll(*package, settings, parsed.writePkg, threads);
+    } catch (const TExtractionFailed &failure) {
+        for (const QString &message : failure.Failures())
+            say(QStringLiteral("quillbox: %1: %2\n").arg(path, message));
+        outcome.errors = failure.Failures();
+    } catch (const QuillboxError &error) {
+        say(QStringLiteral("quillbox: %1: %2\n").arg(path, error.message()));
+        outcome.errors = QStringList { error.message() };
+    }
+}
+
 } // namespace
 
 QString ExpandFolderFormat(const QString &format, const QString &packageFileName, TSISFile &package)
@@ -154,12 +189,12 @@ QString ExpandFolderFormat(const QString &format, const QString &packageFileName
     return parts.isEmpty() ? SafeComponent(fileName) : parts.join(QLatin1Char('/'));
 }
 
-void ExtractAll(TSISFile &package, const TSISDataExtractStruct &settings, bool writePkg)
+void ExtractAll(TSISFile &package, const TSISDataExtractStruct &settings, bool writePkg, int threads)
 {
     TExtractionTarget target(settings);
     const BatchPlan batch = planFor(package, settings, writePkg);
     QStringList failures;
-    RunExtraction(batch.plan, target.Folder(), target.Base(), package.Contents().Progress, failures);
+    RunExtraction(batch.plan, target.Folder(), target.Base(), package.Contents().Progress, failures, threads);
     writeScripts(batch, target, failures);
     if (!failures.isEmpty())
         throw TExtractionFailed(failures);
@@ -186,6 +221,8 @@ int RunBatch(
         io.err << "quillbox: " << parsed.error << "\n\n" << UsageText();
         return ExitUsage;
     }
+    if (parsed.threads >= 0)
+        SetWorkerThreads(parsed.threads);
     int failed = int(parsed.problems.size());
     int extracted = 0;
     // --json: {"file", "folder", "extracted", "errors"} per package, written when all are done.
@@ -201,42 +238,66 @@ int RunBatch(
             { problem.section(QStringLiteral(": "), 1) });
     // An empty format would ask for a folder in the window; without one the file name serves.
     const QString format = folderFormat.isEmpty() ? QStringLiteral("%filename%") : folderFormat;
+    // Names that find nothing are reported where they stand among the packages.
+    struct Item
+    {
+        QString name;
+        QString path; // empty: the name found no package
+    };
+    std::vector<Item> items;
     for (const QString &name : parsed.names) {
         const QStringList files = ExpandBatchName(name);
-        if (files.isEmpty()) {
-            io.err << "quillbox: " << QDir::toNativeSeparators(name) << ": no package files found\n";
-            report(name, QString(), { QStringLiteral("no package files found") });
-            ++failed;
-        }
-        for (const QString &path : files) {
-            QString folder;
-            try {
-                QFile file;
-                std::unique_ptr<TSISFile> package = OpenPackageReadOnly(path, file);
-                TSISDataExtractStruct settings;
-                settings.EmbeddedAsPackages = parsed.embeddedAsPackages;
-                settings.Subfolders = parsed.subfolders;
-                settings.root = parsed.destination;
-                settings.path
-                    = WithTrailingSlash(parsed.destination + ExpandFolderFormat(format, path, *package));
-                io.err << "Extracting " << path << " into " << settings.path << '\n';
-                io.err.flush();
-                folder = settings.path;
-                ExtractAll(*package, settings, parsed.writePkg);
-                report(path, folder, {});
-                ++extracted;
-            } catch (const TExtractionFailed &failure) {
-                for (const QString &message : failure.Failures())
-                    io.err << "quillbox: " << path << ": " << message << '\n';
-                report(path, folder, failure.Failures());
-                ++failed;
-            } catch (const QuillboxError &error) {
-                io.err << "quillbox: " << path << ": " << error.message() << '\n';
-                report(path, folder, { error.message() });
-                ++failed;
-            }
-        }
+        if (files.isEmpty())
+            items.push_back({ name, {} });
+        for (const QString &path : files)
+            items.push_back({ name, path });
     }
+    // Packages go in parallel, each on its share of the threads; what each prints is held back
+    // and printed in the order of the packages, as one thread would.
+    const int threads = WorkerThreads();
+    const int packageThreads = std::max(1, std::min<int>(threads, int(items.size())));
+    const int fileThreads = std::max(1, threads / packageThreads);
+    std::vector<BatchOutcome> outcomes(items.size());
+    std::mutex outcomeLock;
+    std::vector<qsizetype> printed(items.size(), 0);
+    const auto print = [&](int i) {
+        const std::lock_guard<std::mutex> guard(outcomeLock);
+        const QStringList &lines = outcomes[size_t(i)].lines;
+        for (; printed[size_t(i)] < lines.size(); ++printed[size_t(i)])
+            io.err << lines.at(printed[size_t(i)]);
+        io.err.flush();
+    };
+    RunInOrder(
+        int(items.size()),
+        [&](int i) {
+            const Item &item = items[size_t(i)];
+            BatchOutcome &outcome = outcomes[size_t(i)];
+            const auto say = [&](const QString &line) {
+                const std::lock_guard<std::mutex> guard(outcomeLock);
+                outcome.lines << line;
+            };
+            if (item.path.isEmpty()) {
+                say(QStringLiteral("quillbox: %1: no package files found\n")
+                        .arg(QDir::toNativeSeparators(item.name)));
+                outcome.file = item.name;
+                outcome.errors = QStringList { QStringLiteral("no package files found") };
+                return;
+            }
+            outcome.file = item.path;
+            extractOne(item.path, parsed, format, fileThreads, outcome, say);
+        },
+        [&](int i, std::exception_ptr error) {
+            if (error)
+                std::rethrow_exception(error);
+            print(i);
+            const BatchOutcome &outcome = outcomes[size_t(i)];
+            report(outcome.file, outcome.folder, outcome.errors);
+            if (outcome.errors.isEmpty())
+                ++extracted;
+            else
+                ++failed;
+        },
+        print, packageThreads);
     if (parsed.json) {
         TJsonReportWriter json(io.out, summary.size() != 1);
         for (const QJsonObject &object : summary)

@@ -7,6 +7,7 @@
 
 #include "app/batchargs.h"
 #include "app/command.h"
+#include "base/workers.h"
 #include "sis/contents.h"
 
 class TSISFile;
@@ -23,14 +24,18 @@ QString ExpandFolderFormat(const QString &format, const QString &packageFileName
 // settings.root, then writes the PKG scripts when asked, together with a package file for every
 // embedded component a script names, so that --build of a written script alone rebuilds the
 // component. Names are unique over everything written. Goes on past every file that fails and
-// raises TExtractionFailed with all failures at the end.
-void ExtractAll(TSISFile &package, const TSISDataExtractStruct &settings, bool writePkg);
+// raises TExtractionFailed with all failures at the end. Files are written on up to `threads`
+// threads (RunExtraction).
+void ExtractAll(
+    TSISFile &package, const TSISDataExtractStruct &settings, bool writePkg, int threads = WorkerThreads());
 
 // One script per extracted component, named after the component, UTF-8 with CR LF line ends,
 // naming the files as ExtractAll writes them. Returns the paths written.
 QStringList WritePkgScripts(TSISFile &package, const TSISDataExtractStruct &settings);
 
 // Runs batch extraction for the whole command line (program name first). Returns the exit
-// status: 0 when every package was extracted, 1 when some failed, 2 for a wrong call.
+// status: 0 when every package was extracted, 1 when some failed, 2 for a wrong call. Packages
+// are extracted in parallel (-j, else WorkerThreads()); what is printed, the folders written and
+// the status do not depend on the thread count.
 int RunBatch(
     const QStringList &arguments, const QString &currentFolder, const QString &folderFormat, CommandIo &io);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +33,23 @@ bool isPackageName(const QString &name)
 bool IsBatchMode(const QStringList &arguments)
 {
     return arguments.size() > 1 && arguments.at(1).toLower() == QLatin1String("-x");
+}
+
+int ParseThreadCount(const QString &text)
+{
+    bool ok = false;
+    const int count = text.toInt(&ok, 10);
+    // Only plain digits: "+4", " 4" or "4k" are mistakes worth reporting.
+    const bool digits
+        = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    return ok && digits && count <= kMaxThreadOption ? count : -1;
+}
+
+QString ThreadCountMessage(const QString &text)
+{
+    const QString message
+        = QStringLiteral("-j needs a thread count from 0 (one per core) to %1").arg(kMaxThreadOption);
+    return text.isNull() ? message : message + QStringLiteral(", not \"%1\"").arg(text);
 }
 
 bool HasWildcard(const QString &fileName)
@@ -69,6 +87,21 @@ BatchArguments ParseBatchArguments(const QStringList &arguments, const QString &
             }
             if (lower == QLatin1String("--json")) {
                 result.json = true;
+                continue;
+            }
+            // "-j N" or "-jN".
+            if (argument.startsWith(QLatin1String("-j"))) {
+                const bool separate = argument.size() == 2;
+                if (separate && i + 1 >= arguments.size()) {
+                    result.error = ThreadCountMessage(QString());
+                    return result;
+                }
+                const QString value = separate ? arguments.at(++i) : argument.mid(2);
+                result.threads = ParseThreadCount(value);
+                if (result.threads < 0) {
+                    result.error = ThreadCountMessage(value);
+                    return result;
+                }
                 continue;
             }
         }

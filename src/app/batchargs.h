@@ -1,6 +1,6 @@
 #pragma once
 
-// The command line of batch extraction: quillbox -x [-xcsis] [-xcsd] [-nopkg] NAME... [-d FOLDER].
+// The command line of batch extraction: quillbox -x [-xcsis] [-xcsd] [-nopkg] [-j N] NAME... [-d FOLDER].
 // Options are recognised only before the first package name; "-d" ends the arguments. Names keep
 // their case (the file system is case-sensitive) and relative names are taken from the current
 // folder.
@@ -14,6 +14,7 @@ struct BatchArguments
     bool subfolders = false; // -xcsd
     bool writePkg = true; // cleared by -nopkg
     bool json = false; // --json: a JSON summary of every package on standard output
+    int threads = -1; // -j N: the thread count, 0 for one per core; -1 when not given
     QString destination; // absolute, ends with "/"
     QStringList names; // absolute packages, folders (ending with "/") or masks
     QStringList problems; // names that were refused, with the reason
@@ -21,6 +22,13 @@ struct BatchArguments
 };
 
 bool IsBatchMode(const QStringList &arguments);
+
+// Largest count -j takes: more threads than this only cost memory.
+constexpr int kMaxThreadOption = 256;
+// The value of -j: a number from 0 (one thread per core) to kMaxThreadOption; -1 when it is not one.
+int ParseThreadCount(const QString &text);
+// "-j needs a thread count from 0 (one per core) to 256", with ", not "x"" for a text given.
+QString ThreadCountMessage(const QString &text);
 
 // arguments: the whole command line, program name first.
 BatchArguments ParseBatchArguments(const QStringList &arguments, const QString &currentFolder);

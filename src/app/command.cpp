@@ -34,7 +34,7 @@ QString UsageText()
 {
     QString text = QStringLiteral(
         "Usage: quillbox [PACKAGE]\n"
-        "       quillbox -x [-xcsis] [-xcsd] [-nopkg] [--json] PACKAGE|FOLDER|MASK... [-d FOLDER]\n");
+        "       quillbox -x [-xcsis] [-xcsd] [-nopkg] [--json] [-j N] PACKAGE|FOLDER|MASK... [-d FOLDER]\n");
     for (const auto &command : Commands()) {
         QString call = command->name();
         if (!command->arguments().isEmpty())
@@ -50,6 +50,9 @@ QString UsageText()
                            "  -nopkg   write no PKG scripts\n"
                            "  --json   print a JSON summary of every package (file, folder, extracted,\n"
                            "           errors) on standard output\n"
+                           "  -j N     use N threads (0: one per core, the default unless the setting\n"
+                           "           WorkerThreads says otherwise); packages and files are extracted\n"
+                           "           in parallel, the output is the same for any N\n"
                            "  -d DIR   destination folder (ends the arguments)\n\n"
                            "Other commands:\n");
     for (const auto &command : Commands())

@@ -1,10 +1,12 @@
 #include "app/options.h"
 
+#include "app/batchargs.h"
 #include "app/folders.h"
 #include "app/inifile.h"
 #include "app/languageid.h"
 #include "base/savefile.h"
 #include "base/tables.h"
+#include "base/workers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -147,6 +149,10 @@ void LoadSettings(const QString &path)
     o.ExtractionDirFormat = ini.Value(kSection, QStringLiteral("ExtractionDirFormat"), o.ExtractionDirFormat);
     for (const BoolOption &option : kBoolOptions)
         o.*option.member = readBool(ini, QLatin1String(option.key), o.*option.member);
+    // A count that is not one means the default, as for every other key.
+    o.WorkerThreads
+        = std::max(0, ParseThreadCount(ini.Value(kSection, QStringLiteral("WorkerThreads"), {}).trimmed()));
+    SetWorkerThreads(o.WorkerThreads);
 }
 
 void SaveSettings(const QString &path)

@@ -20,6 +20,9 @@ struct TOptions
     bool ShowComponentColors = false;
     bool MifAdvancedTasks = false;
     bool ImageFileNameAsSkinItemName = true;
+    // Threads for extracting and building ("WorkerThreads"): 0 is one per core. Loading the
+    // settings applies it (SetWorkerThreads); -j overrides it for one run.
+    int WorkerThreads = 0;
 };
 
 TOptions &Options();

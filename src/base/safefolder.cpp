@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,9 +14,11 @@
 
 namespace {
 
-// Open sub-folders kept for the next files; a deep tree of many folders must not run out of
-// descriptors.
+// Open sub-folders kept for the next files; a deep tree of many folders, or many packages
+// extracted at once, must not run out of descriptors.
 constexpr int kMaxOpenFolders = 64;
+constexpr int kMaxOpenFoldersAll = 512;
+std::atomic<int> openFoldersAll { 0 };
 
 QString systemError(int error)
 {
@@ -132,9 +135,16 @@ TSafeFolder::TSafeFolder(const QString &root)
 
 TSafeFolder::~TSafeFolder()
 {
+    forgetFolders();
+    ::close(m_handle);
+}
+
+void TSafeFolder::forgetFolders()
+{
     for (const int handle : std::as_const(m_folders))
         ::close(handle);
-    ::close(m_handle);
+    openFoldersAll.fetch_sub(int(m_folders.size()));
+    m_folders.clear();
 }
 
 int TSafeFolder::folder(const QString &relative)
@@ -153,12 +163,11 @@ int TSafeFolder::folder(const QString &relative)
             throwError(SymbolicLinkMessage(m_root + relative));
         throwError(FolderCreationMessage(m_root + relative));
     }
-    if (m_folders.size() >= kMaxOpenFolders) {
-        for (const int open : std::as_const(m_folders))
-            ::close(open);
-        m_folders.clear();
-    }
+    // Descriptors handed out are duplicates, so none in use is closed here.
+    if (m_folders.size() >= kMaxOpenFolders || openFoldersAll.load() >= kMaxOpenFoldersAll)
+        forgetFolders();
     m_folders.insert(relative, handle);
+    openFoldersAll.fetch_add(1);
     return handle;
 }
 
@@ -171,6 +180,7 @@ void TSafeFolder::MakeFolder(const QString &relative)
         return;
     components(clean);
     try {
+        const std::lock_guard<std::mutex> guard(m_lock);
         folder(clean);
     } catch (const QuillboxError &error) {
         // A link is named where it was met; any other failure names the folder asked for.
@@ -187,20 +197,28 @@ std::unique_ptr<TSafeFile> TSafeFolder::Create(const QString &relative)
     const qsizetype slash = relative.lastIndexOf(u'/');
     if (slash >= 0)
         MakeFolder(relative.left(slash));
-    const int parent = folder(slash < 0 ? QString() : relative.left(slash));
     const QByteArray name = QFile::encodeName(parts.last());
+    int own = -1;
+    int failure = 0;
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        own = fcntl(folder(slash < 0 ? QString() : relative.left(slash)), F_DUPFD_CLOEXEC, 0);
+        failure = errno;
+    }
+    if (own < 0)
+        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemError(failure)));
     struct stat info
     {
     };
-    if (fstatat(parent, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISLNK(info.st_mode))
-            throwError(SymbolicLinkMessage(path));
-        if (S_ISDIR(info.st_mode))
+    if (fstatat(own, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        const int kind = S_ISLNK(info.st_mode) ? 1 : S_ISDIR(info.st_mode) ? 2 : 0;
+        if (kind != 0) {
+            ::close(own);
+            if (kind == 1)
+                throwError(SymbolicLinkMessage(path));
             throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemError(EISDIR)));
+        }
     }
-    const int own = fcntl(parent, F_DUPFD_CLOEXEC, 0);
-    if (own < 0)
-        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemError(errno)));
     int handle = -1;
     QByteArray temporary;
     for (int attempt = 0; attempt < 100 && handle < 0; ++attempt) {

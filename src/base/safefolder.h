@@ -5,12 +5,14 @@
 // one): a link planted in the destination must not carry the bytes anywhere else. Each file is
 // written under a hidden temporary name beside its final one and renamed into place only when it
 // is complete and checked, so a failure leaves no partial file behind and two writers never
-// truncate each other's files.
+// truncate each other's files. One folder may be written from several threads at once: its
+// cache of open sub-folders is shared under a lock, and each folder is made once.
 
 #include <QFile>
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <mutex>
 
 // One file being written. Commit puts it in place; a file destroyed without Commit is removed.
 class TSafeFile
@@ -63,10 +65,13 @@ public:
     void MakeFolder(const QString &relative);
 
 private:
+    // A descriptor of the folder, made when missing; m_lock held.
     int folder(const QString &relative);
+    void forgetFolders();
 
     QString m_root;
     int m_handle = -1;
+    std::mutex m_lock;
     QHash<QString, int> m_folders; // open sub-folders, by relative path
 };
 

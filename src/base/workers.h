@@ -4,6 +4,7 @@
 // and one way to run a batch of independent tasks on them. The count comes from the setting or
 // the -j option; 0 means one thread per core.
 
+#include <exception>
 #include <functional>
 
 // The thread count in use: the chosen one, else the number of cores (at least 1).
@@ -17,3 +18,14 @@ void SetWorkerThreads(int count);
 // raised again here once the running ones have ended. threads <= 1 runs everything in order on
 // the calling thread.
 void RunParallel(int count, const std::function<void(int)> &task, int threads = WorkerThreads());
+
+// Runs task(i) for every i in [0, count) on up to `threads` helper threads while the calling
+// thread takes the results in index order: finished(i, error) is called there once task i has
+// ended (error: what it raised, else null), so whatever finished reports comes out in the order
+// of a run on one thread. While the next task in order is still running, waiting(i) is called on
+// the calling thread every few milliseconds (a window stays painted). When finished or waiting
+// raises, no further task starts, the running ones end, and the exception is raised again here.
+// threads <= 1 runs task(i) and finished(i, ...) in turn on the calling thread.
+void RunInOrder(int count, const std::function<void(int)> &task,
+    const std::function<void(int, std::exception_ptr)> &finished,
+    const std::function<void(int)> &waiting = {}, int threads = WorkerThreads());

@@ -13,6 +13,7 @@ class TSISController;
 class TSISFileDescription;
 class TDataProgress;
 class TSafeFolder;
+class TPositionalSource;
 
 using TFileExtractionEvent = std::function<void(TSISFileDescription *entry, const QString &extractedName)>;
 
@@ -52,6 +53,10 @@ public:
     // otherwise it is looked up. False when there was nothing to write (a stub's entry).
     bool ExtractFile(QIODevice &source, TSISController *controller, TSafeFolder &folder,
         const QString &relative, quint32 fileIndex, TSISFileDescription *entry = nullptr);
+    // ExtractFile without calling OnFileExtraction, the source read positionally: several threads
+    // may write different files of one folder at once (entry given or not, the model is only read).
+    bool WriteFile(TPositionalSource &source, TSISController *controller, TSafeFolder &folder,
+        const QString &relative, quint32 fileIndex, TSISFileDescription *entry = nullptr) const;
     // The same to a file path (its folder is the destination), or to a folder ending with "/" to
     // which the entry's name is appended.
     bool ExtractFile(QIODevice &source, TSISController *controller, const QString &destination,
@@ -77,4 +82,6 @@ QByteArray CheckedDigest(const TSISFileDescription *entry);
 // Reads the stored bytes of the file data from the source through TDataCheck, writing the file's
 // bytes to out when given; raises "The data of <label> is damaged" when they are not sound.
 void CheckFileData(QIODevice &source, const TSISFileData &data, const TSISFileDescription *entry,
+    QIODevice *out, const QString &label);
+void CheckFileData(TPositionalSource &source, const TSISFileData &data, const TSISFileDescription *entry,
     QIODevice *out, const QString &label);

@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "base/positionalread.h"
 #include "base/safefolder.h"
 #include "sis/contentstree.h"
 #include "sis/controller.h"
@@ -38,13 +39,19 @@ const TSISFileData *TSISData::FileDataOf(TSISController &controller, quint32 fil
     throwError(DamagedDataMessage(label));
 }
 
-void CheckFileData(QIODevice &source, const TSISFileData &data, const TSISFileDescription *entry,
+void CheckFileData(TPositionalSource &source, const TSISFileData &data, const TSISFileDescription *entry,
     QIODevice *out, const QString &label)
 {
     TDataCheck check(data.Algorithm(), data.UncompressedSize(), CheckedDigest(entry), out, label);
-    if (data.StoredLength() > 0 && !source.seek(data.DataPosition()))
-        check.Damaged();
-    CheckedCopy(source, qint64(std::min<quint64>(data.StoredLength(), quint64(INT64_MAX))), check);
+    CheckedCopyAt(source, data.DataPosition(),
+        qint64(std::min<quint64>(data.StoredLength(), quint64(INT64_MAX))), check);
+}
+
+void CheckFileData(QIODevice &source, const TSISFileData &data, const TSISFileDescription *entry,
+    QIODevice *out, const QString &label)
+{
+    TPositionalSource positional(source);
+    CheckFileData(positional, data, entry, out, label);
 }
 
 void CopyFileData(QIODevice &source, const TSISFileData &data, QIODevice &to, const QString &name)
@@ -54,6 +61,21 @@ void CopyFileData(QIODevice &source, const TSISFileData &data, QIODevice &to, co
 
 bool TSISData::ExtractFile(QIODevice &source, TSISController *controller, TSafeFolder &folder,
     const QString &relative, quint32 fileIndex, TSISFileDescription *entry)
+{
+    if (!controller || relative.isEmpty())
+        return false;
+    if (!entry)
+        entry = FindFileEntry(controller->InstallBlock, fileIndex);
+    TPositionalSource positional(source);
+    if (!WriteFile(positional, controller, folder, relative, fileIndex, entry))
+        return false;
+    if (OnFileExtraction)
+        OnFileExtraction(entry, folder.Root() + relative);
+    return true;
+}
+
+bool TSISData::WriteFile(TPositionalSource &source, TSISController *controller, TSafeFolder &folder,
+    const QString &relative, quint32 fileIndex, TSISFileDescription *entry) const
 {
     if (!controller || relative.isEmpty())
         return false;
@@ -75,8 +97,6 @@ bool TSISData::ExtractFile(QIODevice &source, TSISController *controller, TSafeF
         throwError(file->Failure(error.message()));
     }
     file->Commit();
-    if (OnFileExtraction)
-        OnFileExtraction(entry, path);
     return true;
 }
 

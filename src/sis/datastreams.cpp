@@ -1,6 +1,7 @@
 #include "sis/datastreams.h"
 
 #include "base/error.h"
+#include "base/positionalread.h"
 
 #include <QBuffer>
 #include <algorithm>
@@ -76,6 +77,7 @@ struct TDataCheck::State
     QString name;
     quint64 produced = 0;
     quint64 fed = 0;
+    qint64 bufferSize = 0;
     DigestContext sha1 { nullptr, EVP_MD_CTX_free };
     InflateGuard inflater;
     bool ended = false;
@@ -101,7 +103,9 @@ TDataCheck::TDataCheck(
         if (inflateInit(&s.inflater.z) != Z_OK)
             Damaged();
         s.inflater.ready = true;
-        s.buffer = std::make_unique<char[]>(kDataChunk);
+        // A small file needs no large buffer; output beyond the declared size is damage anyway.
+        s.bufferSize = qint64(std::clamp<quint64>(size, 4096, quint64(kReadChunk)));
+        s.buffer = std::make_unique<char[]>(size_t(s.bufferSize));
     }
 }
 
@@ -144,11 +148,11 @@ void TDataCheck::Feed(const char *data, qint64 n)
     z.avail_in = uInt(n);
     do {
         z.next_out = reinterpret_cast<Bytef *>(s.buffer.get());
-        z.avail_out = uInt(kDataChunk);
+        z.avail_out = uInt(s.bufferSize);
         const int status = inflate(&z, Z_NO_FLUSH);
         if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
             Damaged();
-        const qint64 produced = kDataChunk - qint64(z.avail_out);
+        const qint64 produced = s.bufferSize - qint64(z.avail_out);
         emitBytes(s.buffer.get(), produced);
         if (status == Z_STREAM_END) {
             s.ended = true;
@@ -183,6 +187,22 @@ void CheckedCopy(QIODevice &from, qint64 storedLength, TDataCheck &check, QIODev
         if (copy)
             writeAll(*copy, buffer.get(), got);
         check.Feed(buffer.get(), got);
+        left -= got;
+    }
+    check.Finish();
+}
+
+void CheckedCopyAt(TPositionalSource &from, qint64 position, qint64 storedLength, TDataCheck &check)
+{
+    const qint64 chunk = std::clamp<qint64>(storedLength, 1, kReadChunk);
+    auto buffer = std::make_unique<char[]>(size_t(chunk));
+    qint64 left = storedLength;
+    while (left > 0) {
+        const qint64 got = from.ReadAt(position, buffer.get(), std::min(left, chunk));
+        if (got <= 0)
+            check.Damaged(); // the bytes end early
+        check.Feed(buffer.get(), got);
+        position += got;
         left -= got;
     }
     check.Finish();

@@ -10,6 +10,11 @@
 
 // Chunk size of every copy, compression and hash of file bytes.
 constexpr qint64 kDataChunk = 32 * 1024;
+// Chunk size of the reads and writes of extraction and checking: large enough that a big file
+// costs few system calls, small enough for a buffer per worker.
+constexpr qint64 kReadChunk = 256 * 1024;
+
+class TPositionalSource;
 
 // The stored bytes of one file checked as they pass: inflated when compressed, counted and hashed.
 // Finish tells whether they were the file the entry describes: a zlib stream must end exactly
@@ -41,6 +46,10 @@ private:
 // the check's message when the source ends early. copy, when given, gets the stored bytes as
 // they are.
 void CheckedCopy(QIODevice &from, qint64 storedLength, TDataCheck &check, QIODevice *copy = nullptr);
+
+// The same for the storedLength bytes at position, read positionally (safe from several threads
+// at once for different checks).
+void CheckedCopyAt(TPositionalSource &from, qint64 position, qint64 storedLength, TDataCheck &check);
 
 // Inflates storedLength zlib bytes at the source's position into the destination: exactly size
 // bytes, checked as TDataCheck does (without digest). Returns the bytes written.

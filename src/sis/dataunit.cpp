@@ -1,6 +1,7 @@
 #include "sis/dataunit.h"
 
 #include "base/error.h"
+#include "base/positionalread.h"
 #include "base/stream.h"
 #include "sis/datastreams.h"
 
@@ -58,12 +59,15 @@ void TSISDataUnit::ReadFrom(QIODevice &stream, qint64 end, bool cutShort)
     if (ReadWord(stream, arrayEnd) != 32)
         throwError(DamageMessage());
     // Every item takes at least its length word, so the loop ends with the bytes.
-    while (stream.pos() < arrayEnd) {
+    TPositionalSource source(stream);
+    qint64 position = stream.pos();
+    while (position < arrayEnd) {
         auto file = std::make_unique<TSISFileData>();
-        file->ReadFrom(stream, arrayEnd, cutShort);
+        file->ReadFrom(source, position, arrayEnd, cutShort);
         m_files.push_back(std::move(file));
     }
-    SkipTo(stream, end, end);
+    if (end < position || !stream.seek(end))
+        throwError(DamageMessage());
 }
 
 void TSISDataUnit::WriteTo(QIODevice &source, QIODevice &destination, bool updatePositions,

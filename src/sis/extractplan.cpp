@@ -1,6 +1,7 @@
 #include "sis/extractplan.h"
 
 #include "base/error.h"
+#include "base/positionalread.h"
 #include "base/safefolder.h"
 #include "sis/contents.h"
 #include "sis/contentstree.h"
@@ -110,26 +111,90 @@ quint64 TExtractionPlan::StoredBytes() const
     return total;
 }
 
+namespace {
+
+// A file planned where another planned file needs a folder: which of the two fails depends on
+// which comes first, so such a plan is written in its own order on one thread.
+bool filesNameFolders(const TExtractionPlan &plan, const QString &base)
+{
+    QSet<QString> files;
+    QSet<QString> folders;
+    for (const TPlannedFile &file : plan.Files()) {
+        const QString path = base + file.path;
+        files.insert(path);
+        for (qsizetype slash = path.indexOf(u'/'); slash >= 0; slash = path.indexOf(u'/', slash + 1))
+            folders.insert(path.left(slash));
+    }
+    for (const QString &path : std::as_const(files))
+        if (folders.contains(path))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void RunExtraction(const TExtractionPlan &plan, TSafeFolder &folder, const QString &base,
-    TDataProgress *progress, QStringList &failures)
+    TDataProgress *progress, QStringList &failures, int threads)
 {
     if (progress)
         progress->Started(QStringLiteral("Extracting"), qint64(plan.StoredBytes()));
-    qint64 done = 0;
-    for (const TPlannedFile &file : plan.Files()) {
-        TSISPackageContents *contents = file.controller->OwningContents();
-        if (!contents || !contents->SourceStream())
+    const std::vector<TPlannedFile> &files = plan.Files();
+    if (threads > 1 && filesNameFolders(plan, base))
+        threads = 1;
+    // One positional reader per source stream, shared by the workers.
+    std::vector<std::unique_ptr<TPositionalSource>> sources;
+    std::vector<TPositionalSource *> sourceOf(files.size(), nullptr);
+    QHash<QIODevice *, TPositionalSource *> known;
+    for (size_t i = 0; i < files.size(); ++i) {
+        TSISPackageContents *contents = files[i].controller->OwningContents();
+        QIODevice *stream = contents ? contents->SourceStream() : nullptr;
+        if (!stream)
             continue;
-        try {
-            contents->Data().ExtractFile(*contents->SourceStream(), file.controller, folder, base + file.path,
-                file.fileIndex, file.entry);
-        } catch (const QuillboxError &error) {
-            note(failures, error.message());
+        TPositionalSource *&source = known[stream];
+        if (!source) {
+            sources.push_back(std::make_unique<TPositionalSource>(*stream));
+            source = sources.back().get();
         }
-        done += qint64(file.storedBytes);
-        if (progress)
-            progress->Progressed(done);
+        sourceOf[i] = source;
     }
+    std::vector<char> written(files.size(), 0);
+    qint64 done = 0;
+    RunInOrder(
+        int(files.size()),
+        [&](int i) {
+            const TPlannedFile &file = files[size_t(i)];
+            if (sourceOf[size_t(i)])
+                written[size_t(i)] = file.controller->OwningContents()->Data().WriteFile(*sourceOf[size_t(i)],
+                    file.controller, folder, base + file.path, file.fileIndex, file.entry);
+        },
+        [&](int i, std::exception_ptr error) {
+            const TPlannedFile &file = files[size_t(i)];
+            if (!sourceOf[size_t(i)])
+                return;
+            if (error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const QuillboxError &failure) {
+                    note(failures, failure.message());
+                }
+            } else if (written[size_t(i)]) {
+                const TSISData &data = file.controller->OwningContents()->Data();
+                if (data.OnFileExtraction) {
+                    TSISFileDescription *entry = file.entry
+                        ? file.entry
+                        : FindFileEntry(file.controller->InstallBlock, file.fileIndex);
+                    data.OnFileExtraction(entry, folder.Root() + base + file.path);
+                }
+            }
+            done += qint64(file.storedBytes);
+            if (progress)
+                progress->Progressed(done);
+        },
+        [&](int) {
+            if (progress)
+                progress->Waiting();
+        },
+        threads);
     for (const TPlannedPackage &package : plan.Packages()) {
         TSISPackageContents *contents = package.controller->OwningContents();
         if (!contents)

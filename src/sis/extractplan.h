@@ -6,6 +6,7 @@
 // taken name gets "(d-k)" (data index, file index) before its extension, so that no written file
 // replaces another and the scripts can name exactly the files that were written.
 
+#include "base/workers.h"
 #include "sis/extractnames.h"
 
 #include <QHash>
@@ -70,5 +71,8 @@ private:
 
 // Writes the planned files and package files below base (relative to the folder: "" or ending
 // with "/"). A file that fails is reported in failures (each message once) and the run goes on.
+// Files are inflated and written on up to `threads` threads, each file by one of them; progress,
+// OnFileExtraction and failures come on the calling thread in plan order, exactly as with one
+// thread. Package files follow, one by one.
 void RunExtraction(const TExtractionPlan &plan, TSafeFolder &folder, const QString &base,
-    TDataProgress *progress, QStringList &failures);
+    TDataProgress *progress, QStringList &failures, int threads = WorkerThreads());

@@ -1,6 +1,7 @@
 #include "sis/filedata.h"
 
 #include "base/error.h"
+#include "base/positionalread.h"
 #include "base/stream.h"
 #include "sis/datastreams.h"
 #include "sis/field.h"
@@ -103,9 +104,9 @@ namespace {
 class HeaderCursor
 {
 public:
-    HeaderCursor(QIODevice &stream, qint64 end)
-        : m_start(stream.pos())
-        , m_size(stream.read(m_bytes, std::min<qint64>(sizeof(m_bytes), end - m_start)))
+    HeaderCursor(TPositionalSource &source, qint64 start, qint64 end)
+        : m_start(start)
+        , m_size(source.ReadAt(start, m_bytes, std::clamp<qint64>(end - start, 0, sizeof(m_bytes))))
     {
         if (m_size < 0)
             throwError(DamageMessage());
@@ -136,12 +137,12 @@ private:
 
 } // namespace
 
-void TSISFileData::ReadFrom(QIODevice &stream, qint64 end, bool fileCutShort)
+void TSISFileData::ReadFrom(TPositionalSource &source, qint64 &position, qint64 end, bool fileCutShort)
 {
-    HeaderCursor header(stream, end);
+    HeaderCursor header(source, position, end);
     // Only a file cut short may end inside an item: its declared stored length is kept, so that
     // extracting or saving it reads as damaged while the entries before it stay whole.
-    const bool cutShort = fileCutShort && end >= stream.size();
+    const bool cutShort = fileCutShort && end >= source.Size();
     quint64 itemLength = header.length();
     if (itemLength > quint64(end - header.position())) {
         if (!cutShort)
@@ -161,8 +162,9 @@ void TSISFileData::ReadFrom(QIODevice &stream, qint64 end, bool fileCutShort)
         m_privateSource = nullptr;
     }
     const qint64 next = std::min<qint64>(end, itemEnd + qint64(Padded(itemLength) - itemLength));
-    if (next < header.position() || !stream.seek(next))
+    if (next < header.position())
         throwError(DamageMessage());
+    position = next;
 }
 
 void TSISFileData::WriteTo(QIODevice &source, QIODevice &destination, bool updatePosition, TDataCheck *check)

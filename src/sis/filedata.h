@@ -7,6 +7,7 @@
 #include <QIODevice>
 
 class TDataCheck;
+class TPositionalSource;
 
 class TSISFileData
 {
@@ -28,8 +29,10 @@ public:
     quint64 ContentLength() const;
     quint64 ItemSize() const;
 
-    // Reads the item at the stream's position; end bounds the enclosing field.
-    void ReadFrom(QIODevice &stream, qint64 end, bool cutShort = false);
+    // Reads the item at position, which moves to the next item; end bounds the enclosing field.
+    // Only the item's header is read, positionally: opening a package of many large files reads
+    // a few bytes per file, not a device buffer.
+    void ReadFrom(TPositionalSource &source, qint64 &position, qint64 end, bool cutShort = false);
     // Copies the stored bytes from the private source (when set) or from source, through the
     // check when one is given.
     void WriteTo(QIODevice &source, QIODevice &destination, bool updatePosition, TDataCheck *check = nullptr);

@@ -78,6 +78,11 @@ void TProgressWindow::FileAdded(qint64 bytes)
     breathe();
 }
 
+void TProgressWindow::Waiting()
+{
+    breathe();
+}
+
 bool TProgressWindow::CancelRequested() const
 {
     return m_cancellable && m_dialog && m_dialog->wasCanceled();

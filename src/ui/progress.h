@@ -4,7 +4,9 @@
 // dialog that appears once the work has taken a moment (QProgressDialog's minimum duration). The
 // dialog keeps the window painted; while it shows, it is the only window that takes input, so
 // its Cancel button works and nothing else can start. Cancel, where offered, stops the work
-// between two files by raising TWorkCancelled.
+// between two files by raising TWorkCancelled (worker threads end the files they are writing).
+// Work done on worker threads reports here on the window's thread, and keeps it painted while it
+// waits for them (Waiting).
 
 #include "sis/dataprogress.h"
 
@@ -36,6 +38,7 @@ public:
     void Progressed(qint64 doneBytes) override;
     void Finished() override;
     void FileAdded(qint64 bytes) override;
+    void Waiting() override;
 
     // True once the user asked to stop; the next call of the work raises TWorkCancelled.
     bool CancelRequested() const;

@@ -1,5 +1,6 @@
 #include "app/batch.h"
 #include "base/error.h"
+#include "base/workers.h"
 #include "sis/sisfile.h"
 #include "support/corpusdamaged.h"
 #include "support/packagedescription.h"
@@ -102,6 +103,23 @@ sisbuild::Controller clashingPackage()
     inner.block.embedded.push_back(deepest);
     top.block.embedded.push_back(inner);
     return top;
+}
+
+// Every file below the folder, scripts included, with a digest of its bytes.
+QStringList treeBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        files << QDir(folder).relativeFilePath(path) + u' '
+                + QString::fromLatin1(
+                    QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex());
+    }
+    files.sort();
+    return files;
 }
 
 QStringList corpusPackages()
@@ -296,6 +314,51 @@ private Q_SLOTS:
 
     // Every file that fails is reported on a line of its own, the others are written, the
     // scripts too, and the run fails.
+    // Packages are extracted in parallel; what is written, printed and returned is the same.
+    void sameOutcomeOnAnyThreadCount()
+    {
+        QTemporaryDir dir;
+        const QString packages = dir.filePath("packages/");
+        QDir().mkpath(packages);
+        sisbuild::Controller broken = clashingPackage();
+        broken.block.embedded.clear();
+        sisbuild::Options stored;
+        stored.compressController = false;
+        QByteArray bytes = sisbuild::Package(broken, stored);
+        const qsizetype at
+            = bytes.indexOf(QCryptographicHash::hash(broken.data[0].bytes, QCryptographicHash::Sha1));
+        bytes[at] = char(bytes[at] ^ 0x10);
+        WriteBytes(packages + "b-broken.sis", bytes);
+        WriteBytes(packages + "a-clashing.sis", sisbuild::Package(clashingPackage()));
+        WriteBytes(packages + "c-junk.sis", "not a package at all");
+        const QStringList corpus = corpusPackages();
+        QVERIFY(corpus.size() > 8 * 37);
+        for (int i = 0; i < 8 && i * 37 < corpus.size(); ++i)
+            QVERIFY(QFile::copy(corpus.at(i * 37),
+                packages + QStringLiteral("d%1-").arg(i) + QFileInfo(corpus.at(i * 37)).fileName()));
+        const auto run = [&](const QString &threads) {
+            const QString out = "out" + threads;
+            RunResult result = runBatch(
+                { "--json", "-j", threads, packages, dir.filePath("none*.sis"), "-d", out }, dir.path());
+            result.err.replace(dir.filePath(out), "<out>");
+            result.out.replace(dir.filePath(out), "<out>");
+            return std::make_pair(result, treeBelow(dir.filePath(out)));
+        };
+        const auto one = run("1");
+        QCOMPARE(one.first.status, int(ExitFailed));
+        QVERIFY2(one.first.err.contains("b-broken.sis: The data of !:\\data\\readme.txt is damaged"),
+            qPrintable(one.first.err));
+        QVERIFY(one.first.err.contains("none*.sis: no package files found"));
+        for (const QString threads : { "2", "4" }) {
+            const auto many = run(threads);
+            QCOMPARE(many.first.status, one.first.status);
+            QCOMPARE(many.first.err, one.first.err);
+            QCOMPARE(many.first.out, one.first.out);
+            QCOMPARE(many.second, one.second);
+        }
+        SetWorkerThreads(0);
+    }
+
     void everyFailureIsReported()
     {
         sisbuild::Controller top = clashingPackage();

@@ -103,6 +103,41 @@ private Q_SLOTS:
         QCOMPARE(parsed.subfolders, subfolders);
     }
 
+    // -j N or -jN before the first name: 0 is one thread per core; anything else is refused
+    // with a message naming what was given.
+    void threadCount_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("not given") << QStringList { "pkgs/Game.sis" } << -1 << QString();
+        QTest::newRow("separate") << QStringList { "-j", "4", "pkgs/Game.sis" } << 4 << QString();
+        QTest::newRow("joined") << QStringList { "-j12", "pkgs/Game.sis" } << 12 << QString();
+        QTest::newRow("zero: one per core") << QStringList { "-j", "0", "pkgs/Game.sis" } << 0 << QString();
+        QTest::newRow("largest") << QStringList { "-j", "256", "pkgs/Game.sis" } << 256 << QString();
+        const QString message = QStringLiteral("-j needs a thread count from 0 (one per core) to 256");
+        QTest::newRow("not a number")
+            << QStringList { "-j", "x", "pkgs/Game.sis" } << -1 << message + QStringLiteral(", not \"x\"");
+        QTest::newRow("negative") << QStringList { "-j", "-2", "pkgs/Game.sis" } << -1
+                                  << message + QStringLiteral(", not \"-2\"");
+        QTest::newRow("too many") << QStringList { "-j", "257", "pkgs/Game.sis" } << -1
+                                  << message + QStringLiteral(", not \"257\"");
+        QTest::newRow("trailing letters")
+            << QStringList { "-j4k", "pkgs/Game.sis" } << -1 << message + QStringLiteral(", not \"4k\"");
+        QTest::newRow("missing") << QStringList { "pkgs/Game.sis", "-j" } << -1 << QString();
+        QTest::newRow("last") << QStringList { "-j" } << -1 << message;
+    }
+    void threadCount()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, threads);
+        QFETCH(QString, error);
+        const BatchArguments parsed
+            = ParseBatchArguments(QStringList { "quillbox", "-x" } + arguments, m_dir.path());
+        QCOMPARE(parsed.error, error);
+        QCOMPARE(parsed.threads, threads);
+    }
+
     void missingNameIsReportedNotSkipped()
     {
         const BatchArguments parsed

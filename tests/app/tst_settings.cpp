@@ -2,11 +2,13 @@
 #include "app/inifile.h"
 #include "app/languageid.h"
 #include "app/options.h"
+#include "base/workers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -162,6 +164,29 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(int, id);
         QCOMPARE(int(ParseLanguageId(value, 1)), id);
+    }
+
+    // "WorkerThreads" chooses the thread count at once; what is not a count means one per core.
+    void workerThreads_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("threads");
+        QTest::newRow("a count") << "3" << 3;
+        QTest::newRow("zero: one per core") << "0" << 0;
+        QTest::newRow("negative") << "-4" << 0;
+        QTest::newRow("not a number") << "many" << 0;
+        QTest::newRow("too many") << "100000" << 0;
+    }
+    void workerThreads()
+    {
+        QFETCH(QString, value);
+        QFETCH(int, threads);
+        const auto restore = qScopeGuard([] { SetWorkerThreads(0); });
+        SetWorkerThreads(7);
+        writeFile(m_ini, utf16(QStringLiteral("[Settings]\r\nWorkerThreads=%1\r\n").arg(value)));
+        LoadSettings(m_ini);
+        QCOMPARE(Options().WorkerThreads, threads);
+        QCOMPARE(WorkerThreads(), threads == 0 ? std::max(1, QThread::idealThreadCount()) : threads);
     }
 
     void systemLanguage_data()

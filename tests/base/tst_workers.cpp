@@ -2,7 +2,10 @@
 
 #include <QtTest>
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 class TestWorkers : public QObject
@@ -48,6 +51,90 @@ private Q_SLOTS:
             QCOMPARE(QString::fromLatin1(error.what()), QStringLiteral("7"));
         }
         QVERIFY(started.load() < 10000);
+    }
+
+    // Results come in index order, each with what its task raised, however the tasks interleave.
+    void resultsComeInOrder_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one thread") << 1;
+        QTest::newRow("two threads") << 2;
+        QTest::newRow("five threads") << 5;
+    }
+    void resultsComeInOrder()
+    {
+        QFETCH(int, threads);
+        const auto caller = std::this_thread::get_id();
+        std::vector<int> order;
+        std::vector<int> failed;
+        bool elsewhere = false;
+        RunInOrder(
+            300,
+            [](int i) {
+                // Later tasks often end first.
+                if (i % 7 == 0)
+                    std::this_thread::sleep_for(std::chrono::microseconds(300));
+                if (i % 50 == 3)
+                    throw std::runtime_error(std::to_string(i));
+            },
+            [&](int i, std::exception_ptr error) {
+                elsewhere = elsewhere || std::this_thread::get_id() != caller;
+                order.push_back(i);
+                if (error) {
+                    try {
+                        std::rethrow_exception(error);
+                    } catch (const std::runtime_error &e) {
+                        QCOMPARE(std::stoi(e.what()), i);
+                        failed.push_back(i);
+                    }
+                }
+            },
+            {}, threads);
+        QVERIFY(!elsewhere);
+        QCOMPARE(int(order.size()), 300);
+        for (int i = 0; i < 300; ++i)
+            QCOMPARE(order[size_t(i)], i);
+        QCOMPARE(failed, std::vector<int>({ 3, 53, 103, 153, 203, 253 }));
+    }
+
+    // The caller stops the work by raising from finished or waiting: it is raised again, and the
+    // tasks not started by then never start.
+    void callerStopsTheWork_data()
+    {
+        QTest::addColumn<bool>("fromWaiting");
+        QTest::newRow("from finished") << false;
+        QTest::newRow("from waiting") << true;
+    }
+    void callerStopsTheWork()
+    {
+        QFETCH(bool, fromWaiting);
+        std::atomic<int> started { 0 };
+        std::atomic<bool> waited { false };
+        try {
+            RunInOrder(
+                100000,
+                [&](int i) {
+                    started.fetch_add(1);
+                    // The first task lasts until the caller has waited for it.
+                    for (int n = 0; i == 0 && fromWaiting && !waited.load() && n < 5000; ++n)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                },
+                [&](int i, std::exception_ptr) {
+                    if (!fromWaiting && i == 10)
+                        throw std::runtime_error("stop");
+                },
+                [&](int) {
+                    waited.store(true);
+                    if (fromWaiting)
+                        throw std::runtime_error("stop");
+                },
+                4);
+            QFAIL("not stopped");
+        } catch (const std::runtime_error &error) {
+            QCOMPARE(QString::fromLatin1(error.what()), QStringLiteral("stop"));
+        }
+        QVERIFY(waited.load() || !fromWaiting);
+        QVERIFY2(started.load() < 1000, qPrintable(QString::number(started.load())));
     }
 
     void threadCountSetting()

@@ -1,8 +1,12 @@
 #include "base/error.h"
 #include "sis/data.h"
+#include "sis/sisfile.h"
 #include "support/sispackagebuilder.h"
+#include "support/testbytes.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
@@ -31,6 +35,18 @@ sisbuild::Controller twoFiles()
     embedded.block.files.push_back({ "!:\\c.txt", "", 1, 0, 0, 0 });
     c.block.embedded.push_back(embedded);
     return c;
+}
+
+// Bytes this process has read from files so far.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : io.readAll().split('\n'))
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    return 0;
 }
 
 } // namespace
@@ -103,6 +119,29 @@ private Q_SLOTS:
         } catch (const QuillboxError &error) {
             QCOMPARE(error.message(), QStringLiteral("Incorrect stream position"));
         }
+    }
+
+    // Opening a file of many large entries reads their headers, not a device buffer per entry.
+    void openingReadsHeadersOnly()
+    {
+        sisbuild::Controller c;
+        constexpr int kFiles = 300;
+        for (int i = 0; i < kFiles; ++i) {
+            c.data.push_back({ Noise(40000, quint32(i + 1)), false });
+            c.block.files.push_back({ QStringLiteral("!:\\data\\f%1.bin").arg(i), "", 1, 0, quint32(i), 0 });
+        }
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("large.sis"));
+        WriteBytes(path, sisbuild::Package(c));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const qint64 before = bytesReadSoFar();
+        TSISFile package;
+        package.LoadFromStream(file, 0);
+        const qint64 read = bytesReadSoFar() - before;
+        QCOMPARE(package.Contents().Data().Unit(0).Count(), kFiles);
+        // The controller and a few bytes per entry; a 16 kB buffer each would be 4.8 MB.
+        QVERIFY2(read < kFiles * 512, qPrintable(QString::number(read)));
     }
 };
 

@@ -2,6 +2,7 @@
 // context menu of the file list, error boxes, the about box and small window sizes.
 
 #include "app/projectnotify.h"
+#include "base/workers.h"
 #include "mainwindowfixture.h"
 #include "sis/contentstree.h"
 #include "sis/sisfile.h"
@@ -464,8 +465,17 @@ private Q_SLOTS:
         QCOMPARE(window.Report()->Folder(), m_work);
     }
 
+    void cancelledExtractionLeavesOnlyCompleteFiles_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one thread") << 1;
+        QTest::newRow("four threads") << 4;
+    }
     void cancelledExtractionLeavesOnlyCompleteFiles()
     {
+        QFETCH(int, threads);
+        SetWorkerThreads(threads);
+        const auto restore = qScopeGuard([] { SetWorkerThreads(0); });
         const QString path = m_work + QStringLiteral("/cancelled.sis");
         QVERIFY(WriteManyFilesPackage(path, 500));
         TMainF window;
@@ -479,10 +489,15 @@ private Q_SLOTS:
         });
         window.ExtractAllFiles();
         const QStringList files = filesBelow(folder);
+        // Workers finish the files they were writing: the report counts what is there.
         QCOMPARE(window.Report()->Text(),
-            QStringLiteral("Extraction cancelled after 1 file; they are complete, in ")
+            QStringLiteral("Extraction cancelled after %1; they are complete, in ")
+                    .arg(CountText(files.size(), QStringLiteral("file"), QStringLiteral("files")))
                 + QDir::toNativeSeparators(folder));
-        QCOMPARE(files.size(), 1);
+        if (threads == 1)
+            QCOMPARE(files.size(), 1);
+        // The work stops soon, not after all files.
+        QVERIFY2(files.size() <= 1 + 4 * threads, qPrintable(QString::number(files.size())));
         for (const QString &file : files)
             QCOMPARE(QFileInfo(file).size(), qint64(4));
         QVERIFY(TDialogs::TakeMessages().isEmpty()); // no error box for a cancel

@@ -75,6 +75,14 @@ void TSkinElement::ShiftPositions(qint64 from, qint64 delta)
         m_position += delta;
 }
 
+void TSkinElement::SetMajorID(quint32 value)
+{
+    if (value == m_majorID)
+        return;
+    skinio::write32(stream(), m_position + 8, value);
+    m_majorID = value;
+}
+
 void TSkinElement::SetMinorID(quint32 value)
 {
     if (value == m_minorID)

@@ -103,6 +103,7 @@ public:
     TElementCollection *Collection() const { return m_collection; }
     TSkinElements *Root() const;
 
+    void SetMajorID(quint32 value);
     void SetMinorID(quint32 value);
     // The whole chunk of a new element, with its length word filled in.
     QByteArray ToBytes() const;

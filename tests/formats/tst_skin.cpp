@@ -357,6 +357,8 @@ void TestSkin::settersRewriteOwnBytes_data()
     auto image = [](TSkinElements &e) { return e.Images().Item(0); };
     QTest::newRow("minor ID") << Edit([=](TSkinElements &e) { image(e)->SetMinorID(0x1FFF); })
                               << Edit([=](TSkinElements &e) { image(e)->SetMinorID(0x1000); }) << 2;
+    QTest::newRow("major ID") << Edit([=](TSkinElements &e) { image(e)->SetMajorID(0x101F86E3); })
+                              << Edit([=](TSkinElements &e) { image(e)->SetMajorID(kMajor); }) << 3;
     QTest::newRow("bitmap ID moves the mask")
         << Edit([=](TSkinElements &e) { image(e)->SetBitmapID(0x4100); })
         << Edit([=](TSkinElements &e) { image(e)->SetBitmapID(0x4000); }) << 2;

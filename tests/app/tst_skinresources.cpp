@@ -33,11 +33,24 @@ QByteArray resourceSkin()
         + group(0x0001000F, { image(kIndi, 0x1100, 0x4002, 0x4003) });
 }
 
-QByteArray names()
+const TSkinItemsDatabase *names()
 {
     using namespace skinbuild;
-    return database(group(kMain, record(0x1000, QStringLiteral("QsnBgScreen"), QStringLiteral("Screen")))
-        + group(kIndi, record(0x1100, QStringLiteral("QgnIndiPen"), QStringLiteral("Pen"))));
+    static const std::unique_ptr<TSkinItemsDatabase> db = [] {
+        auto loaded = std::make_unique<TSkinItemsDatabase>();
+        loaded->LoadFromBytes(
+            database(group(kMain, record(0x1000, QStringLiteral("QsnBgScreen"), QStringLiteral("Screen")))
+                + group(kIndi, record(0x1100, QStringLiteral("QgnIndiPen"), QStringLiteral("Pen")))));
+        return loaded;
+    }();
+    return db.get();
+}
+
+// Two SVG entries and a link to the MBM's bitmap.
+QList<MifItem> threeEntries()
+{
+    return { MifItem { MifRecord(skintheme::kSvg) }, MifItem { MifRecord(skintheme::kOtherSvg) },
+        MifItem { {}, 0, 0 } };
 }
 
 QString describe(const TSkinResourceRow &row)

@@ -6,6 +6,7 @@
 #include "sis/dataprogress.h"
 #include "sis/editing.h"
 #include "sis/filedescription.h"
+#include "sis/filestore.h"
 #include "sis/info.h"
 
 #include <QDir>
@@ -143,6 +144,8 @@ TAddFilesResult AddListedFiles(
             contents.RebuildData();
         contents.Progress = previous;
     };
+    // The files are read and compressed together, in parallel, once all are listed.
+    TFileStoreBatch batch(contents);
     try {
         for (const QString &path : list.Files) {
             QFile file(path);
@@ -159,9 +162,10 @@ TAddFilesResult AddListedFiles(
             const quint32 operation = OperationForTarget(target);
             if (operation == FileOperation::Text)
                 target.clear();
-            AddFileEntryFromDisk(contents, block, target, path, operation, TDataRebuild::Deferred);
+            batch.Add(block, target, operation, path);
             ++result.added;
         }
+        batch.Store();
     } catch (...) {
         finish();
         throw;

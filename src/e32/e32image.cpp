@@ -38,11 +38,15 @@ bool IsE32Image(QIODevice &stream)
 {
     if (stream.size() <= kE32HeaderSize || !stream.seek(0))
         return false;
-    const QByteArray start = stream.read(20);
-    if (start.size() != 20)
+    return IsE32ImageStart(stream.read(20), stream.size());
+}
+
+bool IsE32ImageStart(QByteArrayView start, qint64 size)
+{
+    if (size <= kE32HeaderSize || start.size() < 20)
         return false;
-    const quint32 uid1 = qFromLittleEndian<quint32>(start.constData());
-    return (uid1 == kE32ExeUid1 || uid1 == kE32DllUid1) && start.mid(16, 4) == "EPOC";
+    const quint32 uid1 = qFromLittleEndian<quint32>(start.data());
+    return (uid1 == kE32ExeUid1 || uid1 == kE32DllUid1) && start.sliced(16, 4) == "EPOC";
 }
 
 void E32ImageHeader::LoadFromStream(QIODevice &stream)

@@ -20,6 +20,8 @@ constexpr qint64 kE32CapabilityOffset = 136;
 // True for a stream longer than the header with an executable UID1 and "EPOC" at offset 16.
 // The stream position is left anywhere.
 bool IsE32Image(QIODevice &stream);
+// The same test on the first bytes of a file of the given size (at least 20 of them).
+bool IsE32ImageStart(QByteArrayView start, qint64 size);
 
 class TSecurityInfo
 {

@@ -6,6 +6,7 @@
 #include "sis/condition.h"
 #include "sis/duplicatefiles.h"
 #include "sis/editing.h"
+#include "sis/filestore.h"
 #include "sis/sisfile.h"
 
 #include <QFile>
@@ -75,31 +76,48 @@ void copyLanguages(const TPkgScript &script, TSISController &controller)
         controller.SupportedLanguages.Add(language);
 }
 
-void addFile(const TPkgInstFile &file, TSISInstallBlock &target, TSISPackageContents &contents,
-    const QString &baseFolder)
+// The bytes are read, hashed and compressed when the batch stores, in parallel with the others.
+void addFile(
+    const TPkgInstFile &file, TSISInstallBlock &target, TFileStoreBatch &batch, const QString &baseFolder)
 {
-    TSISFileDescription *entry = nullptr;
-    if (file.SourceName.isEmpty()) {
-        entry = &AddFileEntry(contents, target, file.TargetName, nullptr, file.Operation);
-    } else {
-        QFile source(file.SourceName);
-        openForReading(source, baseFolder);
-        entry = &AddFileEntry(
-            contents, target, file.TargetName, &source, file.Operation, TDataRebuild::Deferred);
-    }
-    entry->Options = file.InstallOptions;
-    entry->MimeType.Set(file.MimeType);
+    TSISFileDescription &entry = batch.Add(
+        target, file.TargetName, file.Operation, file.SourceName, shownName(file.SourceName, baseFolder));
+    entry.Options = file.InstallOptions;
+    entry.MimeType.Set(file.MimeType);
 }
 
-void embedPackage(const TEmbeddedPkg &package, TSISInstallBlock &target, TSISPackageContents &contents,
-    const QString &baseFolder)
+void embedPackage(const TEmbeddedPkg &package, TSISInstallBlock &target, TFileStoreBatch &batch,
+    TSISPackageContents &contents, const QString &baseFolder)
 {
     QFile source(package.FileName);
     openForReading(source, baseFolder);
+    // Embedding rebuilds the data: the files before the package go in first.
+    batch.Store();
     // After the packages embedded before it in the same block.
     EmbedPackage(contents, target, target.Controllers.Count(), source);
     if (TSISController *owner = target.OwningController())
         owner->InvalidateSignatures(false);
+}
+
+void buildBlock(const TPkgInstBlock &block, TSISInstallBlock &target, TFileStoreBatch &batch,
+    TSISPackageContents &contents, const QString &baseFolder)
+{
+    for (const TPkgInstFile &file : block.Files)
+        addFile(file, target, batch, baseFolder);
+    for (const TEmbeddedPkg &package : block.EmbeddedPackages)
+        embedPackage(package, target, batch, contents, baseFolder);
+    for (const std::unique_ptr<TPkgIfBlock> &ifBlock : block.IfBlocks) {
+        TSISIf &branch = target.Ifs.Add();
+        if (ifBlock->Condition)
+            CopyCondition(*ifBlock->Condition, branch.Expression);
+        buildBlock(ifBlock->Block, branch.InstallBlock, batch, contents, baseFolder);
+        for (const std::unique_ptr<TPkgElseIf> &elseIf : ifBlock->ElseIfs) {
+            TSISElseIf &other = branch.ElseIfs.Add();
+            if (elseIf->Condition)
+                CopyCondition(*elseIf->Condition, other.Expression);
+            buildBlock(elseIf->Block, other.InstallBlock, batch, contents, baseFolder);
+        }
+    }
 }
 
 } // namespace
@@ -124,22 +142,9 @@ void CopyCondition(const TCondExpression &node, TSISExpression &expression)
 void BuildBlock(const TPkgInstBlock &block, TSISInstallBlock &target, TSISPackageContents &contents,
     const QString &baseFolder)
 {
-    for (const TPkgInstFile &file : block.Files)
-        addFile(file, target, contents, baseFolder);
-    for (const TEmbeddedPkg &package : block.EmbeddedPackages)
-        embedPackage(package, target, contents, baseFolder);
-    for (const std::unique_ptr<TPkgIfBlock> &ifBlock : block.IfBlocks) {
-        TSISIf &branch = target.Ifs.Add();
-        if (ifBlock->Condition)
-            CopyCondition(*ifBlock->Condition, branch.Expression);
-        BuildBlock(ifBlock->Block, branch.InstallBlock, contents, baseFolder);
-        for (const std::unique_ptr<TPkgElseIf> &elseIf : ifBlock->ElseIfs) {
-            TSISElseIf &other = branch.ElseIfs.Add();
-            if (elseIf->Condition)
-                CopyCondition(*elseIf->Condition, other.Expression);
-            BuildBlock(elseIf->Block, other.InstallBlock, contents, baseFolder);
-        }
-    }
+    TFileStoreBatch batch(contents);
+    buildBlock(block, target, batch, contents, baseFolder);
+    batch.Store();
 }
 
 void BuildPackage(const TPkgScript &script, TSISFile &file)
@@ -167,8 +172,11 @@ void BuildPackage(const TPkgScript &script, TSISFile &file)
         for (const QString &name : option.Names)
             item.Names.Add(name);
     }
-    BuildBlock(script.MainBlock, controller.InstallBlock, contents, script.BaseFolder);
+    TFileStoreBatch batch(contents);
+    buildBlock(script.MainBlock, controller.InstallBlock, batch, contents, script.BaseFolder);
+    // Before the files are read: a tree the reader could not take back costs no compression.
     CheckFieldNesting(controller);
+    batch.Store();
     contents.RebuildData();
 }
 

@@ -14,23 +14,21 @@ class TSISFileDescription;
 class TSISController;
 
 // When the data is rebuilt into the other work stream after a file's bytes were stored. A build
-// that adds many files defers it to one rebuild at its end (see StoreFileContents).
+// that adds many files defers it to one rebuild at its end; the bytes are in the source stream
+// meanwhile, so nothing refers to the caller's stream afterwards. Many files are best added
+// together through TFileStoreBatch (sis/filestore.h), which compresses them in parallel.
 enum class TDataRebuild { Now, Deferred };
 
 // Appends an entry to the block. Unless the operation is 8 it gets new file data, filled from the
-// stream when one is given; the owning controller's signatures are dropped.
+// stream when one is given (hashed, deflated or stored, shared with an identical entry unless
+// KeepDuplicates); the owning controller's signatures are dropped. A file that cannot be stored
+// leaves no entry behind.
 TSISFileDescription &AddFileEntry(TSISPackageContents &contents, TSISInstallBlock &block,
     const QString &target, QIODevice *stream, quint32 operation, TDataRebuild rebuild = TDataRebuild::Now);
 // The same with the bytes of a host file; raises "Cannot open file ..." when it cannot be read.
 TSISFileDescription &AddFileEntryFromDisk(TSISPackageContents &contents, TSISInstallBlock &block,
     const QString &target, const QString &fileName, quint32 operation,
     TDataRebuild rebuild = TDataRebuild::Now);
-
-// Puts new bytes into an entry as SetFileContents does (hash, deflate or store, share with an
-// identical entry unless KeepDuplicates), but without rebuilding the data: the bytes are appended
-// to the source stream, stored ones too, so nothing refers to the caller's stream afterwards.
-// The caller rebuilds once (RebuildData) when all files are in. False when nothing was stored.
-bool StoreFileContents(TSISPackageContents &contents, TSISFileDescription &entry, QIODevice &stream);
 
 // Raises "The package has no working files for its data" unless the contents has its source and
 // both work streams: operations that store bytes need them.

@@ -13,6 +13,7 @@
 #include "sis/contentstree.h"
 #include "sis/editing.h"
 #include "sis/extractnames.h"
+#include "sis/filestore.h"
 #include "sis/sisfile.h"
 #include "ui/dialogs.h"
 #include "ui/extractoptionsdialog.h"
@@ -344,10 +345,19 @@ void TMainF::AddDroppedFiles(const QStringList &paths)
         TLongWork work(this, &contents);
         m_fileModel->Clear();
         try {
+            // Compressed together, in parallel, and rebuilt once.
+            TFileStoreBatch batch(contents);
             for (const QString &path : files)
                 if (QFileInfo(path).isFile())
-                    AddFileEntryFromDisk(contents, controller->InstallBlock,
-                        targetForDroppedFile(path, controller->Info.UID()), path, FileOperation::Install);
+                    batch.Add(controller->InstallBlock, targetForDroppedFile(path, controller->Info.UID()),
+                        FileOperation::Install, path);
+            try {
+                batch.Store();
+            } catch (...) {
+                contents.RebuildData();
+                throw;
+            }
+            contents.RebuildData();
         } catch (...) {
             refreshFileList();
             ProjectNotify().MarkModified();

@@ -1,0 +1,548 @@
+#include "sis/filestore.h"
+
+#include "base/error.h"
+#include "base/orderedwork.h"
+#include "base/regularfile.h"
+#include "e32/e32image.h"
+#include "sis/compressed.h"
+#include "sis/contents.h"
+#include "sis/contentstree.h"
+#include "sis/controller.h"
+#include "sis/dataprogress.h"
+#include "sis/sha1.h"
+#include "sis/zlibchunks.h"
+
+#include <QFile>
+#include <QHash>
+#include <mutex>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+bool KeepStored(qint64 raw, qint64 compressed)
+{
+    return compressed > 0 && double(raw) / double(compressed) - 1.0 <= 0.05 && compressed + 256 >= raw;
+}
+
+quint32 CapabilityWordOf(QByteArrayView start, qint64 size)
+{
+    if (!IsE32ImageStart(start, size) || start.size() < kE32CapabilityOffset + 4)
+        return 0;
+    const auto *word = reinterpret_cast<const uchar *>(start.data() + kE32CapabilityOffset);
+    return (quint32(word[0]) | quint32(word[1]) << 8 | quint32(word[2]) << 16 | quint32(word[3]) << 24)
+        & kCapabilityMask;
+}
+
+namespace {
+
+// Bytes read or compressed and not yet written, whatever the thread count: the peak memory of a
+// build stays near this.
+constexpr qint64 kInFlightBudget = 32 * 1024 * 1024;
+// Writes and copies of stored bytes go in slices of this size.
+constexpr qint64 kWriteSlice = 256 * 1024;
+
+QString changedMessage(const QString &name)
+{
+    return QStringLiteral("Cannot read file \"%1\". It changed while it was read").arg(name);
+}
+
+// Where an entry's bytes come from: a host file, opened by every piece for itself, or a stream
+// the pieces take turns on.
+struct Source
+{
+    QString fileName;
+    QString shownName;
+    QIODevice *device = nullptr;
+
+    bool present() const { return device || !fileName.isEmpty(); }
+    QString name() const { return shownName.isEmpty() ? fileName : shownName; }
+};
+
+// Reads ranges of one source for one piece.
+class SourceReader
+{
+public:
+    SourceReader(const Source &source, std::mutex &deviceLock)
+        : m_source(source)
+        , m_deviceLock(deviceLock)
+    {
+        if (!source.device)
+            OpenForReading(m_file, source.fileName, source.shownName);
+    }
+
+    // Up to n bytes at the offset; fewer only where the source ends.
+    qint64 readAt(qint64 offset, char *into, qint64 n)
+    {
+        std::unique_lock<std::mutex> lock(m_deviceLock, std::defer_lock);
+        QIODevice *device = m_source.device;
+        if (device)
+            lock.lock();
+        else
+            device = &m_file;
+        if (!device->seek(offset))
+            throwError(changedMessage(m_source.name()));
+        qint64 done = 0;
+        while (done < n) {
+            const qint64 got = device->read(into + done, n - done);
+            if (got < 0)
+                throwError(kReadErrorMessage);
+            if (got == 0)
+                break;
+            done += got;
+        }
+        return done;
+    }
+
+private:
+    const Source &m_source;
+    std::mutex &m_deviceLock;
+    QFile m_file;
+};
+
+struct Item
+{
+    TSISFileDescription *entry = nullptr;
+    TSISController *controller = nullptr;
+    Source source;
+    qint64 size = -1; // as found before reading; -1: not found
+    bool stored = false;
+};
+
+// A unit of work: a whole file, or one chunk of a long one.
+struct Piece
+{
+    int item = 0;
+    int chunk = -1; // -1: the whole file
+    qint64 offset = 0;
+    qint64 length = 0;
+    bool last = true;
+    bool reads = true; // false: an entry without bytes to read
+    qint64 weight = 0;
+
+    // Results. A whole file: its stored bytes, digest and capability word. A chunk: its input
+    // (for the file's digest, taken in order) after `window` bytes, its deflated bytes, Adler-32.
+    QByteArray input;
+    qint64 window = 0;
+    QByteArray output;
+    QByteArray digest;
+    quint32 capabilities = 0;
+    quint32 algorithm = kCompressionDeflate;
+    quint32 adler = 1;
+    qint64 size = 0;
+};
+
+// The file indexes in use and the first entry of each hash in one controller, kept up to date
+// while the batch stores.
+struct ControllerIndex
+{
+    std::unordered_set<quint32> used;
+    QHash<QByteArray, TSISFileDescription *> identical;
+};
+
+QByteArray hashKey(const TSISFileDescription &entry)
+{
+    const quint32 algorithm = entry.HashAlgorithm;
+    return entry.Digest + QByteArray(reinterpret_cast<const char *>(&algorithm), sizeof(algorithm));
+}
+
+// The long file being joined: where its zlib stream starts and what has gone into it so far.
+struct Joining
+{
+    qint64 start = 0;
+    quint32 adler = 1;
+    quint32 capabilities = 0;
+    TSha1 sha1;
+};
+
+} // namespace
+
+struct TFileStoreBatch::State
+{
+    TSISPackageContents &contents;
+    std::vector<Item> items;
+    std::vector<Piece> pieces;
+    std::unordered_map<TSISController *, ControllerIndex> indexes;
+    std::mutex deviceLock;
+    qint64 writeAt = 0;
+    Joining joining;
+
+    explicit State(TSISPackageContents &c)
+        : contents(c)
+    {
+    }
+
+    ControllerIndex &indexOf(TSISController &controller);
+    void plan(int threads);
+    void produce(Piece &piece);
+    void produceWhole(Piece &piece);
+    void produceChunk(Piece &piece);
+    void consume(Piece &piece);
+    void consumeChunk(Piece &piece);
+    void append(QByteArrayView bytes);
+    void copyStored(const Item &item, const QByteArray &digest);
+    void setHash(Item &item, const QByteArray &digest, quint32 capabilities);
+    bool shareIdentical(Item &item);
+    void keep(Item &item, quint32 algorithm, qint64 storedLength, qint64 size, qint64 at);
+    void finished(Item &item, qint64 size);
+    void removeUnstored();
+};
+
+ControllerIndex &TFileStoreBatch::State::indexOf(TSISController &controller)
+{
+    const auto found = indexes.find(&controller);
+    if (found != indexes.end())
+        return found->second;
+    ControllerIndex &index = indexes[&controller];
+    for (TSISFileDescription *entry : tree::ControllerEntries(controller))
+        if (entry->Operation != FileOperation::Null)
+            index.used.insert(entry->FileIndex);
+    if (!contents.KeepDuplicates) {
+        for (TSISFileDescription *entry : tree::BlockEntries(controller.InstallBlock))
+            if (entry->Operation != FileOperation::Null)
+                index.identical.insert(hashKey(*entry), entry); // the first of each hash stays
+    }
+    return index;
+}
+
+void TFileStoreBatch::State::plan(int threads)
+{
+    // The sizes decide how each file is cut, so that the pieces are the same for any thread count.
+    RunParallel(
+        int(items.size()),
+        [&](int i) {
+            Item &item = items[size_t(i)];
+            if (item.source.device) {
+                item.size = item.source.device->size();
+            } else if (!item.source.fileName.isEmpty()) {
+                struct stat info
+                {
+                };
+                if (stat(QFile::encodeName(item.source.fileName).constData(), &info) == 0
+                    && S_ISREG(info.st_mode))
+                    item.size = qint64(info.st_size);
+            }
+        },
+        threads);
+    pieces.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Item &item = items[i];
+        const bool readable = item.source.present() && contents.SourceStream() && item.controller
+            && contents.UnitOf(*item.controller);
+        if (!readable || item.size <= kDeflateChunk) {
+            Piece piece;
+            piece.item = int(i);
+            piece.reads = readable;
+            // The bytes read and their deflated copy; a file not found may be read up to a chunk.
+            piece.weight
+                = !readable ? 0 : 2 * (item.size < 0 ? kDeflateChunk : std::max<qint64>(item.size, 4096));
+            pieces.push_back(std::move(piece));
+            continue;
+        }
+        for (qint64 offset = 0, chunk = 0; offset < item.size; offset += kDeflateChunk, ++chunk) {
+            Piece piece;
+            piece.item = int(i);
+            piece.chunk = int(chunk);
+            piece.offset = offset;
+            piece.length = std::min(kDeflateChunk, item.size - offset);
+            piece.last = offset + piece.length >= item.size;
+            piece.weight = 2 * piece.length + kDeflateWindow;
+            pieces.push_back(std::move(piece));
+        }
+    }
+}
+
+void TFileStoreBatch::State::produce(Piece &piece)
+{
+    if (!piece.reads)
+        return;
+    if (piece.chunk < 0)
+        produceWhole(piece);
+    else
+        produceChunk(piece);
+}
+
+void TFileStoreBatch::State::produceWhole(Piece &piece)
+{
+    const Item &item = items[size_t(piece.item)];
+    SourceReader reader(item.source, deviceLock);
+    // One byte more than expected shows a file that grew; a file not found before is read up to
+    // the chunk size, beyond which it would have been cut.
+    const qint64 expected = item.size >= 0 ? item.size : kDeflateChunk;
+    QByteArray bytes(qsizetype(expected + 1), Qt::Uninitialized);
+    const qint64 got = reader.readAt(0, bytes.data(), expected + 1);
+    if (got > expected || (item.size >= 0 && got != item.size))
+        throwError(changedMessage(item.source.name()));
+    bytes.truncate(qsizetype(got));
+    piece.size = got;
+    piece.digest = Sha1Of(bytes);
+    piece.capabilities = CapabilityWordOf(bytes, got);
+    QByteArray deflated = DeflateWhole(bytes);
+    // Decided from this one attempt: what does not shrink is kept as read.
+    if (KeepStored(got, deflated.size())) {
+        piece.algorithm = kCompressionStored;
+        piece.output = std::move(bytes);
+    } else {
+        piece.algorithm = kCompressionDeflate;
+        piece.output = std::move(deflated);
+    }
+}
+
+void TFileStoreBatch::State::produceChunk(Piece &piece)
+{
+    const Item &item = items[size_t(piece.item)];
+    SourceReader reader(item.source, deviceLock);
+    piece.window = std::min(kDeflateWindow, piece.offset);
+    const qint64 wanted = piece.window + piece.length;
+    // The last chunk asks for one byte more: a file that grew has it.
+    piece.input = QByteArray(qsizetype(wanted + (piece.last ? 1 : 0)), Qt::Uninitialized);
+    if (reader.readAt(piece.offset - piece.window, piece.input.data(), piece.input.size()) != wanted)
+        throwError(changedMessage(item.source.name()));
+    piece.input.truncate(qsizetype(wanted));
+    const QByteArrayView input(piece.input);
+    const QByteArrayView chunk = input.sliced(piece.window);
+    piece.output = DeflateChunk(input.first(piece.window), chunk, piece.last);
+    piece.adler = Adler32Of(chunk);
+}
+
+void TFileStoreBatch::State::append(QByteArrayView bytes)
+{
+    QIODevice &source = *contents.SourceStream();
+    if (source.pos() != writeAt && !source.seek(writeAt))
+        throwError(kWriteErrorMessage);
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 n = std::min(kWriteSlice, bytes.size() - done);
+        if (source.write(bytes.data() + done, n) != n)
+            throwError(kWriteErrorMessage);
+        done += n;
+    }
+    writeAt += bytes.size();
+}
+
+// A long file that does not compress is copied as it is, read once more: its deflated bytes are
+// not kept, and it is not deflated again. What is read must be what was hashed.
+void TFileStoreBatch::State::copyStored(const Item &item, const QByteArray &digest)
+{
+    SourceReader reader(item.source, deviceLock);
+    TSha1 sha1;
+    QByteArray buffer(qsizetype(kWriteSlice), Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        const qint64 got = reader.readAt(done, buffer.data(), kWriteSlice);
+        if (got == 0)
+            break;
+        if (done + got > item.size)
+            throwError(changedMessage(item.source.name()));
+        const QByteArrayView read(buffer.constData(), got);
+        sha1.Add(read);
+        append(read);
+        done += got;
+    }
+    if (done != item.size || sha1.Final() != digest)
+        throwError(changedMessage(item.source.name()));
+}
+
+void TFileStoreBatch::State::setHash(Item &item, const QByteArray &digest, quint32 capabilities)
+{
+    TSISFileDescription &entry = *item.entry;
+    entry.Digest = digest;
+    entry.DigestLength = 20;
+    entry.HashAlgorithm = kHashSha1;
+    entry.Capabilities = capabilities;
+    entry.CapabilitiesLength = 4;
+}
+
+bool TFileStoreBatch::State::shareIdentical(Item &item)
+{
+    if (contents.KeepDuplicates)
+        return false;
+    ControllerIndex &index = indexOf(*item.controller);
+    TSISFileDescription &entry = *item.entry;
+    const auto found = index.identical.constFind(hashKey(entry));
+    if (found == index.identical.constEnd())
+        return false;
+    const TSISFileDescription &identical = **found;
+    entry.FileIndex = identical.FileIndex;
+    entry.Length = identical.Length;
+    entry.UncompressedLength = identical.UncompressedLength;
+    entry.Capabilities = identical.Capabilities;
+    return true;
+}
+
+// New file data for the entry, at the first index past the unit's end that no entry uses.
+void TFileStoreBatch::State::keep(Item &item, quint32 algorithm, qint64 storedLength, qint64 size, qint64 at)
+{
+    TSISDataUnit &unit = *contents.UnitOf(*item.controller);
+    ControllerIndex &index = indexOf(*item.controller);
+    quint32 fileIndex = quint32(unit.Add());
+    while (index.used.count(fileIndex))
+        fileIndex = quint32(unit.Add());
+    index.used.insert(fileIndex);
+    TSISFileDescription &entry = *item.entry;
+    entry.FileIndex = fileIndex;
+    TSISFileData &data = unit.FileData(int(fileIndex));
+    data.SetStored(algorithm, quint64(storedLength), quint64(size), at, nullptr);
+    entry.Length = data.StoredLength();
+    entry.UncompressedLength = quint64(size);
+    if (!contents.KeepDuplicates)
+        index.identical.insert(hashKey(entry), &entry);
+}
+
+void TFileStoreBatch::State::finished(Item &item, qint64 size)
+{
+    item.stored = true;
+    if (contents.Progress && item.source.present())
+        contents.Progress->FileAdded(size);
+}
+
+void TFileStoreBatch::State::consume(Piece &piece)
+{
+    Item &item = items[size_t(piece.item)];
+    if (piece.chunk >= 0) {
+        consumeChunk(piece);
+        return;
+    }
+    if (!piece.reads) {
+        // No bytes: an entry with empty file data, or none where the package keeps no data.
+        if (item.controller && contents.UnitOf(*item.controller))
+            keep(item, kCompressionStored, 0, 0, 0);
+        finished(item, 0);
+        return;
+    }
+    setHash(item, piece.digest, piece.capabilities);
+    if (!shareIdentical(item)) {
+        const qint64 at = writeAt;
+        append(piece.output);
+        keep(item, piece.algorithm, piece.output.size(), piece.size, at);
+    }
+    const qint64 size = piece.size;
+    piece = Piece();
+    finished(item, size);
+}
+
+void TFileStoreBatch::State::consumeChunk(Piece &piece)
+{
+    Item &item = items[size_t(piece.item)];
+    Joining &join = joining;
+    const QByteArrayView chunk = QByteArrayView(piece.input).sliced(piece.window);
+    if (piece.chunk == 0) {
+        join.start = writeAt;
+        join.adler = piece.adler;
+        join.capabilities = CapabilityWordOf(chunk, item.size);
+        join.sha1.Final(); // starts it afresh
+        append(ZlibHeader());
+    } else {
+        join.adler = Adler32Joined(join.adler, piece.adler, chunk.size());
+    }
+    join.sha1.Add(chunk);
+    append(piece.output);
+    const bool last = piece.last;
+    piece = Piece();
+    if (!last)
+        return;
+    append(ZlibTrailer(join.adler));
+    setHash(item, join.sha1.Final(), join.capabilities);
+    const qint64 compressed = writeAt - join.start;
+    if (shareIdentical(item)) {
+        writeAt = join.start; // the bytes written go with the next rebuild
+    } else if (KeepStored(item.size, compressed)) {
+        writeAt = join.start;
+        copyStored(item, item.entry->Digest);
+        keep(item, kCompressionStored, item.size, item.size, join.start);
+    } else {
+        keep(item, kCompressionDeflate, compressed, item.size, join.start);
+    }
+    finished(item, item.size);
+}
+
+// Newest first: each is then the last of its file list, found at once.
+void TFileStoreBatch::State::removeUnstored()
+{
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+        if (item->stored)
+            continue;
+        TSISCollection *list = item->entry->Collection();
+        list->Delete(list->IndexOf(item->entry));
+    }
+    items.clear();
+    pieces.clear();
+    indexes.clear();
+}
+
+TFileStoreBatch::TFileStoreBatch(TSISPackageContents &contents)
+    : m_state(std::make_unique<State>(contents))
+{
+}
+
+TFileStoreBatch::~TFileStoreBatch()
+{
+    m_state->removeUnstored();
+}
+
+TSISFileDescription &TFileStoreBatch::Add(TSISInstallBlock &block, const QString &target, quint32 operation,
+    const QString &fileName, const QString &shownName)
+{
+    TSISController *controller = block.OwningController();
+    // Known before the entry is in the tree, so the tables hold only what was there.
+    if (controller && operation != FileOperation::Null)
+        m_state->indexOf(*controller);
+    TSISFileDescription &entry = block.Files.Add();
+    entry.Target.Set(target);
+    entry.Operation = operation;
+    if (!controller)
+        return entry;
+    if (operation == FileOperation::Null) {
+        // No data, so nothing to hash: an empty digest, as the SDK compiler stores it and as its
+        // signer skips it.
+        entry.Digest.clear();
+    } else {
+        Item item;
+        item.entry = &entry;
+        item.controller = controller;
+        item.source.fileName = fileName;
+        item.source.shownName = shownName;
+        m_state->items.push_back(std::move(item));
+    }
+    controller->InvalidateSignatures(false);
+    return entry;
+}
+
+TSISFileDescription &TFileStoreBatch::Add(
+    TSISInstallBlock &block, const QString &target, quint32 operation, QIODevice &stream)
+{
+    TSISFileDescription &entry = Add(block, target, operation, QString());
+    if (!m_state->items.empty() && m_state->items.back().entry == &entry)
+        m_state->items.back().source.device = &stream;
+    return entry;
+}
+
+void TFileStoreBatch::Store()
+{
+    Store(WorkerThreads());
+}
+
+void TFileStoreBatch::Store(int threads)
+{
+    State &s = *m_state;
+    if (s.items.empty())
+        return;
+    try {
+        s.plan(threads);
+        if (QIODevice *source = s.contents.SourceStream())
+            s.writeAt = source->size();
+        TOrderedWork work;
+        work.count = int(s.pieces.size());
+        work.budget = kInFlightBudget;
+        work.weight = [&s](int i) { return s.pieces[size_t(i)].weight; };
+        work.produce = [&s](int i) { s.produce(s.pieces[size_t(i)]); };
+        work.consume = [&s](int i) { s.consume(s.pieces[size_t(i)]); };
+        RunOrdered(work, threads);
+    } catch (...) {
+        s.removeUnstored();
+        throw;
+    }
+    s.items.clear();
+    s.pieces.clear();
+    // Other edits may follow before the next batch: its tables are made afresh.
+    s.indexes.clear();
+}

@@ -63,6 +63,8 @@ TColourList::TColourList(const QString &name, QWidget *parent)
     setMouseTracking(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(false);
+    setResizeMode(QListView::Adjust);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_change = m_menu->addAction(QStringLiteral("Change..."));
     m_change->setObjectName(QStringLiteral("SkinColorsListMenuChangeItem"));
     m_change->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));

@@ -123,7 +123,7 @@ void TSkinColorsTab::Refresh()
         QString second = SkinColorHexText(row.Colour);
         if (ids) {
             first = QStringLiteral("%1. %2").arg(row.Index + 1).arg(first);
-            second += QStringLiteral("    ") + SkinColorIDsText(row);
+            second += u'\n' + SkinColorIDsText(row);
         }
         m_list->AddRow(first + u'\n' + second, QColor(row.Colour), editable && row.Changeable);
         if (keep >= 0 && row.Table == kept.Table && row.Index == kept.Index)

@@ -6,6 +6,7 @@
 #include "formats/aknskindesc.h"
 #include "formats/skinitems.h"
 #include "formats/tst_skinfixture.h"
+#include "skindialogfixture.h"
 #include "support/fakeframeimages.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
@@ -26,6 +27,7 @@
 #include <QtTest>
 
 using namespace skinfixture;
+using namespace uitest;
 
 namespace {
 
@@ -69,27 +71,6 @@ QStringList listTexts(const QListWidget *list)
     for (int i = 0; i < list->count(); ++i)
         texts << list->item(i)->text();
     return texts;
-}
-
-QStringList frameRows(const QTreeWidget *tree)
-{
-    QStringList rows;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = tree->topLevelItem(i);
-        rows << item->text(0) + u'|' + item->text(1) + u'|' + item->text(2);
-    }
-    return rows;
-}
-
-// Confirms the colour dialog with a colour.
-void chooseColour(QColor colour)
-{
-    WhenModal(QStringLiteral("SkinColourDialog"), [colour](QWidget *modal) {
-        auto *dialog = qobject_cast<QColorDialog *>(modal);
-        QVERIFY(dialog);
-        dialog->setCurrentColor(colour);
-        dialog->accept();
-    });
 }
 
 } // namespace

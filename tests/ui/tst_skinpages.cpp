@@ -7,9 +7,9 @@
 #include "app/projectnotify.h"
 #include "app/skinsession.h"
 #include "formats/aknskindesc.h"
-#include "mainwindowfixture.h"
 #include "sis/contentstree.h"
 #include "sis/sisfile.h"
+#include "skinpagefixture.h"
 #include "support/formatsbmp.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
@@ -64,36 +64,6 @@ QByteArray readFile(const QString &path)
     if (!entry || !window.Package()->Contents().ExtractEntry(*entry, dir.filePath(QStringLiteral("entry"))))
         return {};
     return readFile(dir.filePath(QStringLiteral("entry")));
-}
-
-// Opens the SKN of the package in the contents window from the file list ("View details"), runs
-// check while it is shown and closes it with Close (unless check closed it).
-bool viewSkin(TMainF &window, const std::function<void(TFileContF &, TSkinPage &)> &check)
-{
-    const QStringList titles = FileTitles(window);
-    int row = -1;
-    for (int i = 0; i < titles.size(); ++i)
-        if (titles.at(i).endsWith(QStringLiteral(".skn"), Qt::CaseInsensitive))
-            row = i;
-    if (row < 0)
-        return false;
-    window.FileList()->clearSelection();
-    window.FileList()->setCurrentIndex(window.FileModel()->index(row));
-    bool shown = false;
-    WhenModal(QStringLiteral("FileContF"), [&](QWidget *modal) {
-        auto *contents = qobject_cast<TFileContF *>(modal);
-        auto *page = contents ? qobject_cast<TSkinPage *>(contents->Page()) : nullptr;
-        if (!page)
-            return;
-        shown = true;
-        check(*contents, *page);
-        if (contents->isVisible())
-            click(contents, "CloseBtn");
-        if (contents->isVisible())
-            contents->reject();
-    });
-    window.findChild<QPushButton *>("ViewDetailsBtn")->click();
-    return shown;
 }
 
 // The temporary copies of skin images left in the temporary folder.

@@ -2,7 +2,9 @@
 // built in memory: groups offered, a colour changed through the colour dialog (by Ctrl+R and by a
 // click on the swatch), OK and Cancel; frames added, replaced, timed and deleted, the play mode.
 
+#include "app/filecontents.h"
 #include "app/skincolorsync.h"
+#include "app/skinsession.h"
 #include "formats/aknskindesc.h"
 #include "formats/skinitems.h"
 #include "formats/tst_skinfixture.h"
@@ -17,6 +19,7 @@
 #include "ui/framegraphicsdialog.h"
 #include "ui/linklabel.h"
 #include "ui/skincolorsdialog.h"
+#include "ui/skincolorstab.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -87,6 +90,8 @@ private Q_SLOTS:
     void colourGroupsCancelled();
     void animationFramesEdited();
     void frameGraphicsChecks();
+    void colourTabWithoutDatabase_data();
+    void colourTabWithoutDatabase();
 };
 
 void TestSkinColorDialogs::colourGroupsOfferedAndAdded()
@@ -267,6 +272,40 @@ void TestSkinColorDialogs::frameGraphicsChecks()
     const QString noFile = QStringLiteral("Graphics file of the frame either not found or not specified");
     QCOMPARE(TDialogs::TakeMessages(),
         QStringList({ noFile, QStringLiteral("Select image entry of the frame"), noFile }));
+}
+
+void TestSkinColorDialogs::colourTabWithoutDatabase_data()
+{
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("edit mode") << true;
+    QTest::newRow("view mode") << false;
+}
+
+// A loose skin without a database: every colour is unknown; in edit mode "Add colour groups" says
+// why it cannot offer anything, in view mode nothing can change.
+void TestSkinColorDialogs::colourTabWithoutDatabase()
+{
+    QFETCH(bool, editable);
+    QBuffer stream;
+    stream.setData(skin(list({ colorTable(kMajor, 0x3300, { 0x112233, 0x445566 }) })));
+    QVERIFY(stream.open(QIODevice::ReadWrite));
+    TFileContents file(stream, nullptr, editable);
+    TSkinSession session(file, nullptr, QDir::tempPath(), nullptr);
+    TSkinColorsTab tab(session, nullptr);
+    tab.resize(560, 400);
+    tab.show();
+    QCOMPARE(tab.List()->count(), 2);
+    QCOMPARE(tab.List()->item(1)->text(), QStringLiteral("Unknown colour\n#665544"));
+    QCOMPARE(tab.List()->RowChangeable(1), editable);
+    QCOMPARE(tab.findChild<TLinkLabel *>("AddSkinColorsL")->isEnabled(), editable);
+    SaveScreenshot(&tab, QStringLiteral("skincolorstab-nodatabase-") + (editable ? "edit" : "view"));
+    tab.AddColourGroups();
+    QCOMPARE(TDialogs::TakeMessages(),
+        editable
+            ? QStringList { "The skin items database could not be loaded, so no colour groups are known. "
+                            "Colour groups cannot be added" }
+            : QStringList());
+    QVERIFY(!file.Modified());
 }
 
 QTEST_MAIN(TestSkinColorDialogs)

@@ -1,5 +1,7 @@
 #include "base/error.h"
+#include "base/positionalread.h"
 #include "base/safefolder.h"
+#include "base/workers.h"
 #include "sis/contents.h"
 #include "sis/contentstree.h"
 #include "sis/controller.h"
@@ -11,6 +13,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <optional>
 
 TExtractionTarget::TExtractionTarget(const TSISDataExtractStruct &settings)
     : m_folder(settings.root.isEmpty() ? settings.path : settings.root)
@@ -43,32 +46,64 @@ QStringList TSISPackageContents::ExtractEntries(
     QStringList written;
     QStringList failures;
     TSafeFolder target(folder);
-    TNameSet names;
     qint64 total = 0;
     for (const TSISFileDescription *entry : entries)
         total += qint64(entry->Length);
     if (Progress)
         Progress->Started(QStringLiteral("Extracting"), total);
-    qint64 done = 0;
+    // Named first, in order; then written on the workers and reported in the same order.
+    struct Planned
+    {
+        TSISFileDescription *entry;
+        TSISController *controller;
+        QString name;
+        bool written = false;
+    };
+    std::vector<Planned> planned;
+    TNameSet names;
     for (TSISFileDescription *entry : entries) {
         TSISController *controller = OwningController(*entry);
         if (!m_source || !controller || entry->Operation == FileOperation::Null)
             continue;
         // Language variants of one target keep their language in the name (.r01, _02).
-        QString name = QFileInfo(ExtractionHostName(*entry)).fileName();
-        name = names.Take(name.isEmpty() ? QStringLiteral("file") : name, controller->AbsoluteDataIndex(),
-            entry->FileIndex);
-        try {
-            if (m_data.ExtractFile(*m_source, controller, target, name, entry->FileIndex, entry))
-                written << target.Root() + name;
-        } catch (const QuillboxError &error) {
-            if (!failures.contains(error.message()))
-                failures << error.message();
-        }
-        done += qint64(entry->Length);
-        if (Progress)
-            Progress->Progressed(done);
+        const QString name = QFileInfo(ExtractionHostName(*entry)).fileName();
+        planned.push_back({ entry, controller,
+            names.Take(name.isEmpty() ? QStringLiteral("file") : name, controller->AbsoluteDataIndex(),
+                entry->FileIndex) });
     }
+    std::optional<TPositionalSource> source;
+    if (m_source)
+        source.emplace(*m_source);
+    qint64 done = 0;
+    RunInOrder(
+        int(planned.size()),
+        [&](int i) {
+            Planned &file = planned[size_t(i)];
+            file.written = m_data.WriteFile(
+                *source, file.controller, target, file.name, file.entry->FileIndex, file.entry);
+        },
+        [&](int i, std::exception_ptr error) {
+            const Planned &file = planned[size_t(i)];
+            if (error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const QuillboxError &failure) {
+                    if (!failures.contains(failure.message()))
+                        failures << failure.message();
+                }
+            } else if (file.written) {
+                written << target.Root() + file.name;
+                if (m_data.OnFileExtraction)
+                    m_data.OnFileExtraction(file.entry, target.Root() + file.name);
+            }
+            done += qint64(file.entry->Length);
+            if (Progress)
+                Progress->Progressed(done);
+        },
+        [&](int) {
+            if (Progress)
+                Progress->Waiting();
+        });
     if (Progress)
         Progress->Finished();
     if (failed)

@@ -5,9 +5,11 @@
 
 #include "base/error.h"
 #include "base/safefolder.h"
+#include "base/workers.h"
 #include "sis/contents.h"
 #include "sis/dataprogress.h"
 #include "sis/extractplan.h"
+#include "sis/installblock.h"
 #include "sis/sisfile.h"
 #include "support/filesizelimit.h"
 #include "support/sispackagebuilder.h"
@@ -196,6 +198,39 @@ private Q_SLOTS:
         }
         if (scene == QStringLiteral("links"))
             QCOMPARE(filesBelow(work.filePath(QStringLiteral("t5/outside"))), QStringList());
+    }
+
+    // Chosen entries side by side in one folder, as the window extracts them.
+    void chosenEntriesOnAnyThreadCount()
+    {
+        QTemporaryDir work;
+        const QString package = work.filePath(QStringLiteral("mixed.sis"));
+        WriteBytes(package, mixedPackage());
+        const auto run = [&](int threads) {
+            SetWorkerThreads(threads);
+            QFile source(package);
+            source.open(QIODevice::ReadOnly);
+            TSISFile sis;
+            sis.LoadFromStream(source, 0);
+            Recorder progress;
+            sis.Contents().Progress = &progress;
+            QList<TSISFileDescription *> entries;
+            TSISInstallBlock &block = sis.Contents().Controller().InstallBlock;
+            for (int i = 0; i < block.Files.Count(); ++i)
+                entries << &block.Files.Item(i);
+            const QString folder = work.filePath(QStringLiteral("chosen%1").arg(threads));
+            Outcome outcome;
+            QStringList written = sis.Contents().ExtractEntries(entries, folder, &outcome.failures);
+            written.replaceInStrings(folder, QString());
+            outcome.events = progress.events + written;
+            outcome.files = filesBelow(folder);
+            return outcome;
+        };
+        const auto restore = qScopeGuard([] { SetWorkerThreads(0); });
+        const Outcome one = run(1);
+        QCOMPARE(one.failures.size(), 2);
+        QCOMPARE(one.files.size(), 38);
+        QCOMPARE(run(5), one);
     }
 
     // A file planned where another needs a folder: the first of the two in the plan wins, as

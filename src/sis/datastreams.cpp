@@ -2,11 +2,16 @@
 
 #include "base/error.h"
 #include "base/positionalread.h"
+#include "base/workers.h"
 
 #include <QBuffer>
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <openssl/evp.h>
+#include <thread>
 #include <zlib.h>
 
 namespace {
@@ -66,6 +71,86 @@ QByteArray finalSha1(EVP_MD_CTX *context)
     return digest;
 }
 
+// Hashes and writes a large file's bytes on a thread of its own while the caller inflates the
+// next ones; at most a few chunks wait between the two.
+class HashWriter
+{
+public:
+    HashWriter(EVP_MD_CTX *sha1, QIODevice *out)
+        : m_sha1(sha1)
+        , m_out(out)
+        , m_thread([this] { run(); })
+    {
+    }
+    ~HashWriter() { Drain(); }
+    HashWriter(const HashWriter &) = delete;
+    HashWriter &operator=(const HashWriter &) = delete;
+
+    // False once a write has failed.
+    bool Push(const char *data, qint64 n)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_changed.wait(guard, [&] { return m_queue.size() < kWaiting || m_failed; });
+        if (m_failed)
+            return false;
+        m_queue.emplace_back(data, qsizetype(n));
+        m_changed.notify_all();
+        return true;
+    }
+    // Waits until every byte is hashed and written; false when a write failed.
+    bool Drain()
+    {
+        {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            m_closed = true;
+        }
+        m_changed.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+        return !m_failed;
+    }
+
+private:
+    static constexpr size_t kWaiting = 4;
+
+    void run()
+    {
+        for (;;) {
+            QByteArray chunk;
+            {
+                std::unique_lock<std::mutex> guard(m_lock);
+                m_changed.wait(guard, [&] { return !m_queue.empty() || m_closed; });
+                if (m_queue.empty())
+                    return;
+                chunk = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            m_changed.notify_all();
+            if (m_sha1)
+                EVP_DigestUpdate(m_sha1, chunk.constData(), size_t(chunk.size()));
+            if (m_out && m_out->write(chunk) != chunk.size()) {
+                const std::lock_guard<std::mutex> guard(m_lock);
+                m_failed = true;
+                m_queue.clear();
+                m_changed.notify_all();
+                return;
+            }
+        }
+    }
+
+    EVP_MD_CTX *m_sha1;
+    QIODevice *m_out;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<QByteArray> m_queue;
+    bool m_closed = false;
+    bool m_failed = false;
+    std::thread m_thread; // last: starts once the rest is ready
+};
+
+// Files from this size on are hashed and written beside their inflating when threads are there.
+constexpr quint64 kHashWriterFrom = 4 * 1024 * 1024;
+
 } // namespace
 
 struct TDataCheck::State
@@ -82,6 +167,7 @@ struct TDataCheck::State
     InflateGuard inflater;
     bool ended = false;
     std::unique_ptr<char[]> buffer;
+    std::unique_ptr<HashWriter> writer; // last: ends before the hash and the buffer go
 };
 
 TDataCheck::TDataCheck(
@@ -106,6 +192,8 @@ TDataCheck::TDataCheck(
         // A small file needs no large buffer; output beyond the declared size is damage anyway.
         s.bufferSize = qint64(std::clamp<quint64>(size, 4096, quint64(kReadChunk)));
         s.buffer = std::make_unique<char[]>(size_t(s.bufferSize));
+        if (size >= kHashWriterFrom && WorkerThreads() > 1 && (s.sha1 || s.out))
+            s.writer = std::make_unique<HashWriter>(s.sha1.get(), s.out);
     }
 }
 
@@ -113,6 +201,9 @@ TDataCheck::~TDataCheck() = default;
 
 void TDataCheck::Damaged() const
 {
+    // A write that failed on the bytes before the damage is what one thread would have met first.
+    if (m_state->writer && !m_state->writer->Drain())
+        throwError(kWriteErrorMessage);
     throwError(DamagedDataMessage(m_state->name));
 }
 
@@ -124,6 +215,11 @@ void TDataCheck::emitBytes(const char *data, qint64 n)
     if (quint64(n) > s.size - s.produced)
         Damaged();
     s.produced += quint64(n);
+    if (s.writer) {
+        if (!s.writer->Push(data, n))
+            throwError(kWriteErrorMessage);
+        return;
+    }
     if (s.sha1)
         EVP_DigestUpdate(s.sha1.get(), data, size_t(n));
     if (s.out)
@@ -172,6 +268,8 @@ void TDataCheck::Finish()
     const bool empty = s.size == 0 && s.fed == 0;
     if ((s.algorithm == 1 && !s.ended && !empty) || s.produced != s.size)
         Damaged();
+    if (s.writer && !s.writer->Drain())
+        throwError(kWriteErrorMessage);
     if (s.sha1 && finalSha1(s.sha1.get()) != s.digest)
         Damaged();
 }

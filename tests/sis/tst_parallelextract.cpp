@@ -31,10 +31,10 @@ File file(const QString &target, quint32 index)
     return { target, {}, 1, 0, index, 0 };
 }
 
-// 40 files in four folders, compressed and stored, small and a few over the read chunk; two of
-// them damaged, two targets that differ only in case, and an embedded package installing a file
-// the top one installs too.
-QByteArray mixedPackage()
+// 40 files in four folders, compressed and stored, small and a few over the read chunk, and two
+// large ones; three of them damaged, two targets that differ only in case, and an embedded
+// package installing a file the top one installs too.
+QByteArray makeMixedPackage()
 {
     Controller top;
     top.names = { QStringLiteral("Mixed") };
@@ -54,6 +54,16 @@ QByteArray mixedPackage()
         top.block.files.push_back(
             file(QStringLiteral("!:\\data\\f%1\\file%2.dat").arg(i % 4).arg(i), quint32(i)));
     }
+    // Two large files, hashed and written beside their inflating; the second damaged half-way.
+    for (int i = 40; i < 42; ++i) {
+        FileData data { Noise(5 * 1024 * 1024, quint32(i + 1)), true };
+        if (i == 41) {
+            data.stored = Zlib(data.bytes);
+            (*data.stored)[data.stored->size() / 2] = char((*data.stored)[data.stored->size() / 2] ^ 0x33);
+        }
+        top.data.push_back(data);
+        top.block.files.push_back(file(QStringLiteral("!:\\data\\large%1.dat").arg(i), quint32(i)));
+    }
     top.block.files[5].target = QStringLiteral("!:\\data\\f1\\SAME.dat");
     top.block.files[9].target = QStringLiteral("!:\\data\\f1\\same.dat");
     Controller inner;
@@ -62,6 +72,12 @@ QByteArray mixedPackage()
     inner.block.files.push_back(file(QStringLiteral("!:\\data\\f0\\file0.dat"), 0));
     top.block.embedded.push_back(inner);
     return Package(top);
+}
+
+QByteArray mixedPackage()
+{
+    static const QByteArray bytes = makeMixedPackage();
+    return bytes;
 }
 
 class Recorder : public TDataProgress
@@ -169,10 +185,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("scene");
         QTest::addColumn<int>("failures");
-        QTest::newRow("empty folder") << QStringLiteral("empty") << 2;
-        QTest::newRow("old files in place") << QStringLiteral("old files") << 2;
-        QTest::newRow("links planted") << QStringLiteral("links") << 4;
-        QTest::newRow("full disk") << QStringLiteral("full disk") << 6;
+        QTest::newRow("empty folder") << QStringLiteral("empty") << 3;
+        QTest::newRow("old files in place") << QStringLiteral("old files") << 3;
+        QTest::newRow("links planted") << QStringLiteral("links") << 5;
+        QTest::newRow("full disk") << QStringLiteral("full disk") << 8;
     }
     void sameOutcomeOnAnyThreadCount()
     {
@@ -228,8 +244,8 @@ private Q_SLOTS:
         };
         const auto restore = qScopeGuard([] { SetWorkerThreads(0); });
         const Outcome one = run(1);
-        QCOMPARE(one.failures.size(), 2);
-        QCOMPARE(one.files.size(), 38);
+        QCOMPARE(one.failures.size(), 3);
+        QCOMPARE(one.files.size(), 39);
         QCOMPARE(run(5), one);
     }
 

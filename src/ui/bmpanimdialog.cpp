@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -290,21 +291,23 @@ void TBmpAnimManF::SetFrameTime()
 
 bool TBmpAnimManF::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_frames && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool plain = key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier;
-        if (plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            SetFrameTime();
-            return true;
-        }
-        if (plain && key->key() == Qt::Key_Delete) {
-            DeleteFrame();
-            return true;
-        }
-        if (key->key() == Qt::Key_R && key->modifiers() == Qt::ControlModifier) {
-            ReplaceFrame();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
+    const bool press = event->type() == QEvent::KeyPress;
+    if (watched != m_frames || (!press && event->type() != QEvent::ShortcutOverride))
+        return QDialog::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    std::function<void()> task;
+    if (modifiers == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter))
+        task = [this] { SetFrameTime(); };
+    else if (modifiers == Qt::NoModifier && key->key() == Qt::Key_Delete)
+        task = [this] { DeleteFrame(); };
+    else if (modifiers == Qt::ControlModifier && key->key() == Qt::Key_R)
+        task = [this] { ReplaceFrame(); };
+    if (!task)
+        return QDialog::eventFilter(watched, event);
+    // The list's keys win over the window's shortcuts; they run on the key press itself.
+    event->accept();
+    if (press)
+        task();
+    return true;
 }

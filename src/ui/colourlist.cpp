@@ -137,11 +137,27 @@ void TColourList::mouseDoubleClickEvent(QMouseEvent *event)
         requestChange();
 }
 
+bool TColourList::isChangeKey(const QKeyEvent &key)
+{
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return (enter && modifiers == Qt::NoModifier)
+        || (key.key() == Qt::Key_R && modifiers == Qt::ControlModifier);
+}
+
+bool TColourList::event(QEvent *event)
+{
+    // The list's own keys win over shortcuts of the window (a default button, another list's menu).
+    if (event->type() == QEvent::ShortcutOverride && isChangeKey(*static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QListWidget::event(event);
+}
+
 void TColourList::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if ((enter && event->modifiers() == Qt::NoModifier)
-        || (event->key() == Qt::Key_R && event->modifiers() == Qt::ControlModifier)) {
+    if (isChangeKey(*event)) {
         requestChange();
         event->accept();
         return;

@@ -8,6 +8,7 @@
 #include <QListWidget>
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 
 class TColourList : public QListWidget
@@ -32,6 +33,7 @@ Q_SIGNALS:
     void ClearRequested(int row);
 
 protected:
+    bool event(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -39,6 +41,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    static bool isChangeKey(const QKeyEvent &key);
     void requestChange();
     bool overSwatch(const QPoint &pos) const;
 

@@ -120,6 +120,7 @@ void TestSkinColorDialogs::colourGroupsOfferedAndAdded()
         QTest::mouseClick(colours->viewport(), Qt::LeftButton, {}, swatch.center());
         QCOMPARE(dialog.GroupList()->item(0)->checkState(), Qt::Checked);
         colours->setCurrentRow(2);
+        colours->setFocus();
         chooseColour(QColor(0xAB, 0xCD, 0xEF));
         QTest::keyClick(colours, Qt::Key_R, Qt::ControlModifier);
         QCOMPARE(colours->item(2)->data(TColourList::kColourRole).value<QColor>(), QColor(0xAB, 0xCD, 0xEF));

@@ -112,6 +112,8 @@ private Q_SLOTS:
     }
 
     void editColoursAndAnimationThenReopen();
+    void colourChangeSurvivesSave_data();
+    void colourChangeSurvivesSave();
 };
 
 void TestSkinColorsTab::editColoursAndAnimationThenReopen()
@@ -283,6 +285,58 @@ void TestSkinColorsTab::editColoursAndAnimationThenReopen()
             click(&dialog, "CloseBtn");
         });
         QVERIFY(!dialog.Execute(session, animation));
+    }));
+}
+
+void TestSkinColorsTab::colourChangeSurvivesSave_data()
+{
+    QTest::addColumn<QString>("package");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("FakeCalls bollywood theme") << QStringLiteral(
+        "sis/DrJukka__Symbian_Codes/Y_Apps__FakeCalls__themes_for_testing__bollywood_ntv4zswe.sis")
+                                               << 140;
+    QTest::newRow("platform theme, second build") << QStringLiteral(
+        "sis/SymbianSource__oss.FCL.sf.mw.uiresources/skins__Symbian__srcdata__themepackage~2.sis")
+                                                  << 220;
+}
+
+// The last colour of the list changed by a click on its swatch; saved and opened again.
+void TestSkinColorsTab::colourChangeSurvivesSave()
+{
+    QFETCH(QString, package);
+    QFETCH(int, rows);
+    const QString path = CopyCorpus(package, m_work);
+    TMainF window;
+    QVERIFY(ShowPackageFiles(window, path));
+    window.EditPackage();
+    TDialogs::TakeMessages();
+    TSkinColorRow changed;
+    QVERIFY(viewSkin(window, [&](TFileContF &contents, TSkinPage &page) {
+        page.Tabs()->setCurrentWidget(page.ColorsTab());
+        TSkinColorsTab &tab = *page.ColorsTab();
+        TColourList *list = tab.List();
+        QCOMPARE(list->count(), rows);
+        const int last = list->count() - 1;
+        list->scrollToItem(list->item(last));
+        changed = tab.ShownRow(last);
+        chooseColour(QColor(0x0A, 0x0B, 0x0C));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->SwatchRectOf(last).center());
+        QCOMPARE(tableColour(page.Session(), changed.Table.Minor, changed.Index), qRgb(0x0A, 0x0B, 0x0C));
+        SaveScreenshot(&contents,
+            QStringLiteral("skincolorstab-changed-")
+                + QString::fromLatin1(QTest::currentDataTag()).section(u' ', 0, 0));
+    }));
+    QVERIFY(ProjectNotify().Modified());
+    const QString saved = m_work + QStringLiteral("/colour-edited.sis");
+    QFile::remove(saved);
+    TDialogs::QueuePath(saved, 1);
+    QVERIFY(window.SavePackageAs());
+    TMainF reopened;
+    QVERIFY(ShowPackageFiles(reopened, saved));
+    QVERIFY(viewSkin(reopened, [&](TFileContF &, TSkinPage &page) {
+        QCOMPARE(page.Session().MifError(), QString());
+        QCOMPARE(page.Session().MbmError(), QString());
+        QCOMPARE(tableColour(page.Session(), changed.Table.Minor, changed.Index), qRgb(0x0A, 0x0B, 0x0C));
     }));
 }
 

@@ -1,5 +1,6 @@
 #include "base/orderedwork.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -30,15 +31,10 @@ public:
     void consumeAll()
     {
         for (int i = 0; i < m_work.count; ++i) {
-            {
-                std::unique_lock<std::mutex> lock(m_lock);
-                m_consumerWakes.wait(lock, [&] { return m_done[size_t(i)]; });
-            }
-            if (m_errors[size_t(i)]) {
-                stop();
-                std::rethrow_exception(m_errors[size_t(i)]);
-            }
             try {
+                waitFor(i);
+                if (m_errors[size_t(i)])
+                    std::rethrow_exception(m_errors[size_t(i)]);
                 m_work.consume(i);
             } catch (...) {
                 stop();
@@ -59,6 +55,21 @@ public:
     }
 
 private:
+    void waitFor(int i)
+    {
+        const auto done = [&] { return bool(m_done[size_t(i)]); };
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (!m_work.waiting) {
+            m_consumerWakes.wait(lock, done);
+            return;
+        }
+        while (!m_consumerWakes.wait_for(lock, std::chrono::milliseconds(20), done)) {
+            lock.unlock();
+            m_work.waiting();
+            lock.lock();
+        }
+    }
+
     bool mayStart() const
     {
         return m_next < m_work.count && (m_held == 0 || m_held + m_work.weight(m_next) <= m_work.budget);

@@ -1,12 +1,16 @@
 #include "base/stream.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace le {
 
 namespace {
 constexpr qint64 kChunk = 32 * 1024;
-}
+// Copies longer than a chunk (file data when a package is saved or rebuilt) go in slices of this
+// size: a large file then costs few system calls.
+constexpr qint64 kLargeChunk = 256 * 1024;
+} // namespace
 
 qint64 bytesLeft(const QIODevice &device)
 {
@@ -51,9 +55,17 @@ void writeZeros(QIODevice &device, qint64 n)
 
 bool copyBytes(QIODevice &from, QIODevice &to, qint64 n)
 {
-    char buffer[kChunk];
+    char small[kChunk];
+    std::unique_ptr<char[]> large;
+    char *buffer = small;
+    qint64 chunk = kChunk;
+    if (n > kChunk) {
+        large = std::make_unique_for_overwrite<char[]>(size_t(kLargeChunk));
+        buffer = large.get();
+        chunk = kLargeChunk;
+    }
     while (n > 0) {
-        const qint64 got = from.read(buffer, std::min(n, kChunk));
+        const qint64 got = from.read(buffer, std::min(n, chunk));
         if (got <= 0)
             return false;
         if (to.write(buffer, got) != got)

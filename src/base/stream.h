@@ -70,7 +70,8 @@ QByteArray readBytesAvailable(QIODevice &device, qint64 n);
 void writeBytes(QIODevice &device, QByteArrayView bytes);
 void writeZeros(QIODevice &device, qint64 n);
 
-// Copies n bytes in 32 KB chunks; false when the source ends early or a write fails.
+// Copies n bytes in chunks of 32 kB (256 kB for long copies); false when the source ends early or a write
+// fails.
 bool copyBytes(QIODevice &from, QIODevice &to, qint64 n);
 
 } // namespace le

@@ -572,7 +572,8 @@ TSISCollectionItem &TSISCollection::Items(int index) const
 
 int TSISCollection::IndexOf(const TSISCollectionItem *item) const
 {
-    for (size_t i = 0; i < m_items.size(); ++i)
+    // From the end: the item looked for is most often one just added.
+    for (size_t i = m_items.size(); i-- > 0;)
         if (m_items[i].get() == item)
             return int(i);
     return -1;

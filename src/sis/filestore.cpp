@@ -536,6 +536,8 @@ void TFileStoreBatch::Store(int threads)
         work.weight = [&s](int i) { return s.pieces[size_t(i)].weight; };
         work.produce = [&s](int i) { s.produce(s.pieces[size_t(i)]); };
         work.consume = [&s](int i) { s.consume(s.pieces[size_t(i)]); };
+        if (TDataProgress *progress = s.contents.Progress)
+            work.waiting = [progress] { progress->Waiting(); };
         RunOrdered(work, threads);
     } catch (...) {
         s.removeUnstored();

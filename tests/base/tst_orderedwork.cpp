@@ -119,6 +119,29 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, RunOrdered(work, 4));
         QVERIFY(produced.load() < 1000);
     }
+
+    // While a slow item runs the waiting hook is called, and stopping there ends the work.
+    void waitingMayStopTheWork()
+    {
+        int waits = 0;
+        std::vector<int> consumed;
+        TOrderedWork work;
+        work.count = 50;
+        work.budget = 1000;
+        work.weight = [](int) { return qint64(1); };
+        work.produce = [](int i) {
+            if (i == 3)
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        };
+        work.consume = [&](int i) { consumed.push_back(i); };
+        work.waiting = [&] {
+            if (++waits == 2)
+                throw std::runtime_error("cancelled");
+        };
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, RunOrdered(work, 2));
+        QCOMPARE(waits, 2);
+        QCOMPARE(int(consumed.size()), 3);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestOrderedWork)

@@ -5,7 +5,8 @@
 // build, and whether the one-thread and the many-thread packages are byte-identical.
 //
 //   bench_build [--runs N] [--threads N]  the table (5 runs, every core by default)
-//   bench_build --build SCRIPT OUT N      one build with N threads (for perf, /usr/bin/time -v)
+//   bench_build --build SCRIPT OUT N [--peak]  one build with N threads (for perf, time -v);
+//                                         --peak prints the peak resident memory in kB
 //   bench_build --generate                make the source folders, print their scripts
 //   bench_build --benchmark_filter=...    the same builds under Google Benchmark
 
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -27,9 +29,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -54,26 +53,30 @@ double medianMs(int runs, const std::function<void()> &work)
     return times[times.size() / 2];
 }
 
-// Peak resident memory of this program building once in a child process, in MB.
+// Peak resident memory of this program building once in a child process, in MB: the child
+// reports its own high-water mark, which starts afresh with the program it runs.
 double childPeakMb(const QString &script, int threads)
 {
-    const QByteArray self = QCoreApplication::applicationFilePath().toLocal8Bit();
-    const QByteArray scriptPath = script.toLocal8Bit();
-    const QByteArray output = (QDir::tempPath() + QStringLiteral("/quillbox-bench-child.sis")).toLocal8Bit();
-    const QByteArray count = QByteArray::number(threads);
-    const pid_t child = fork();
-    if (child == 0) {
-        execl(self.constData(), self.constData(), "--build", scriptPath.constData(), output.constData(),
-            count.constData(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage {};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status)
-        || WEXITSTATUS(status) != 0)
+    QProcess child;
+    const QString output = QDir::tempPath() + QStringLiteral("/quillbox-bench-child.sis");
+    child.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral("--build"), script, output, QString::number(threads), QStringLiteral("--peak") });
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
         return -1;
-    QFile::remove(QString::fromLocal8Bit(output));
-    return double(usage.ru_maxrss) / 1024.0;
+    QFile::remove(output);
+    return child.readAllStandardOutput().trimmed().toDouble() / 1024.0;
+}
+
+// VmHWM of this process in kB.
+qint64 peakKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
 }
 
 // The package bytes with the creation time, the one thing two builds may differ in, fixed.
@@ -238,8 +241,10 @@ BENCHMARK_CAPTURE(BM_Build, tiny_files, tinyScript)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc == 5 && std::strcmp(argv[1], "--build") == 0) {
+    if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "--build") == 0) {
         buildOnce(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), std::atoi(argv[4]));
+        if (argc == 6)
+            std::printf("%lld\n", peakKb());
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--generate") == 0) {

@@ -5,6 +5,7 @@
 #include "formats/skinitems.h"
 #include "ui/colourlist.h"
 #include "ui/dialogs.h"
+#include "ui/progress.h"
 #include "ui/skincolourchooser.h"
 
 #include <QDialogButtonBox>
@@ -87,7 +88,10 @@ bool TSknColorsF::Execute(TColorTable &tables, const TSkinItemsDatabase &databas
     bool added = false;
     if (exec() == QDialog::Accepted) {
         QString error;
-        added = m_groups->Apply(&error);
+        {
+            TWaitCursor wait;
+            added = m_groups->Apply(&error);
+        }
         if (!error.isEmpty())
             TDialogs::ShowError(parentWidget(), error);
     }

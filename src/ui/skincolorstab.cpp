@@ -26,8 +26,8 @@ constexpr int kNodeRole = Qt::UserRole + 1;
 
 QString unknownColourText()
 {
-    // 92 names this text elsewhere; the signing dialog's message holds that number here.
-    return MessageText(170, QStringLiteral("Unknown colour"));
+    // A caption text: message 92 is the signing dialog's.
+    return CaptionText(92, QStringLiteral("Unknown colour"));
 }
 
 } // namespace

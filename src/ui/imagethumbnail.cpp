@@ -1,5 +1,6 @@
 #include "ui/imagethumbnail.h"
 
+#include "app/skinappicons.h"
 #include "formats/mif.h"
 
 #include <QImage>
@@ -47,4 +48,11 @@ QPixmap ImageThumbnail(const QByteArray &bytes, quint8 mifKind, int size)
         return {};
     return centred(image.size(), size,
         [&](QPainter &painter, const QRectF &target) { painter.drawImage(target, image); });
+}
+
+QPixmap SkinImageThumbnail(TSkinSession &session, int mifIndex, int size)
+{
+    quint8 kind = 0;
+    const QByteArray bytes = SkinImageBytes(session, mifIndex, kind);
+    return ImageThumbnail(bytes, kind, size);
 }

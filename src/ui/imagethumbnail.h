@@ -8,3 +8,7 @@
 #include <QPixmap>
 
 QPixmap ImageThumbnail(const QByteArray &bytes, quint8 mifKind, int size);
+
+class TSkinSession;
+// The picture of a skin's MIF entry: its data, or the MBM bitmap a link names; null when none.
+QPixmap SkinImageThumbnail(TSkinSession &session, int mifIndex, int size);

@@ -1,9 +1,20 @@
 #pragma once
 
-// The "Application icons" tab of the skin page.
+// The "Application icons" tab of the skin page: the tasks, a search filter, the count of icons and
+// the owner-drawn list of the skin's application icons (UID, MIF entry name, application name and
+// a picture of the icon), with its context menu. Adding and replacing go through the application
+// icon dialog; failures are shown to the user.
 
+#include "app/skinappicons.h"
+
+#include <QList>
 #include <QWidget>
 
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class TLinkLabel;
 class TSkinSession;
 
 class TSkinAppIconsTab : public QWidget
@@ -12,6 +23,32 @@ class TSkinAppIconsTab : public QWidget
 public:
     TSkinAppIconsTab(TSkinSession &session, QWidget *parent);
 
+    void AddIcon();
+    void ReplaceIcon();
+    void DeleteIcons();
+    void ExtractImages();
+    // The context menu of the selection, built afresh (the caller owns it).
+    QMenu *CreateContextMenu(QWidget *parent);
+
+    QListWidget *List() const { return m_list; }
+    QLineEdit *FilterEdit() const { return m_filter; }
+    QLabel *CountLabel() const { return m_count; }
+    QList<TAppIcon *> SelectedIcons() const;
+    void SelectIcon(const TAppIcon *icon);
+    // Lists the icons again from the skin (after a change made elsewhere).
+    void Refill();
+
 private:
+    void fill(const QList<const TAppIcon *> &select = {});
+    void updateTasks();
+    void edit(TAppIcon *icon);
+
     TSkinSession &m_session;
+    QList<TAppIconRow> m_rows;
+    TLinkLabel *m_add = nullptr;
+    TLinkLabel *m_replace = nullptr;
+    TLinkLabel *m_delete = nullptr;
+    QLineEdit *m_filter = nullptr;
+    QLabel *m_count = nullptr;
+    QListWidget *m_list = nullptr;
 };

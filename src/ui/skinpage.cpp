@@ -36,6 +36,11 @@ TSkinPage::TSkinPage(std::unique_ptr<TSkinSession> session, QWidget *parent)
     m_tabs->addTab(m_appIcons, QStringLiteral("Application icons"));
     m_tabs->addTab(m_res, QStringLiteral("Resources"));
     m_tabs->addTab(m_colors, QStringLiteral("Colours"));
+    // Another tab may have changed the icons' images.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_tabs->widget(index) == m_appIcons)
+            m_appIcons->Refill();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
     layout->addWidget(m_tabs);

@@ -8,8 +8,10 @@
 #include "support/modal.h"
 #include "ui/filecontentswindow.h"
 #include "ui/filelistbox.h"
+#include "ui/skinnamestab.h"
 #include "ui/skinpage.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <functional>
 
@@ -38,8 +40,11 @@ inline bool viewSkin(TMainF &window, const std::function<void(TFileContF &, TSki
         check(*contents, *page);
         if (contents->isVisible())
             click(contents, "CloseBtn");
-        if (contents->isVisible())
+        if (contents->isVisible()) {
+            // A failed check may have left a path the close step refuses.
+            page->NamesTab()->PathEdit()->setText(page->Session().Skin().InstallFolder());
             contents->reject();
+        }
     });
     window.findChild<QPushButton *>("ViewDetailsBtn")->click();
     return shown;

@@ -1,6 +1,8 @@
 #include "app/scalableitemedit.h"
 
 #include "app/skinsession.h"
+#include "base/error.h"
+#include "base/texts.h"
 #include "formats/skinelements.h"
 
 namespace {
@@ -63,7 +65,7 @@ bool ApplyScalableItemChoice(TSkinSession &session, TScalableItem &item, const T
         const bool replace = state.mifIndex >= 0 && entryOwnedBy(session, item, state.mifIndex);
         int index = replace ? state.mifIndex : session.Mif().Count();
         if (!session.ImageOperation(replace, index, choice.file))
-            return false;
+            throwError(MessageText(27, QStringLiteral("Error: skin resource image was not added")));
         bitmapID = skinimage::MifBitmapID(index);
     } else if (imageChanged) {
         bitmapID = skinimage::MifBitmapID(choice.mifIndex);

@@ -24,6 +24,6 @@ struct TScalableItemChoice
     int mode = 0;
 };
 
-// Applies the choice and saves the skin; true when the item changed. False, with the item as it
-// was, when the file could not be put into the MIF.
+// Applies the choice and saves the skin; true when the item changed. A file that cannot be put
+// into the MIF raises message 27 (or the image's format message) with the item as it was.
 bool ApplyScalableItemChoice(TSkinSession &session, TScalableItem &item, const TScalableItemChoice &choice);

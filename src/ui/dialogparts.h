@@ -20,3 +20,5 @@ QToolButton *ImageToolButton(const QString &name, const QString &text, int image
 QLabel *BoldLabel(const QString &name, const QString &text, QWidget *parent);
 // A button box with "OK" ("OkBtn") that accepts the dialog; Enter in the dialog does not press it.
 QDialogButtonBox *OkButtonBox(QDialog *dialog);
+// "OK" ("OkBtn", the default button, running the dialog's accept()) and "Cancel" ("CancelBtn").
+QDialogButtonBox *OkCancelButtonBox(QDialog *dialog);

@@ -10,6 +10,7 @@
 #include "ui/dialogparts.h"
 #include "ui/dialogs.h"
 #include "ui/linklabel.h"
+#include "ui/skincategoryview.h"
 #include "ui/skincolorsdialog.h"
 #include "ui/skincolourchooser.h"
 
@@ -21,8 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kNodeRole = Qt::UserRole + 1;
 
 QString unknownColourText()
 {
@@ -71,7 +70,7 @@ TSkinColorsTab::TSkinColorsTab(TSkinSession &session, QWidget *parent)
     right->addWidget(m_list, 1);
     layout->addLayout(right, 1);
 
-    fillTree();
+    FillSkinCategoryView(*m_tree, TSkinCategoryTree::Colours(), QStringLiteral("All Colours"));
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &TSkinColorsTab::Refresh);
     connect(m_filter, &QLineEdit::textChanged, this, &TSkinColorsTab::Refresh);
     connect(m_add, &TLinkLabel::Clicked, this, &TSkinColorsTab::AddColourGroups);
@@ -83,24 +82,6 @@ TSkinColorsTab::TSkinColorsTab(TSkinSession &session, QWidget *parent)
     Refresh();
 }
 
-void TSkinColorsTab::fillTree()
-{
-    const TSkinCategoryTree &tree = TSkinCategoryTree::Colours();
-    auto *all = new QTreeWidgetItem(m_tree, { QStringLiteral("All Colours") });
-    all->setData(0, kNodeRole, -1);
-    std::function<void(QTreeWidgetItem *, int)> addChildren = [&](QTreeWidgetItem *parent, int node) {
-        for (int child : tree.ShownChildren(node)) {
-            auto *item = parent ? new QTreeWidgetItem(parent, { tree.Record(child).Name })
-                                : new QTreeWidgetItem(m_tree, { tree.Record(child).Name });
-            item->setData(0, kNodeRole, child);
-            addChildren(item, child);
-        }
-    };
-    if (tree.Count() > 0)
-        addChildren(nullptr, 0);
-    m_tree->setCurrentItem(all);
-}
-
 void TSkinColorsTab::Refresh()
 {
     const int keep = m_list->currentRow() >= 0 && m_list->currentRow() < m_shown.size()
@@ -110,8 +91,7 @@ void TSkinColorsTab::Refresh()
     m_rows = SkinColorRows(m_session.Elements(), m_session.Database(), Options().ShowComponentColors);
     m_shown.clear();
     m_list->clear();
-    const QTreeWidgetItem *current = m_tree->currentItem();
-    const int node = current ? current->data(0, kNodeRole).toInt() : -1;
+    const int node = CurrentSkinCategory(*m_tree);
     const bool ids = Options().ShowMajorMinorIDs;
     const bool editable = m_session.Editable();
     int select = -1;

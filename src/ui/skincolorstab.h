@@ -35,7 +35,6 @@ public:
     void Refresh();
 
 private:
-    void fillTree();
     void applyColour(int row, QRgb colour);
     void updateTasks();
 

@@ -432,6 +432,11 @@ void TestSkinResources::scalableWithoutEffectGetsOne()
     QVERIFY(after->BitmapEffect());
     QCOMPARE(after->BitmapEffect()->FirstBmpProperty()->BitmapID(), 0x4000u);
     QCOMPARE(ScalableItemState(*f.session, child).mode, 1);
+    // A file that cannot go into the MIF leaves the item as it was.
+    const QByteArray before = f.skinStream.data();
+    QVERIFY_THROWS_EXCEPTION(
+        QuillboxError, ApplyScalableItemChoice(*f.session, child, { f.path("missing.svg"), -1, 0 }));
+    QCOMPARE(f.skinStream.data(), before);
     // Keep aspect ratio afterwards writes 0 although the image stays.
     QVERIFY(ApplyScalableItemChoice(*f.session, child, { QString(), 0, 0 }));
     QCOMPARE(ScalableItemState(*f.session, child).mode, 0);

@@ -1,0 +1,28 @@
+#pragma once
+
+// The category trees of the skin pages in a tree view: a first node for everything, then the shown
+// categories with their nesting. Each node holds its record index (-1 for the first node) in
+// kSkinCategoryRole.
+
+#include <QString>
+#include <Qt>
+
+class QLineEdit;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class TSkinCategoryTree;
+
+inline constexpr int kSkinCategoryRole = Qt::UserRole + 1;
+
+// Fills the view and makes the first node current.
+void FillSkinCategoryView(QTreeWidget &view, const TSkinCategoryTree &tree, const QString &allText);
+// The record of the current node, -1 for the first node or none.
+int CurrentSkinCategory(const QTreeWidget &view);
+// The node of a record, or the first node.
+QTreeWidgetItem *SkinCategoryNode(QTreeWidget &view, int record);
+
+// The "Browse..." of the skin image dialogs: an image file chosen goes into the edit and selects
+// the file option.
+void BrowseSkinImageFile(QWidget *parent, QLineEdit &file, QRadioButton &fileOption);

@@ -1,0 +1,288 @@
+// The Resources tab of the skin page on a real theme package: the list with the theme's pictures,
+// a bitmap resource added from a BMP file and edited, a scalable item given a new image and the
+// stretch mode, deletions (a piece of a frame refused as sharable), then the package saved and
+// opened again with its SKN, MIF and MBM loading and the edits in them. QUILLBOX_SCREENSHOTS=folder
+// saves each state.
+
+#include "app/projectnotify.h"
+#include "app/scalableitemedit.h"
+#include "app/skinsession.h"
+#include "formats/skinelements.h"
+#include "skinpagefixture.h"
+#include "support/formatsbmp.h"
+#include "support/screenshot.h"
+#include "ui/dialogs.h"
+#include "ui/scalableitemdialog.h"
+#include "ui/skinitemlist.h"
+#include "ui/skinresdialog.h"
+#include "ui/skinrestab.h"
+#include "ui/uidedit.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace uitest;
+
+namespace {
+
+const QString kThemePackage = QStringLiteral(
+    "sis/SymbianSource__oss.FCL.sf.mw.uiresources/skins__Symbian__srcdata__themepackage.sis");
+constexpr quint32 kIndi = 0x101F86E3;
+constexpr quint32 kAddedMinor = 0x7777; // not among the theme's items
+constexpr quint32 kDroppedMinor = 0x7778;
+
+int rowOf(TSkinResTab &tab, const std::function<bool(const TSkinResourceRow &)> &match)
+{
+    for (int i = 0; i < tab.ShownCount(); ++i)
+        if (match(tab.ShownRow(i)))
+            return i;
+    return -1;
+}
+
+int rowOfID(TSkinResTab &tab, quint32 major, quint32 minor)
+{
+    return rowOf(tab, [&](const TSkinResourceRow &row) {
+        return row.element->ID() == TSkinItemID { major, minor } && !row.layAH;
+    });
+}
+
+TSkinResTab &showResources(TFileContF &contents, TSkinPage &page)
+{
+    page.Tabs()->setCurrentWidget(page.ResTab());
+    contents.resize(900, 600);
+    QCoreApplication::processEvents();
+    return *page.ResTab();
+}
+
+// Fills the resource dialog with IDs and either a file or a MIF entry, and presses OK.
+void answerResourceDialog(
+    quint32 major, quint32 minor, const QString &file, int mifIndex, const QString &shot)
+{
+    WhenModal(QStringLiteral("SkinResF"), [=](QWidget *modal) {
+        auto *dialog = qobject_cast<TSkinResF *>(modal);
+        QVERIFY(dialog);
+        dialog->MajorEdit()->setText(QString::asprintf("0x%.8X", major));
+        dialog->MinorEdit()->SetUID(minor);
+        if (file.isEmpty()) {
+            dialog->ListOption()->setChecked(true);
+            dialog->Images()->setCurrentIndex(mifIndex);
+        } else {
+            dialog->FileOption()->setChecked(true);
+            dialog->FileEdit()->setText(file);
+        }
+        SaveScreenshot(dialog, shot);
+        click(dialog, "OkBtn");
+    });
+}
+
+} // namespace
+
+class TestSkinResTab : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_work;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString error = SetUpProgramAndWork(m_dir.path(), m_work);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QString database
+            = qEnvironmentVariable("QUILLBOX_PROGRAM_DIR") + QStringLiteral("/Depot/skinitems.dat");
+        QVERIFY(QFile::copy(database, AppFolders().SkinItemsDatabase));
+    }
+
+    void init() { TDialogs::TakeMessages(); }
+
+    // View mode: the theme's resources with names and pictures; nothing can change.
+    void viewModeListsTheTheme()
+    {
+        const QString path = CopyCorpus(kThemePackage, m_work);
+        TMainF window;
+        QVERIFY(ShowPackageFiles(window, path));
+        QVERIFY(viewSkin(window, [&](TFileContF &contents, TSkinPage &page) {
+            TSkinResTab &tab = showResources(contents, page);
+            QCOMPARE(tab.Categories()->topLevelItem(0)->text(0), QStringLiteral("All Resources"));
+            QCOMPARE(tab.Categories()->topLevelItem(1)->text(0), QStringLiteral("Background"));
+            QVERIFY(tab.ShownCount() > 10);
+            // Every MBM bitmap (also behind a MIF link) is drawn; NVG and binary SVG get a stock icon.
+            int pictures = 0;
+            TSkinSession &session = page.Session();
+            for (int i = 0; i < tab.ShownCount(); ++i) {
+                const TSkinResourceRow &row = tab.ShownRow(i);
+                const bool bitmap
+                    = row.mbmIndex >= 0 || (row.mifIndex >= 0 && session.Mif().Entry(row.mifIndex).IsLink);
+                const bool drawn
+                    = !tab.List()->item(i)->data(TSkinItemList::kPictureRole).value<QPixmap>().isNull();
+                QCOMPARE(drawn, bitmap);
+                pictures += drawn ? 1 : 0;
+            }
+            QVERIFY(pictures > 0);
+            QVERIFY(!tab.findChild<QWidget *>("AddSkinResL")->isEnabled());
+            SaveScreenshot(&contents, QStringLiteral("skinrestab-view"));
+
+            // A category keeps only its items; the search narrows further.
+            const int all = tab.ShownCount();
+            tab.Categories()->setCurrentItem(tab.Categories()->topLevelItem(1));
+            QVERIFY(tab.ShownCount() > 0 && tab.ShownCount() < all);
+            SaveScreenshot(&contents, QStringLiteral("skinrestab-view-background"));
+            tab.Categories()->setCurrentItem(tab.Categories()->topLevelItem(0));
+            tab.FilterEdit()->setText(QStringLiteral("0x20"));
+            for (int i = 0; i < tab.ShownCount(); ++i)
+                QVERIFY(QString::asprintf("0x%.2x", tab.ShownRow(i).element->MinorID()).startsWith("0x20"));
+            SaveScreenshot(&contents, QStringLiteral("skinrestab-view-search"));
+        }));
+        QVERIFY(!ProjectNotify().Modified());
+    }
+
+    void editSaveAndReopen()
+    {
+        const QString path = CopyCorpus(kThemePackage, m_work);
+        const QString bmp = m_work + QStringLiteral("/new.bmp");
+        const QString svg = m_work + QStringLiteral("/new.svg");
+        {
+            QFile f(bmp);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(MakeBmp24(4, 4, QList<quint32>(16, 0x3080C0)));
+            QFile g(svg);
+            QVERIFY(g.open(QIODevice::WriteOnly));
+            g.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\"><circle cx=\"8\" "
+                    "cy=\"8\" r=\"7\" fill=\"orange\"/></svg>");
+        }
+        TMainF window;
+        QVERIFY(ShowPackageFiles(window, path));
+        window.EditPackage();
+        QVERIFY(ProjectNotify().EditMode());
+        TDialogs::TakeMessages();
+
+        int mifCount = 0;
+        int mbmCount = 0;
+        TSkinItemID scalableID;
+        TSkinItemID sharedID;
+        QVERIFY(viewSkin(window, [&](TFileContF &contents, TSkinPage &page) {
+            TSkinResTab &tab = showResources(contents, page);
+            TSkinSession &session = page.Session();
+            const int mbmBefore = session.Mbm().Count();
+            const int before = tab.ShownCount();
+
+            // A bitmap item from a BMP: a new MBM bitmap behind a new MIF link.
+            answerResourceDialog(kIndi, kAddedMinor, bmp, -1, QStringLiteral("skinresdialog-add-file"));
+            tab.AddResource();
+            QCOMPARE(tab.ShownCount(), before + 1);
+            const int added = rowOfID(tab, kIndi, kAddedMinor);
+            QVERIFY(added >= 0);
+            QCOMPARE(tab.List()->SelectedRows(), QList<int> { added });
+            QCOMPARE(session.Mbm().Count(), mbmBefore + 1);
+            QCOMPARE(tab.ShownRow(added).imageName, QString::asprintf("Image%.2d.bmp", mbmBefore + 1));
+            QVERIFY(!tab.List()->item(added)->data(TSkinItemList::kPictureRole).value<QPixmap>().isNull());
+            SaveScreenshot(&contents, QStringLiteral("skinrestab-added"));
+
+            // Edit: the dialog comes prefilled; the item is pointed at MIF entry 0.
+            WhenModal(QStringLiteral("SkinResF"), [&](QWidget *modal) {
+                auto *dialog = qobject_cast<TSkinResF *>(modal);
+                QCOMPARE(dialog->MajorEdit()->text(), QStringLiteral("0x101F86E3"));
+                QCOMPARE(dialog->MinorEdit()->UID(), kAddedMinor);
+                QVERIFY(dialog->ListOption()->isChecked());
+                QCOMPARE(dialog->Images()->currentIndex(), session.Mif().Count() - 1);
+                dialog->Images()->setCurrentIndex(0);
+                SaveScreenshot(dialog, QStringLiteral("skinresdialog-edit"));
+                click(dialog, "OkBtn");
+            });
+            tab.EditResource();
+            const int edited = rowOfID(tab, kIndi, kAddedMinor);
+            QCOMPARE(tab.List()->SelectedRows(), QList<int> { edited });
+            QCOMPARE(static_cast<TImageEntry *>(tab.ShownRow(edited).element)->BitmapID(), 0x4000u);
+            SaveScreenshot(&contents, QStringLiteral("skinrestab-edited"));
+
+            // A second resource from the list, deleted again below.
+            answerResourceDialog(
+                kIndi, kDroppedMinor, QString(), 1, QStringLiteral("skinresdialog-add-list"));
+            tab.AddResource();
+            QVERIFY(rowOfID(tab, kIndi, kDroppedMinor) >= 0);
+
+            // A scalable item: a new SVG image and "Stretch".
+            const int scalable = rowOf(
+                tab, [](const TSkinResourceRow &row) { return row.kind == TSkinResourceKind::Scalable; });
+            QVERIFY(scalable >= 0);
+            auto *item = static_cast<TScalableItem *>(tab.ShownRow(scalable).element);
+            scalableID = item->ID();
+            tab.List()->SelectRow(scalable);
+            WhenModal(QStringLiteral("ScalableItemEditDlg"), [&](QWidget *modal) {
+                auto *dialog = qobject_cast<TScalableItemEditDlg *>(modal);
+                QVERIFY(dialog->ListOption()->isChecked());
+                dialog->FileOption()->setChecked(true);
+                dialog->FileEdit()->setText(svg);
+                dialog->Stretch()->setChecked(true);
+                SaveScreenshot(dialog, QStringLiteral("scalableitemdialog-stretch"));
+                click(dialog, "OkBtn");
+            });
+            tab.EditResource();
+            const TScalableItemState state = ScalableItemState(session, *item);
+            QCOMPARE(state.mode, 1);
+            QVERIFY(state.mifIndex >= 0);
+            QVERIFY(session.Mif().Entry(state.mifIndex).DataKind == KindSvg);
+            SaveScreenshot(&contents, QStringLiteral("skinrestab-scalable-edited"));
+
+            // A piece of a frame is shared: refused.
+            const int shared = rowOf(tab, [&](const TSkinResourceRow &row) {
+                return row.kind == TSkinResourceKind::Bitmap
+                    && session.Elements().ImageUsers(row.element->ID()) > 0;
+            });
+            QVERIFY(shared >= 0);
+            sharedID = tab.ShownRow(shared).element->ID();
+            tab.List()->SelectRow(shared);
+            TDialogs::TakeMessages();
+            TDialogs::QueueAnswer(QMessageBox::Yes);
+            tab.DeleteResources();
+            QCOMPARE(TDialogs::TakeMessages(),
+                (QStringList {
+                    "Delete selected element(s)?", "Some resources are sharable and cannot be deleted" }));
+            QVERIFY(
+                rowOf(tab, [&](const TSkinResourceRow &row) { return row.element->ID() == sharedID; }) >= 0);
+
+            // The second new resource goes (with Del on the list).
+            tab.List()->SelectRow(rowOfID(tab, kIndi, kDroppedMinor));
+            TDialogs::QueueAnswer(QMessageBox::Yes);
+            tab.List()->setFocus();
+            QTest::keyClick(tab.List(), Qt::Key_Delete);
+            QCOMPARE(rowOfID(tab, kIndi, kDroppedMinor), -1);
+            SaveScreenshot(&contents, QStringLiteral("skinrestab-deleted"));
+            mifCount = session.Mif().Count();
+            mbmCount = session.Mbm().Count();
+        }));
+        QVERIFY(ProjectNotify().Modified());
+
+        const QString saved = m_work + QStringLiteral("/edited-theme.sis");
+        QFile::remove(saved);
+        TDialogs::QueuePath(saved, 1);
+        QVERIFY(window.SavePackageAs());
+        QVERIFY(window.ClosePackage());
+
+        TMainF reopened;
+        QVERIFY(ShowPackageFiles(reopened, saved));
+        QVERIFY(viewSkin(reopened, [&](TFileContF &contents, TSkinPage &page) {
+            TSkinResTab &tab = showResources(contents, page);
+            TSkinSession &session = page.Session();
+            QCOMPARE(session.Mif().Count(), mifCount);
+            QCOMPARE(session.Mbm().Count(), mbmCount);
+            TSkinElements &e = session.Elements();
+            QVERIFY(e.FindImage({ kIndi, kAddedMinor }));
+            QCOMPARE(e.FindImage({ kIndi, kAddedMinor })->BitmapID(), 0x4000u);
+            QVERIFY(!e.FindImage({ kIndi, kDroppedMinor }));
+            QVERIFY(e.FindImage(sharedID));
+            TScalableItem *item = e.FindScalableItem(scalableID);
+            QVERIFY(item);
+            QCOMPARE(ScalableItemState(session, *item).mode, 1);
+            tab.List()->SelectRow(rowOfID(tab, kIndi, kAddedMinor));
+            SaveScreenshot(&contents, QStringLiteral("skinrestab-reopened"));
+        }));
+    }
+};
+
+QTEST_MAIN(TestSkinResTab)
+#include "tst_skinrestab.moc"

@@ -21,9 +21,12 @@
 #include "ui/skincolorsdialog.h"
 #include "ui/skincolorstab.h"
 
+#include <QAction>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -124,7 +127,18 @@ void TestSkinColorDialogs::colourGroupsOfferedAndAdded()
         chooseColour(QColor(0xAB, 0xCD, 0xEF));
         QTest::keyClick(colours, Qt::Key_R, Qt::ControlModifier);
         QCOMPARE(colours->item(2)->data(TColourList::kColourRole).value<QColor>(), QColor(0xAB, 0xCD, 0xEF));
-        dialog.ClearColour();
+        // The right button opens the pop-up menu beside the pointer; its Clear puts row 2 back.
+        const QPoint at = colours->visualItemRect(colours->item(2)).center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, colours->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(colours->viewport(), &menuEvent);
+        QMenu *menu = colours->PopupMenu();
+        QVERIFY(menu->isVisible());
+        QCOMPARE(menu->pos(), colours->viewport()->mapToGlobal(at) + QPoint(5, 5));
+        SaveScreenshot(menu, QStringLiteral("skincolorsdialog-menu"));
+        menu->findChild<QAction *>("SkinColorsListMenuClearItem")->trigger();
+        menu->close();
+        QCOMPARE(
+            colours->item(2)->data(TColourList::kColourRole).value<QColor>(), SkinValueColour(0x102030u * 8));
         SaveScreenshot(&dialog, QStringLiteral("skincolorsdialog-changed"));
 
         // The line colours are checked by hand.
@@ -249,6 +263,13 @@ void TestSkinColorDialogs::animationFramesEdited()
         click(&dialog, "CloseBtn");
     });
     QVERIFY(!dialog.Execute(elements, anim, images));
+    // Esc closes it too, and the mode chosen is still written.
+    WhenModal(QStringLiteral("BmpAnimManF"), [&](QWidget *) {
+        dialog.ModeButton(0)->setChecked(true);
+        QTest::keyClick(dialog.FrameList(), Qt::Key_Escape);
+    });
+    QVERIFY(dialog.Execute(elements, anim, images));
+    QCOMPARE(int(anim.PlayMode()), 0);
 }
 
 void TestSkinColorDialogs::frameGraphicsChecks()

@@ -87,7 +87,9 @@ public:
     // the package, the index is out of range or a link names no bitmap of the MBM.
     bool ImageOperation(bool replace, int &mifIndex, const QString &sourceFile);
 
-    // Writes the skin into the window's stream and marks the file modified.
+    // Writes the skin into the window's stream and marks the file modified. When the name or a
+    // file name changed length, the element area moves and its element objects are made anew:
+    // pointers to elements held across such a save no longer hold.
     void SaveSkin();
     // A new random installation folder, the package's targets renamed after it, the skin saved.
     void GenerateInstallFolder();

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -130,19 +131,31 @@ TSkinAppIconsTab::TSkinAppIconsTab(TSkinSession &session, QWidget *parent)
         menu->exec(m_list->viewport()->mapToGlobal(at));
     });
     // The menu's keys work in the list without the menu.
-    const auto key = [this](const QKeySequence &sequence, void (TSkinAppIconsTab::*slot)()) {
-        auto *action = new QAction(m_list);
-        action->setShortcut(sequence);
-        action->setShortcutContext(Qt::WidgetShortcut);
-        connect(action, &QAction::triggered, this, slot);
-        m_list->addAction(action);
-    };
-    key(QKeySequence(Qt::CTRL | Qt::Key_R), &TSkinAppIconsTab::ReplaceIcon);
-    key(QKeySequence(Qt::Key_Delete), &TSkinAppIconsTab::DeleteIcons);
-    key(QKeySequence(Qt::CTRL | Qt::Key_S), &TSkinAppIconsTab::ExtractImages);
+    m_list->installEventFilter(this);
     right->addWidget(m_list, 1);
     layout->addLayout(right, 1);
     Refill();
+}
+
+bool TSkinAppIconsTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool control = key->modifiers() == Qt::ControlModifier;
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            DeleteIcons();
+            return true;
+        }
+        if (control && key->key() == Qt::Key_R) {
+            ReplaceIcon();
+            return true;
+        }
+        if (control && key->key() == Qt::Key_S) {
+            ExtractImages();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TSkinAppIconsTab::Refill()

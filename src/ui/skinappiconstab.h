@@ -38,6 +38,9 @@ public:
     // Lists the icons again from the skin (after a change made elsewhere).
     void Refill();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void fill(const QList<const TAppIcon *> &select = {});
     void updateTasks();

@@ -16,6 +16,7 @@
 #include "support/screenshot.h"
 #include "ui/filecontentswindow.h"
 #include "ui/filelistbox.h"
+#include "ui/linklabel.h"
 #include "ui/skinappicondialog.h"
 #include "ui/skinappiconstab.h"
 #include "ui/skinnamestab.h"
@@ -23,9 +24,11 @@
 #include "ui/uidedit.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -377,6 +380,80 @@ private Q_SLOTS:
             SaveScreenshot(&dialog, QStringLiteral("skinpages-icon-dialog-checks"));
             dialog.reject();
         }));
+    }
+
+    // "Extract image..." from the icon list: one icon through the save dialog, the whole list
+    // (Ctrl+A) into a new folder that is opened afterwards, named after the applications.
+    void extractIconImages()
+    {
+        const QString path = CopyCorpus(kBollywood, m_work);
+        const QString svg = writeFile(m_work + QStringLiteral("/extract.svg"), kSvg);
+        const QString bmp = writeFile(
+            m_work + QStringLiteral("/extract.bmp"), MakeBmp24(8, 8, QList<quint32>(64, 0xF0A020)));
+        TMainF window;
+        QVERIFY(ShowPackageFiles(window, path));
+        window.EditPackage();
+        TDialogs::TakeMessages();
+        QVERIFY(viewSkin(window, [&](TFileContF &contents, TSkinPage &page) {
+            page.Tabs()->setCurrentWidget(page.AppIconsTab());
+            TSkinAppIconsTab *tab = page.AppIconsTab();
+            answerIconDialog(0x10005901, svg, QString(), [&] { tab->AddIcon(); });
+            answerIconDialog(0x10005903, bmp, QString(), [&] { tab->AddIcon(); });
+            QCOMPARE(tab->List()->count(), 2);
+            const QString calendar = ApplicationName(page.Session().Database(), 0x10005901);
+            QVERIFY(!calendar.isEmpty());
+
+            tab->SelectIcon(page.Session().Elements().FindAppIcon(0x10005901));
+            std::unique_ptr<QMenu> menu(tab->CreateContextMenu(tab));
+            QVERIFY(menu->findChild<QAction *>("AppSkinIconsPMenuReplaceItem")->isEnabled());
+            QVERIFY(menu->findChild<QAction *>("AppSkinIconsPMenuExtractItem")->isEnabled());
+            const QString one = m_work + QStringLiteral("/one.svg");
+            TDialogs::QueuePath(one);
+            menu->findChild<QAction *>("AppSkinIconsPMenuExtractItem")->trigger();
+            QCOMPARE(readFile(one), kSvg);
+
+            tab->List()->setFocus();
+            QTest::keyClick(tab->List(), Qt::Key_A, Qt::ControlModifier);
+            QCOMPARE(tab->SelectedIcons().size(), 2);
+            SaveScreenshot(&contents, QStringLiteral("skinpages-extract-selection"));
+            const QString folder = m_work + QStringLiteral("/extracted/icons");
+            TDialogs::QueuePath(folder);
+            QTest::keyClick(tab->List(), Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(TDialogs::TakeOpenedPaths(), QStringList { folder });
+            const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+            QCOMPARE(files.size(), 2);
+            const QString svgFile = files.filter(QStringLiteral(".svg")).value(0);
+            QVERIFY2(svgFile.startsWith(calendar.toLower().left(4)), qPrintable(svgFile));
+            QCOMPARE(readFile(folder + u'/' + svgFile), kSvg);
+            const QImage picture(folder + u'/' + files.filter(QStringLiteral(".bmp")).value(0));
+            QCOMPARE(picture.size(), QSize(8, 8));
+            QCOMPARE(picture.pixel(3, 3) & 0xFFFFFF, 0xF0A020u);
+            QVERIFY(TDialogs::TakeMessages().isEmpty());
+        }));
+    }
+
+    // View mode: the icon list shows the skin's icons, nothing that changes them is enabled.
+    void viewModeIconList()
+    {
+        const QString path = CopyCorpus(kThemePackage, m_work);
+        TMainF window;
+        QVERIFY(ShowPackageFiles(window, path));
+        QVERIFY(viewSkin(window, [&](TFileContF &contents, TSkinPage &page) {
+            page.Tabs()->setCurrentWidget(page.AppIconsTab());
+            TSkinAppIconsTab *tab = page.AppIconsTab();
+            const int icons = page.Session().Elements().AppIcons().Count();
+            QCOMPARE(tab->List()->count(), icons);
+            QCOMPARE(tab->CountLabel()->text(), QStringLiteral("Icons: %1/%1").arg(icons));
+            QVERIFY(!tab->findChild<TLinkLabel *>("AddAppSkinIconL")->isEnabled());
+            tab->List()->selectAll();
+            std::unique_ptr<QMenu> menu(tab->CreateContextMenu(tab));
+            QVERIFY(!menu->findChild<QAction *>("AppSkinIconsPMenuReplaceItem")->isEnabled());
+            QVERIFY(!menu->findChild<QAction *>("AppSkinIconsPMenuDeleteItem")->isEnabled());
+            tab->AddIcon(); // refused without a dialog
+            QCOMPARE(page.Session().Elements().AppIcons().Count(), icons);
+            SaveScreenshot(&contents, QStringLiteral("skinpages-view-icons"));
+        }));
+        QVERIFY(!ProjectNotify().Modified());
     }
 };
 

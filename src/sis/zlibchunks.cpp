@@ -57,11 +57,17 @@ private:
 
 // One compressor of each kind per thread, reset between files: setting one up costs more than
 // compressing a small file, and thousands of them at once would wait on the allocator.
-Deflater &threadDeflater(int windowBits)
+Deflater &zlibDeflater()
 {
-    thread_local Deflater zlib(15);
-    thread_local Deflater raw(-15);
-    Deflater &deflater = windowBits > 0 ? zlib : raw;
+    thread_local Deflater deflater(15);
+    deflater.reset();
+    return deflater;
+}
+
+// Made only on threads that deflate chunks.
+Deflater &rawDeflater()
+{
+    thread_local Deflater deflater(-15);
     deflater.reset();
     return deflater;
 }
@@ -70,12 +76,12 @@ Deflater &threadDeflater(int windowBits)
 
 QByteArray DeflateWhole(QByteArrayView bytes)
 {
-    return threadDeflater(15).run(bytes, Z_FINISH);
+    return zlibDeflater().run(bytes, Z_FINISH);
 }
 
 QByteArray DeflateChunk(QByteArrayView window, QByteArrayView bytes, bool last)
 {
-    Deflater &deflater = threadDeflater(-15);
+    Deflater &deflater = rawDeflater();
     deflater.prime(window);
     return deflater.run(bytes, last ? Z_FINISH : Z_SYNC_FLUSH);
 }

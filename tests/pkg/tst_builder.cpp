@@ -2,6 +2,7 @@
 // files, language-dependent files, embedded packages and conditions, the KeepDuplicates rule,
 // and files that go missing after parsing. Built packages are saved and read back.
 
+#include "base/workers.h"
 #include "pkg/builder.h"
 #include "pkg/generator.h"
 #include "pkg/parser.h"
@@ -89,6 +90,17 @@ public:
         QCOMPARE(reopened.UID3(), top().Info.UID());
     }
 
+    // The saved package, its creation time (the one thing two builds differ in) fixed.
+    QByteArray saved()
+    {
+        package().Contents().Controller().Info.SetCreationTime(
+            QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC));
+        QBuffer out;
+        out.open(QIODevice::ReadWrite);
+        package().SaveToStream(out);
+        return out.data();
+    }
+
     std::unique_ptr<BuiltPackage> built;
 
 private:
@@ -140,6 +152,8 @@ private Q_SLOTS:
     void missingAfterParsing();
     void nestingAgreesWithTheReader_data();
     void nestingAgreesWithTheReader();
+    void sameBytesForAnyThreadCount_data();
+    void sameBytesForAnyThreadCount();
 };
 
 void TestBuilder::header()
@@ -471,3 +485,40 @@ void TestBuilder::nestingAgreesWithTheReader()
 
 QTEST_GUILESS_MAIN(TestBuilder)
 #include "tst_builder.moc"
+
+void TestBuilder::sameBytesForAnyThreadCount_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::newRow("2") << 2;
+    QTest::newRow("7") << 7;
+}
+
+// Files before and after an embedded package (which rebuilds the data in between), a long file
+// deflated in chunks, a shared copy and files in branches: the package does not depend on the
+// number of threads that compressed it.
+void TestBuilder::sameBytesForAnyThreadCount()
+{
+    QFETCH(int, threads);
+    ScriptFolder folder;
+    folder.writePackage("first.sis", 0xE0000011, "first bytes");
+    QByteArray longText;
+    for (int i = 0; longText.size() < 1300000; ++i)
+        longText += "line " + QByteArray::number(i * 7919 % 10007) + "\n";
+    folder.write("long.txt", longText);
+    const QString script = withHeader("\"a.txt\"-\"!:\\data\\a.txt\"\n"
+                                      "\"long.txt\"-\"!:\\data\\long.txt\"\n"
+                                      "@\"first.sis\",(0xE0000011)\n"
+                                      "\"copy-of-a.txt\"-\"!:\\data\\copy.txt\"\n"
+                                      "\"big.bin\"-\"!:\\data\\big.bin\"\n"
+                                      "IF exists(\"c:\\data\\x\")\n\"b.txt\"-\"!:\\data\\b.txt\"\nENDIF\n");
+    const auto build = [&](int count) {
+        SetWorkerThreads(count);
+        const QString failure = folder.build(script, false);
+        SetWorkerThreads(0);
+        return failure.isEmpty() ? folder.saved() : failure.toUtf8();
+    };
+    const QByteArray one = build(1);
+    QCOMPARE(folder.bytes(*folder.entries().at(1)), longText);
+    QCOMPARE(folder.entries().at(2)->FileIndex, folder.entries().at(0)->FileIndex);
+    QCOMPARE(build(threads), one);
+}

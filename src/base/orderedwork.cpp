@@ -65,7 +65,7 @@ private:
         }
         while (!m_consumerWakes.wait_for(lock, std::chrono::milliseconds(20), done)) {
             lock.unlock();
-            m_work.waiting();
+            m_work.waiting(i);
             lock.lock();
         }
     }

@@ -20,9 +20,9 @@ struct TOrderedWork
     std::function<void(int)> produce;
     // Runs on the calling thread, in index order, once the item is produced.
     std::function<void(int)> consume;
-    // When given, runs on the calling thread every few milliseconds while it waits for the next
-    // item (a window stays painted); it may raise as consume may.
-    std::function<void()> waiting;
+    // When given, runs on the calling thread every few milliseconds while it waits for item i
+    // (a window stays painted); it may raise as consume may.
+    std::function<void(int i)> waiting;
 };
 
 // Runs the work on up to `threads` producing threads and returns when every item is consumed.

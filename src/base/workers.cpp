@@ -1,9 +1,9 @@
 #include "base/workers.h"
 
+#include "base/orderedwork.h"
+
 #include <QThread>
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -80,102 +80,25 @@ void RunInOrder(int count, const std::function<void(int)> &task,
     const std::function<void(int, std::exception_ptr)> &finished, const std::function<void(int)> &waiting,
     int threads)
 {
-    if (count <= 0)
-        return;
-    threads = std::min(threads, count);
-    if (threads <= 1) {
-        for (int i = 0; i < count; ++i) {
-            std::exception_ptr error;
-            try {
-                task(i);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            finished(i, error);
-        }
-        return;
-    }
-
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<char> ended(static_cast<size_t>(count), 0);
-    std::vector<std::exception_ptr> errors(static_cast<size_t>(count));
-    std::atomic<int> next { 0 };
-    std::atomic<bool> stop { false };
+    // A task that raises is reported as any other; the work goes on.
+    std::vector<std::exception_ptr> errors(size_t(std::max(count, 0)));
+    TOrderedWork work;
+    work.count = count;
     // Tasks run at most this far ahead of what has been reported, so that work stopped by the
     // caller ends soon and results wait in few slots.
-    const int ahead = threads * 4;
-    int reported = 0;
-
-    const auto work = [&] {
-        for (;;) {
-            if (stop.load())
-                return;
-            const int i = next.fetch_add(1);
-            if (i >= count)
-                return;
-            {
-                std::unique_lock<std::mutex> guard(lock);
-                changed.wait(guard, [&] { return i < reported + ahead || stop.load(); });
-            }
-            if (stop.load())
-                return;
-            std::exception_ptr error;
-            try {
-                task(i);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            {
-                const std::lock_guard<std::mutex> guard(lock);
-                ended[size_t(i)] = 1;
-                errors[size_t(i)] = error;
-            }
-            changed.notify_all();
+    work.weight = [](int) { return qint64(1); };
+    work.budget = qint64(std::max(threads, 1)) * 4;
+    work.produce = [&](int i) {
+        try {
+            task(i);
+        } catch (...) {
+            errors[size_t(i)] = std::current_exception();
         }
     };
-
-    // The helpers end before anything of this frame goes, also when the caller's callbacks raise.
-    struct Helpers
-    {
-        std::atomic<bool> &stop;
-        std::vector<std::thread> threads;
-        std::mutex &lock;
-        std::condition_variable &changed;
-        ~Helpers()
-        {
-            {
-                const std::lock_guard<std::mutex> guard(lock);
-                stop.store(true);
-            }
-            changed.notify_all();
-            for (std::thread &helper : threads)
-                helper.join();
-        }
-    } helpers { stop, {}, lock, changed };
-    helpers.threads.reserve(size_t(threads));
-    for (int t = 0; t < threads; ++t)
-        helpers.threads.emplace_back(work);
-
-    for (int i = 0; i < count; ++i) {
-        std::exception_ptr error;
-        for (;;) {
-            std::unique_lock<std::mutex> guard(lock);
-            if (changed.wait_for(
-                    guard, std::chrono::milliseconds(20), [&] { return ended[size_t(i)] != 0; })) {
-                error = errors[size_t(i)];
-                errors[size_t(i)] = nullptr;
-                break;
-            }
-            guard.unlock();
-            if (waiting)
-                waiting(i);
-        }
+    work.consume = [&](int i) {
+        std::exception_ptr error = std::move(errors[size_t(i)]);
         finished(i, error);
-        {
-            const std::lock_guard<std::mutex> guard(lock);
-            reported = i + 1;
-        }
-        changed.notify_all();
-    }
+    };
+    work.waiting = waiting;
+    RunOrdered(work, threads);
 }

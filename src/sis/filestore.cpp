@@ -537,7 +537,7 @@ void TFileStoreBatch::Store(int threads)
         work.produce = [&s](int i) { s.produce(s.pieces[size_t(i)]); };
         work.consume = [&s](int i) { s.consume(s.pieces[size_t(i)]); };
         if (TDataProgress *progress = s.contents.Progress)
-            work.waiting = [progress] { progress->Waiting(); };
+            work.waiting = [progress](int) { progress->Waiting(); };
         RunOrdered(work, threads);
     } catch (...) {
         s.removeUnstored();

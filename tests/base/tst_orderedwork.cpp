@@ -134,7 +134,7 @@ private Q_SLOTS:
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
         };
         work.consume = [&](int i) { consumed.push_back(i); };
-        work.waiting = [&] {
+        work.waiting = [&](int) {
             if (++waits == 2)
                 throw std::runtime_error("cancelled");
         };

@@ -3,6 +3,7 @@
 // rename and the check of a typed folder.
 
 #include "skinthemefixture.h"
+#include "support/skinitemsbuilder.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void checkInstallPath_data();
     void checkInstallPath();
     void copiesAreRemovedWithTheSession();
+    void theItemsDatabaseIsLoadedOnceAndKept();
 };
 
 void TestSkinSession::locatesTheSkinFilesInEveryBlock()
@@ -293,6 +295,33 @@ void TestSkinSession::copiesAreRemovedWithTheSession()
     f.session.reset();
     QVERIFY(!QFile::exists(mif));
     QVERIFY(!QFile::exists(mbm));
+}
+
+void TestSkinSession::theItemsDatabaseIsLoadedOnceAndKept()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("skinitems.dat"));
+    QFile damaged(path);
+    QVERIFY(
+        damaged.open(QIODevice::WriteOnly) && damaged.write("this is not a skin items database at all") > 0);
+    damaged.close();
+    // A damaged file: no database and the message; the next skin tries again.
+    QString error;
+    QVERIFY(!SharedSkinItemsDatabase(path, &error));
+    QCOMPARE(error, kSkinItemsDatabaseMessage);
+    QFile::remove(path);
+    QFile good(path);
+    QVERIFY(good.open(QIODevice::WriteOnly));
+    good.write(skinbuild::database(skinbuild::group(
+        0x101F84B6, skinbuild::record(0x10005901, QStringLiteral("Cale"), QStringLiteral("Calendar")))));
+    good.close();
+    error.clear();
+    const TSkinItemsDatabase *database = SharedSkinItemsDatabase(path, &error);
+    QVERIFY(database);
+    QVERIFY(error.isEmpty());
+    // Loaded once, it stays for the run even when the file goes.
+    QFile::remove(path);
+    QCOMPARE(SharedSkinItemsDatabase(path, &error), database);
 }
 
 QTEST_GUILESS_MAIN(TestSkinSession)

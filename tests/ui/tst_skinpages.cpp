@@ -455,6 +455,37 @@ private Q_SLOTS:
         }));
         QVERIFY(!ProjectNotify().Modified());
     }
+
+    // The close step on the file names: a new MIF name is stored in the skin while the package's
+    // files keep theirs; a name differing only in case, and an emptied skin name, change nothing.
+    void resourceFileNamesAndEmptyName()
+    {
+        const QString path = CopyCorpus(kThemePackage, m_work);
+        TMainF window;
+        QVERIFY(ShowPackageFiles(window, path));
+        window.EditPackage();
+        TDialogs::TakeMessages();
+        const QStringList before = targets(window);
+        QString mbm;
+        QVERIFY(viewSkin(window, [&](TFileContF &contents, TSkinPage &page) {
+            TSkinNamesTab *names = page.NamesTab();
+            mbm = names->MbmEdit()->text();
+            names->NameEdit()->clear();
+            names->MbmEdit()->setText(mbm.toUpper());
+            names->MifEdit()->setText(QStringLiteral("renamed.mif"));
+            SaveScreenshot(&contents, QStringLiteral("skinpages-file-names"));
+        }));
+        QVERIFY(ProjectNotify().Modified());
+        QCOMPARE(targets(window), before);
+        QVERIFY(viewSkin(window, [&](TFileContF &, TSkinPage &page) {
+            TSkinSession &session = page.Session();
+            QCOMPARE(session.Skin().Name(), QStringLiteral("fresh_beta_2-11"));
+            QCOMPARE(session.Skin().MBMFileName, mbm);
+            QCOMPARE(session.Skin().MIFFileName, QStringLiteral("renamed.mif"));
+            QVERIFY(session.MifTargets().isEmpty());
+            QCOMPARE(session.MbmTargets().size(), 1);
+        }));
+    }
 };
 
 QTEST_MAIN(TestSkinPages)

@@ -1,16 +1,21 @@
-// Building packages from PKG scripts, as `quillbox --build` builds them: 2,000 files of 1-64 kB
+// Building packages from PKG scripts, as `quillbox --build` builds them (and from a folder, as the
+// window makes a new package of one): 2,000 files of 1-64 kB
 // with one thread and with every core, one 50 MB file against single-thread zlib deflate
 // (compress2 at the default level) and SHA-1 of the same bytes, and 20,000 tiny files against
 // the one-thread build. The table gives medians, the peak memory of a child process doing one
 // build, and whether the one-thread and the many-thread packages are byte-identical.
 //
 //   bench_build [--runs N] [--threads N]  the table (5 runs, every core by default)
-//   bench_build --build SCRIPT OUT N [--peak]  one build with N threads (for perf, time -v);
+//   bench_build --build SOURCE OUT N [--peak]  one build with N threads (for perf, time -v) of a
+//                                         script, or a new package from a folder
 //                                         --peak prints the peak resident memory in kB
 //   bench_build --generate                make the source folders, print their scripts
 //   bench_build --benchmark_filter=...    the same builds under Google Benchmark
 
 #include "app/buildcommand.h"
+#include "app/newfromfolder.h"
+#include "app/packagedocument.h"
+#include "app/projectnotify.h"
 #include "base/workers.h"
 #include "buildfixtures.h"
 #include "sis/sisfile.h"
@@ -21,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -34,10 +40,25 @@
 
 namespace {
 
-void buildOnce(const QString &script, const QString &output, int threads)
+// A script builds as --build does; a folder becomes a new package as File > New package from a
+// folder makes it (every file below it), saved as the window saves.
+void buildOnce(const QString &source, const QString &output, int threads)
 {
     SetWorkerThreads(threads);
-    BuildPackageFile(script, output);
+    if (source.endsWith(QLatin1String(".pkg"))) {
+        BuildPackageFile(source, output);
+        return;
+    }
+    TProjectNotify notify;
+    TPackageDocument document(notify);
+    document.SetTempFolder(ConsoleWorkFolder());
+    TFileListStruct list;
+    list.SourceFolder = source;
+    list.PackageName = QStringLiteral("Bench");
+    list.UID = 0xE0B0B0B2;
+    list.Files = ScanSourceFolder(source);
+    document.NewFromFolder(list, -1);
+    document.Save(output);
 }
 
 double medianMs(int runs, const std::function<void()> &work)
@@ -168,6 +189,9 @@ int printTable(int runs, int threads)
 
     for (const Row &row :
         buildRows(QStringLiteral("2,000 files of 1-64 kB"), fixtures.smallFiles, threads, runs))
+        printRow(row);
+    for (const Row &row : buildRows(QStringLiteral("the same, new package from folder"),
+             QFileInfo(fixtures.smallFiles).path() + QStringLiteral("/files/"), threads, runs))
         printRow(row);
 
     // The 50 MB file against zlib and SHA-1 over the same bytes in memory, on one thread.

@@ -23,6 +23,7 @@
 #include "ui/skinpage.h"
 #include "ui/uidedit.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -485,6 +486,27 @@ private Q_SLOTS:
             QVERIFY(session.MifTargets().isEmpty());
             QCOMPARE(session.MbmTargets().size(), 1);
         }));
+    }
+
+    // A skin that cannot be read shows its bytes with the message, as other formats do.
+    void damagedSkinShowsItsBytes()
+    {
+        QBuffer stream;
+        stream.setData(QByteArray(40, 'x'));
+        stream.open(QIODevice::ReadWrite);
+        TFileContF contents;
+        bool shown = false;
+        WhenModal(QStringLiteral("FileContF"), [&](QWidget *) {
+            shown = true;
+            QCOMPARE(contents.LoadError(), QStringLiteral("Skin is corrupted"));
+            QVERIFY(!qobject_cast<TSkinPage *>(contents.Page()));
+            QVERIFY(contents.findChild<QLabel *>("LoadErrorL"));
+            SaveScreenshot(&contents, QStringLiteral("skinpages-damaged"));
+            click(&contents, "CloseBtn");
+        });
+        QVERIFY(!contents.ShowFileContents(stream, nullptr, true, TContentPage::Skin));
+        QVERIFY(shown);
+        QCOMPARE(stream.data(), QByteArray(40, 'x'));
     }
 };
 

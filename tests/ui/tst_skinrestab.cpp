@@ -7,7 +7,9 @@
 #include "app/projectnotify.h"
 #include "app/scalableitemedit.h"
 #include "app/skinsession.h"
+#include "formats/mif.h"
 #include "formats/skinelements.h"
+#include "formats/skinitems.h"
 #include "skinpagefixture.h"
 #include "support/formatsbmp.h"
 #include "support/screenshot.h"
@@ -20,6 +22,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -99,10 +102,22 @@ private Q_SLOTS:
 
     void init() { TDialogs::TakeMessages(); }
 
+    void viewModeListsTheTheme_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<QString>("shot");
+        QTest::newRow("platform theme") << kThemePackage << QStringLiteral("skinrestab-view");
+        QTest::newRow("FakeCalls theme") << QStringLiteral(
+            "sis/DrJukka__Symbian_Codes/Y_Apps__FakeCalls__themes_for_testing__bollywood_ntv4zswe.sis")
+                                         << QStringLiteral("skinrestab-view-fakecalls");
+    }
+
     // View mode: the theme's resources with names and pictures; nothing can change.
     void viewModeListsTheTheme()
     {
-        const QString path = CopyCorpus(kThemePackage, m_work);
+        QFETCH(QString, package);
+        QFETCH(QString, shot);
+        const QString path = CopyCorpus(package, m_work);
         TMainF window;
         QVERIFY(ShowPackageFiles(window, path));
         QVERIFY(viewSkin(window, [&](TFileContF &contents, TSkinPage &page) {
@@ -124,20 +139,117 @@ private Q_SLOTS:
             }
             QVERIFY(pictures > 0);
             QVERIFY(!tab.findChild<QWidget *>("AddSkinResL")->isEnabled());
-            SaveScreenshot(&contents, QStringLiteral("skinrestab-view"));
+            SaveScreenshot(&contents, shot);
+
+            // Ctrl+A selects every row; Ctrl+S writes the images of the selection into a folder.
+            tab.List()->setFocus();
+            QTest::keyClick(tab.List(), Qt::Key_A, Qt::ControlModifier);
+            QCOMPARE(tab.List()->SelectedRows().size(), tab.ShownCount());
+            tab.List()->SelectRow(0);
+            tab.List()->item(2)->setSelected(true);
+            const QString folder = m_work + u'/' + shot + QStringLiteral("-images");
+            TDialogs::TakeOpenedPaths();
+            TDialogs::QueuePath(folder);
+            QTest::keyClick(tab.List(), Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+            QCOMPARE(TDialogs::TakeOpenedPaths().size(), 1);
 
             // A category keeps only its items; the search narrows further.
             const int all = tab.ShownCount();
             tab.Categories()->setCurrentItem(tab.Categories()->topLevelItem(1));
             QVERIFY(tab.ShownCount() > 0 && tab.ShownCount() < all);
-            SaveScreenshot(&contents, QStringLiteral("skinrestab-view-background"));
+            SaveScreenshot(&contents, shot + QStringLiteral("-background"));
             tab.Categories()->setCurrentItem(tab.Categories()->topLevelItem(0));
             tab.FilterEdit()->setText(QStringLiteral("0x20"));
             for (int i = 0; i < tab.ShownCount(); ++i)
                 QVERIFY(QString::asprintf("0x%.2x", tab.ShownRow(i).element->MinorID()).startsWith("0x20"));
-            SaveScreenshot(&contents, QStringLiteral("skinrestab-view-search"));
+            SaveScreenshot(&contents, shot + QStringLiteral("-search"));
         }));
         QVERIFY(!ProjectNotify().Modified());
+    }
+
+    // The resource dialog as a person types into it: the major field's rules, the list filling the
+    // IDs and typed IDs finding the item again, and the OK checks in their order.
+    void resourceDialogRules()
+    {
+        TSkinItemsDatabase database;
+        database.LoadFromFile(AppFolders().SkinItemsDatabase);
+        TMifEntries noImages;
+        TSkinResF dialog;
+        QString file;
+        quint32 minor = 0;
+        quint32 major = 0;
+        int mifIndex = -1;
+        const QString svg = m_work + QStringLiteral("/rules.svg");
+        {
+            QFile f(svg);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>");
+        }
+        WhenModal(QStringLiteral("SkinResF"), [&](QWidget *) {
+            QVERIFY(dialog.Categories()->isEnabled());
+            TMajorIdEdit *majorEdit = dialog.MajorEdit();
+            majorEdit->setFocus();
+            QCOMPARE(majorEdit->text(), QStringLiteral("0x00000000"));
+            majorEdit->selectAll();
+            QTest::keyClick(majorEdit, Qt::Key_1);
+            QCOMPARE(majorEdit->text(), QStringLiteral("0x1"));
+            QTest::keyClick(majorEdit, Qt::Key_Backspace);
+            QTest::keyClick(majorEdit, Qt::Key_Backspace);
+            QTest::keyClick(majorEdit, Qt::Key_Backspace);
+            QCOMPARE(majorEdit->text(), QStringLiteral("0x"));
+            QTest::keyClicks(majorEdit, QStringLiteral("g1a"));
+            QCOMPARE(majorEdit->text(), QStringLiteral("0x1A"));
+
+            // Background lists the screen backgrounds; choosing one fills both IDs.
+            dialog.Categories()->setCurrentItem(dialog.Categories()->topLevelItem(1));
+            QListWidget *items = dialog.Items();
+            QVERIFY(items->count() >= 2);
+            QCOMPARE(items->item(1)->text(), QStringLiteral("QsnBgScreenIdle"));
+            items->setCurrentRow(1);
+            QCOMPARE(majorEdit->text(), QStringLiteral("0x10005A26"));
+            QCOMPARE(dialog.MinorEdit()->UID(), 0x1001u);
+            SaveScreenshot(&dialog, QStringLiteral("skinresdialog-item-chosen"));
+
+            // Typing the other item's minor selects it.
+            dialog.MinorEdit()->setFocus();
+            dialog.MinorEdit()->selectAll();
+            QTest::keyClicks(dialog.MinorEdit(), QStringLiteral("1000"));
+            QCOMPARE(dialog.MinorEdit()->UID(), 0x1000u);
+            QCOMPARE(items->currentRow(), 0);
+
+            // OK: no entry to choose, no file, a missing file, no major, a major of 0.
+            TDialogs::TakeMessages();
+            dialog.ListOption()->setChecked(true);
+            click(&dialog, "OkBtn");
+            dialog.FileOption()->setChecked(true);
+            click(&dialog, "OkBtn");
+            dialog.FileEdit()->setText(m_work + QStringLiteral("/none.svg"));
+            click(&dialog, "OkBtn");
+            dialog.FileEdit()->setText(svg);
+            majorEdit->selectAll();
+            QTest::keyClick(majorEdit, Qt::Key_Delete);
+            QCOMPARE(majorEdit->text(), QStringLiteral("0x"));
+            click(&dialog, "OkBtn");
+            QTest::keyClick(majorEdit, Qt::Key_0);
+            click(&dialog, "OkBtn");
+            QCOMPARE(TDialogs::TakeMessages(),
+                (QStringList { "Select image entry for the resource",
+                    "Graphics file for the resource either not found or not specified",
+                    "Graphics file for the resource either not found or not specified",
+                    "Major ID value is incorrect. Only chars 'A'..'F' and digits 0..9 are allowed",
+                    "Major ID value must be more than 0" }));
+            QVERIFY(dialog.isVisible());
+            majorEdit->selectAll();
+            QTest::keyClicks(majorEdit, QStringLiteral("101f86e3"));
+            SaveScreenshot(&dialog, QStringLiteral("skinresdialog-typed"));
+            click(&dialog, "OkBtn");
+        });
+        QVERIFY(dialog.Execute(noImages, &database, file, minor, major, mifIndex));
+        QCOMPARE(major, 0x101F86E3u);
+        QCOMPARE(minor, 0x1000u);
+        QCOMPARE(file, svg);
+        QCOMPARE(mifIndex, -1);
     }
 
     void editSaveAndReopen()
@@ -227,6 +339,20 @@ private Q_SLOTS:
             QVERIFY(state.mifIndex >= 0);
             QVERIFY(session.Mif().Entry(state.mifIndex).DataKind == KindSvg);
             SaveScreenshot(&contents, QStringLiteral("skinrestab-scalable-edited"));
+
+            // An animation opens the animation dialog.
+            const int animation = rowOf(
+                tab, [](const TSkinResourceRow &row) { return row.kind == TSkinResourceKind::Animation; });
+            QVERIFY(animation >= 0);
+            tab.List()->SelectRow(animation);
+            bool animationShown = false;
+            WhenModal(QStringLiteral("BmpAnimManF"), [&](QWidget *modal) {
+                animationShown = true;
+                SaveScreenshot(modal, QStringLiteral("skinrestab-animation-dialog"));
+                click(modal, "CloseBtn");
+            });
+            QTest::keyClick(tab.List(), Qt::Key_R, Qt::ControlModifier);
+            QVERIFY(animationShown);
 
             // A piece of a frame is shared: refused.
             const int shared = rowOf(tab, [&](const TSkinResourceRow &row) {

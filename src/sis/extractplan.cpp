@@ -113,6 +113,10 @@ quint64 TExtractionPlan::StoredBytes() const
 
 namespace {
 
+// Files this small on average cost little but making them, which the file system does one at a
+// time in a folder: more threads only wait for each other there.
+constexpr quint64 kSmallFiles = 4096;
+
 // A file planned where another planned file needs a folder: which of the two fails depends on
 // which comes first, so such a plan is written in its own order on one thread.
 bool filesNameFolders(const TExtractionPlan &plan, const QString &base)
@@ -139,7 +143,7 @@ void RunExtraction(const TExtractionPlan &plan, TSafeFolder &folder, const QStri
     if (progress)
         progress->Started(QStringLiteral("Extracting"), qint64(plan.StoredBytes()));
     const std::vector<TPlannedFile> &files = plan.Files();
-    if (threads > 1 && filesNameFolders(plan, base))
+    if (threads > 1 && (filesNameFolders(plan, base) || plan.StoredBytes() < kSmallFiles * files.size()))
         threads = 1;
     // One positional reader per source stream, shared by the workers.
     std::vector<std::unique_ptr<TPositionalSource>> sources;

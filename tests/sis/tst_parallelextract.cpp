@@ -254,8 +254,9 @@ private Q_SLOTS:
     void fileWhereAFolderIsNeeded()
     {
         Controller c;
-        c.data.push_back({ QByteArray("file"), true });
-        c.data.push_back({ QByteArray("below"), true });
+        // Large enough to be worth threads.
+        c.data.push_back({ Noise(50000, 1), true });
+        c.data.push_back({ Noise(50000, 2), true });
         c.block.files.push_back(file(QStringLiteral("!:\\data\\x"), 0));
         c.block.files.push_back(file(QStringLiteral("!:\\data\\x\\y.txt"), 1));
         QTemporaryDir work;

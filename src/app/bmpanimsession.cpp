@@ -106,6 +106,8 @@ TImageEntry *TBmpAnimSession::resolveImage(
         bitmapID = skinimage::MifBitmapID(index);
     }
     TSkinImages *into = IsLegacy() ? &m_elements.LegacyImages() : nullptr;
+    // From here on the skin changes, even when a later step fails.
+    m_changed = true;
     return m_elements.AddImage(kFrameImageMajor, 0, bitmapID, into);
 }
 
@@ -115,8 +117,8 @@ bool TBmpAnimSession::AddFrame(const TFrameGraphics &graphics, bool *imageFailed
     TImageEntry *item = resolveImage(graphics, nullptr, &unchanged, imageFailed);
     if (!item)
         return false;
-    m_elements.AddFrame(&m_animation, item->ID(), kNewFrameTime);
     m_changed = true;
+    m_elements.AddFrame(&m_animation, item->ID(), kNewFrameTime);
     return true;
 }
 
@@ -128,8 +130,8 @@ bool TBmpAnimSession::ReplaceFrame(int frame, const TFrameGraphics &graphics, bo
     TImageEntry *item = resolveImage(graphics, &current, &unchanged, imageFailed);
     if (!item)
         return false;
-    m_animation.SetFrameImage(target, item->ID());
     m_changed = true;
+    m_animation.SetFrameImage(target, item->ID());
     return true;
 }
 
@@ -144,8 +146,8 @@ QString TBmpAnimSession::DeleteRefusal() const
 
 void TBmpAnimSession::DeleteFrame(int frame)
 {
-    m_elements.DeleteFrame(m_animation.Frame(frame));
     m_changed = true;
+    m_elements.DeleteFrame(m_animation.Frame(frame));
 }
 
 bool TBmpAnimSession::SetFrameTime(int frame, int time)
@@ -154,8 +156,8 @@ bool TBmpAnimSession::SetFrameTime(int frame, int time)
     // unless another time is typed.
     if (time == FrameTimeForEdit(frame))
         return false;
-    m_animation.SetFrameTime(m_animation.Frame(frame), quint32(time));
     m_changed = true;
+    m_animation.SetFrameTime(m_animation.Frame(frame), quint32(time));
     return true;
 }
 
@@ -168,6 +170,6 @@ void TBmpAnimSession::SetPlayModeChoice(int choice)
 {
     if (choice < 0 || quint16(choice) == m_animation.PlayMode())
         return;
-    m_animation.SetPlayMode(quint16(choice));
     m_changed = true;
+    m_animation.SetPlayMode(quint16(choice));
 }

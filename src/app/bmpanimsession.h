@@ -49,6 +49,7 @@ public:
     TBmpAnimSession(TSkinElements &elements, TBmpAnimItem &animation, TFrameImageSource &images);
 
     TBmpAnimItem &Animation() const { return m_animation; }
+    // True once anything was written into the skin (also by an edit that failed half-way).
     bool Changed() const { return m_changed; }
     bool IsLegacy() const;
     // The bitmap items the animation's frames come from.

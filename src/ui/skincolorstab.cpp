@@ -149,8 +149,16 @@ void TSkinColorsTab::AddColourGroups()
 
 void TSkinColorsTab::applyColour(int row, QRgb colour)
 {
+    bool save = false;
     try {
-        if (ChangeSkinColor(m_session.Elements(), m_session.Database(), ShownRow(row), colour))
+        save = ChangeSkinColor(m_session.Elements(), m_session.Database(), ShownRow(row), colour);
+    } catch (const QuillboxError &error) {
+        // The colour may be set while the component colours failed: what was written is kept.
+        save = true;
+        TDialogs::ShowError(this, error.message());
+    }
+    try {
+        if (save)
             m_session.SaveSkin();
     } catch (const QuillboxError &error) {
         TDialogs::ShowError(this, error.message());

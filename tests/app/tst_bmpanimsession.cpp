@@ -2,6 +2,7 @@
 // that records the image operations asked of it.
 
 #include "app/bmpanimsession.h"
+#include "base/error.h"
 #include "formats/aknskindesc.h"
 #include "formats/tst_skinfixture.h"
 #include "support/fakeframeimages.h"
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void deleteFrames();
     void frameTime();
     void playMode();
+    void failedAddStillReportsTheChange();
 };
 
 void TestBmpAnimSession::frameRows()
@@ -286,6 +288,21 @@ void TestBmpAnimSession::playMode()
     other.SetPlayModeChoice(-1);
     QVERIFY(!other.Changed());
     QCOMPARE(int(elements.Animations().Item(1)->PlayMode()), 7);
+    verifyPositions(elements);
+}
+
+// A full animation refuses a 256th frame after the frame's new bitmap item was written: the dialog
+// must still report a change, so that the caller saves what is in the skin.
+void TestBmpAnimSession::failedAddStillReportsTheChange()
+{
+    FakeFrameImages images;
+    const auto desc = loadSkin({ icon(4096, 0x4000), anim(kAnimMinor, QList<Frame>(255, Frame { 4096 })) });
+    TSkinElements &elements = desc->Elements();
+    TBmpAnimSession session(elements, *elements.Animations().Item(0), images);
+    QVERIFY_THROWS_EXCEPTION(QuillboxError, session.AddFrame({ false, {}, 1 }));
+    QVERIFY(session.Changed());
+    QCOMPARE(elements.Images().Count(), 2);
+    QCOMPARE(session.FrameCount(), 255);
     verifyPositions(elements);
 }
 

@@ -144,6 +144,7 @@ void RunOrdered(const TOrderedWork &work, int threads)
 {
     if (work.count <= 0)
         return;
+    threads = std::min(threads, work.count);
     if (threads <= 1) {
         for (int i = 0; i < work.count; ++i) {
             work.produce(i);
@@ -152,6 +153,6 @@ void RunOrdered(const TOrderedWork &work, int threads)
         return;
     }
     OrderedRun run(work);
-    run.start(std::min(threads, work.count));
+    run.start(threads);
     run.consumeAll();
 }

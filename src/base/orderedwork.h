@@ -28,6 +28,6 @@ struct TOrderedWork
 // Runs the work on up to `threads` producing threads and returns when every item is consumed.
 // An exception from produce(i) is raised here when item i's turn to be consumed comes, after
 // every item before it was consumed; one from consume is raised at once. Either way no further
-// item starts and the running ones end first. threads <= 1 produces and consumes each item in
-// turn on the calling thread.
+// item starts and the running ones end first. With one thread, or one item, each item is produced
+// and consumed in turn on the calling thread.
 void RunOrdered(const TOrderedWork &work, int threads = WorkerThreads());

@@ -133,7 +133,9 @@ void TColourList::mousePressEvent(QMouseEvent *event)
 void TColourList::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QListWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+    // On the swatch the first click has asked already.
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && indexAt(pos).isValid() && !overSwatch(pos))
         requestChange();
 }
 

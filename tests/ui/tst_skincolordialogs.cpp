@@ -141,6 +141,12 @@ void TestSkinColorDialogs::colourGroupsOfferedAndAdded()
             colours->item(2)->data(TColourList::kColourRole).value<QColor>(), SkinValueColour(0x102030u * 8));
         SaveScreenshot(&dialog, QStringLiteral("skincolorsdialog-changed"));
 
+        // A double click on a row's text changes it too.
+        chooseColour(QColor(0x01, 0x02, 0x03));
+        QTest::mouseDClick(colours->viewport(), Qt::LeftButton, {}, QPoint(20, swatch.center().y() - 32));
+        QCOMPARE(colours->currentRow(), 0);
+        QCOMPARE(colours->item(0)->data(TColourList::kColourRole).value<QColor>(), QColor(0x01, 0x02, 0x03));
+
         // The line colours are checked by hand.
         dialog.GroupList()->item(1)->setCheckState(Qt::Checked);
         dialog.GroupList()->setCurrentRow(1);

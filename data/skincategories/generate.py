@@ -137,19 +137,21 @@ RESOURCES = [
 
 # Colour categories: (name, [(colour table identifier, first index, last index), ...]). The item list
 # names the tables but not their colours, so the index ranges follow the platform's numbering of
-# colour groups (icon colour CG1 is index 0, text colour T1 index 0, and so on).
+# colour groups (icon colour CG1 is index 0, text colour T1 index 0, and so on), kept within the
+# table sizes real themes carry (icons 31, texts 73, lines 14, others 16, highlights 3; the
+# E-series tables 30, 5, 18 and 6).
 COLOURS = [
     ("Active Tab Items", [("QsnIconColors", 7, 7), ("QsnTextColors", 2, 2)]),
     ("Calculator View Items", [("QsnTextColors", 29, 30), ("QsnOtherColors", 2, 2)]),
-    ("Calendar View Items", [("QsnTextColors", 36, 41), ("QsnLineColors", 8, 11),
+    ("Calendar View Items", [("QsnTextColors", 36, 41), ("QsnLineColors", 8, 9),
                              ("QsnOtherColors", 3, 6)]),
     ("Call Handling Colours", [("QsnTextColors", 42, 47), ("QsnIconColors", 16, 17)]),
     ("Cut\\Copy\\Paste Highlight", [("QsnHighlightColors", 0, 0)]),
     ("Cut\\Copy\\Paste Highlight. Items", [("QsnTextColors", 23, 23), ("QsnIconColors", 15, 15)]),
-    ("eSWT", [("QsnTextColors", 77, 79), ("QsnLineColors", 20, 21)]),
+    ("eSWT", [("QsnTextColors", 70, 72), ("QsnLineColors", 13, 14)]),
     ("Highlighted Items", [("QsnTextColors", 9, 11), ("QsnIconColors", 9, 10)]),
     ("Input Frame Items", [("QsnTextColors", 24, 26), ("QsnIconColors", 14, 14)]),
-    ("Landscape Items", [("QsnTextColors", 64, 65), ("QsnIconColors", 23, 23)]),
+    ("Landscape Items", [("QsnTextColors", 62, 63), ("QsnIconColors", 23, 23)]),
     ("Link Highlight Indications", [("QsnHighlightColors", 1, 2), ("QsnTextColors", 27, 28)]),
     ("Main Area Items", [("QsnTextColors", 5, 8), ("QsnIconColors", 4, 5), ("QsnLineColors", 0, 0)]),
     ("MIDP Colours", [("QsnTextColors", 48, 49), ("QsnOtherColors", 7, 8)]),
@@ -166,15 +168,15 @@ COLOURS = [
     ("Status Pane Items", [("QsnTextColors", 0, 0), ("QsnIconColors", 0, 0), ("QsnIconColors", 3, 3)]),
     ("Texts On Power Save", [("QsnTextColors", 33, 35)]),
     ("Background Area", [("QsnOtherColors", 0, 1), ("QsnIconColors", 6, 6), ("QsnTextColors", 4, 4)]),
-    ("Touch Input", [("QsnTextColors", 54, 63), ("QsnIconColors", 21, 22), ("QsnLineColors", 12, 15),
+    ("Touch Input", [("QsnTextColors", 54, 61), ("QsnIconColors", 21, 22), ("QsnLineColors", 10, 11),
                      ("QsnOtherColors", 9, 12)]),
-    ("Main Pane", [("QsnTextColors", 66, 70), ("QsnIconColors", 24, 26), ("QsnLineColors", 3, 7)]),
-    ("Others", [("QsnTextColors", 71, 76), ("QsnOtherColors", 13, 18), ("QsnScrollColors", 0, 1),
-                ("QsnParentColors", 0, 0), ("QsnLineColors", 16, 19)]),
+    ("Main Pane", [("QsnTextColors", 64, 67), ("QsnIconColors", 24, 26), ("QsnLineColors", 3, 7)]),
+    ("Others", [("QsnTextColors", 68, 69), ("QsnOtherColors", 13, 15), ("QsnScrollColors", 0, 1),
+                ("QsnParentColors", 0, 0), ("QsnLineColors", 12, 12)]),
     ("ESeries Text Colours", [("FsTextColors", 0, 29)]),
-    ("ESeries Highlight Colours", [("FsHighlightColors", 0, 9)]),
-    ("ESeries Line Colours", [("FsLineColors", 0, 9)]),
-    ("ESeries Other Colours", [("FsOtherColors", 0, 9)]),
+    ("ESeries Highlight Colours", [("FsHighlightColors", 0, 5)]),
+    ("ESeries Line Colours", [("FsLineColors", 0, 4)]),
+    ("ESeries Other Colours", [("FsOtherColors", 0, 17)]),
     # No Samsung colour table is among the platform's items.
     ("Samsung Text Colours", []),
 ]

@@ -250,6 +250,19 @@ private Q_SLOTS:
         QCOMPARE(minor, 0x1000u);
         QCOMPARE(file, svg);
         QCOMPARE(mifIndex, -1);
+
+        // Opened on a known pair: its category and item are selected and the file field has the focus.
+        major = 0x10005A26;
+        minor = 0x1001;
+        WhenModal(QStringLiteral("SkinResF"), [&](QWidget *) {
+            QCOMPARE(dialog.Categories()->currentItem()->text(0), QStringLiteral("Background"));
+            QCOMPARE(dialog.Items()->currentItem()->text(), QStringLiteral("QsnBgScreenIdle"));
+            QVERIFY(dialog.FilterEdit()->text().isEmpty());
+            QCOMPARE(dialog.FileEdit()->text(), svg);
+            QCOMPARE(QApplication::focusWidget(), dialog.FileEdit());
+            click(&dialog, "CancelBtn");
+        });
+        QVERIFY(!dialog.Execute(noImages, &database, file, minor, major, mifIndex));
     }
 
     void editSaveAndReopen()

@@ -38,7 +38,7 @@ namespace {
 
 // Bytes read or compressed and not yet written, whatever the thread count: the peak memory of a
 // build stays near this.
-constexpr qint64 kInFlightBudget = 32 * 1024 * 1024;
+constexpr qint64 kInFlightBudget = 24 * 1024 * 1024;
 // Writes and copies of stored bytes go in slices of this size.
 constexpr qint64 kWriteSlice = 256 * 1024;
 

@@ -148,6 +148,8 @@ bool TSkinSession::Editable() const
 void TSkinSession::locate(ImageFile &image, const QString &fileName)
 {
     image.targets = FindSkinFileEntries(*m_file.Controller(), m_skin.InstallFolder(), fileName);
+    // A skin naming itself as its image file must not have its own entry overwritten.
+    image.targets.removeAll(m_file.Entry());
     if (image.targets.isEmpty())
         return;
     try {

@@ -57,9 +57,10 @@ struct ThemeFixture
 
     explicit ThemeFixture(bool withMbm = true, const QByteArray &elementArea = skinfixture::list({}),
         const QList<MifItem> &mifItems = { MifItem { MifRecord(kSvg) }, MifItem { {}, 0, 1 } },
-        int bitmaps = 1, const TSkinItemsDatabase *database = nullptr)
+        int bitmaps = 1, const TSkinItemsDatabase *database = nullptr,
+        const skinfixture::SkinTexts &texts = {})
     {
-        skinBytes = skinfixture::skin(elementArea, QStringLiteral("Theme"), 0xA1B2C3D4);
+        skinBytes = skinfixture::skin(elementArea, QStringLiteral("Theme"), 0xA1B2C3D4, 0, texts);
         write("skin.skn", skinBytes);
         write("skin.mif", MakeMif(2, mifItems));
         write("skin.mbm", bitmapsMbm(bitmaps));

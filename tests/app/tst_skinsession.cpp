@@ -18,6 +18,7 @@ class TestSkinSession : public QObject
 private Q_SLOTS:
     void locatesTheSkinFilesInEveryBlock();
     void aPackageWithoutMbmRefusesImageOperations();
+    void theSkinIsNeverItsOwnImageFile();
     void imageOperation_data();
     void imageOperation();
     void imageOperationRefuses_data();
@@ -63,6 +64,18 @@ void TestSkinSession::aPackageWithoutMbmRefusesImageOperations()
     int index = 0;
     QVERIFY(!f.session->ImageOperation(false, index, f.path("other.mif")));
     QVERIFY(!f.session->PackageChanged());
+}
+
+void TestSkinSession::theSkinIsNeverItsOwnImageFile()
+{
+    skinfixture::SkinTexts texts;
+    texts.mif = QStringLiteral("skin.skn");
+    ThemeFixture f(true, skinfixture::list({}), { MifItem { MifRecord(kSvg) } }, 1, nullptr, texts);
+    QVERIFY(f.session->MifTargets().isEmpty());
+    QCOMPARE(f.session->MbmTargets().size(), 1);
+    int index = 0;
+    QVERIFY(!f.session->ImageOperation(false, index, f.path("other.mif")));
+    QCOMPARE(f.entryBytes(f.entry(0)), f.skinBytes);
 }
 
 void TestSkinSession::imageOperation_data()

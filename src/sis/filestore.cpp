@@ -173,6 +173,8 @@ struct TFileStoreBatch::State
     }
 
     ControllerIndex &indexOf(TSISController &controller);
+    TSISFileDescription &add(
+        TSISInstallBlock &block, const QString &target, quint32 operation, const Source &source);
     void plan(int threads);
     void produce(Piece &piece);
     void produceWhole(Piece &piece);
@@ -479,13 +481,13 @@ TFileStoreBatch::~TFileStoreBatch()
     m_state->removeUnstored();
 }
 
-TSISFileDescription &TFileStoreBatch::Add(TSISInstallBlock &block, const QString &target, quint32 operation,
-    const QString &fileName, const QString &shownName)
+TSISFileDescription &TFileStoreBatch::State::add(
+    TSISInstallBlock &block, const QString &target, quint32 operation, const Source &source)
 {
     TSISController *controller = block.OwningController();
     // Known before the entry is in the tree, so the tables hold only what was there.
     if (controller && operation != FileOperation::Null)
-        m_state->indexOf(*controller);
+        indexOf(*controller);
     TSISFileDescription &entry = block.Files.Add();
     entry.Target.Set(target);
     entry.Operation = operation;
@@ -499,21 +501,28 @@ TSISFileDescription &TFileStoreBatch::Add(TSISInstallBlock &block, const QString
         Item item;
         item.entry = &entry;
         item.controller = controller;
-        item.source.fileName = fileName;
-        item.source.shownName = shownName;
-        m_state->items.push_back(std::move(item));
+        item.source = source;
+        items.push_back(std::move(item));
     }
     controller->InvalidateSignatures(false);
     return entry;
 }
 
+TSISFileDescription &TFileStoreBatch::Add(TSISInstallBlock &block, const QString &target, quint32 operation,
+    const QString &fileName, const QString &shownName)
+{
+    Source source;
+    source.fileName = fileName;
+    source.shownName = shownName;
+    return m_state->add(block, target, operation, source);
+}
+
 TSISFileDescription &TFileStoreBatch::Add(
     TSISInstallBlock &block, const QString &target, quint32 operation, QIODevice &stream)
 {
-    TSISFileDescription &entry = Add(block, target, operation, QString());
-    if (!m_state->items.empty() && m_state->items.back().entry == &entry)
-        m_state->items.back().source.device = &stream;
-    return entry;
+    Source source;
+    source.device = &stream;
+    return m_state->add(block, target, operation, source);
 }
 
 void TFileStoreBatch::Store()

@@ -183,12 +183,17 @@ int TSkinElements::imageUsers(TSkinItemID image) const
     return users;
 }
 
-void TSkinElements::removeImageIfUnused(TSkinItemID image)
+void TSkinElements::removeImageIfUnused(TSkinItemID image, const TElementCollection &user)
 {
     if (imageUsers(image) > 0)
         return;
-    if (TImageEntry *entry = FindImage(image))
-        DeleteElement(entry);
+    // A legacy animation shows legacy bitmap items; a main item with the same pair is not its.
+    const TSkinImages &images = user.m_group == &m_legacyHeader ? m_legacyImages : m_images;
+    for (int i = 0; i < images.Count(); ++i)
+        if (images.Item(i)->ID() == image) {
+            DeleteElement(images.Item(i));
+            return;
+        }
 }
 
 void TSkinElements::DeleteElement(TSkinElement *element)
@@ -206,7 +211,7 @@ void TSkinElements::DeleteElement(TSkinElement *element)
     adjustEnclosing(*collection, -length, -1);
     if (cascades)
         for (const TSkinItemID &image : images)
-            removeImageIfUnused(image);
+            removeImageIfUnused(image, *collection);
 }
 
 void TSkinElements::DeleteFrame(TAnimFrame *frame)
@@ -226,7 +231,7 @@ void TSkinElements::DeleteFrame(TAnimFrame *frame)
             skinio::write32(*m_stream, animation->m_position, animation->m_length);
             skinio::write8(*m_stream, animation->m_position + 20, quint8(animation->m_frames.size()));
             adjustEnclosing(*animations, -TAnimFrame::kSize, 0);
-            removeImageIfUnused(image);
+            removeImageIfUnused(image, *animations);
             return;
         }
     }

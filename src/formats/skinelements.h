@@ -82,7 +82,7 @@ private:
     TSkinElement *insertElement(TElementCollection &collection, std::unique_ptr<TSkinElement> element);
     void growElement(TSkinElement &element, qint64 pos, const QByteArray &bytes);
     void adjustEnclosing(const TElementCollection &collection, qint64 delta, int countDelta);
-    void removeImageIfUnused(TSkinItemID image);
+    void removeImageIfUnused(TSkinItemID image, const TElementCollection &user);
     int imageUsers(TSkinItemID image) const;
 
     QBuffer *m_stream;

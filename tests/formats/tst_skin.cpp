@@ -86,6 +86,7 @@ private Q_SLOTS:
     void minorIdAllocation_data();
     void minorIdAllocation();
     void deletionCascades();
+    void legacyDeletionCascades();
     void settersRewriteOwnBytes_data();
     void settersRewriteOwnBytes();
     void scalableItemImage();
@@ -346,6 +347,26 @@ void TestSkin::deletionCascades()
     e.DeleteElement(animation);
     QCOMPARE(e.Images().Count(), 0);
     QCOMPARE(e.ElementCount(), 0u);
+    verifyPositions(e);
+}
+
+// A legacy animation's frames show legacy bitmap items: those go with them, and a main item with
+// the same pair stays.
+void TestSkin::legacyDeletionCascades()
+{
+    Loaded loaded(skinfixture::skin(list({ image(kLocal, 0x1005, 1, 2) })
+        + group(0x0001000D,
+            { image(kLocal, 0x1005, 7, 8), image(kLocal, 0x1006, 9, 10),
+                animation(0x100056C6, 0x1042, { { kLocal, 0x1005 }, { kLocal, 0x1006 } }) })));
+    TSkinElements &e = loaded.elements();
+    e.DeleteFrame(e.LegacyAnimations().Item(0)->Frame(0));
+    QCOMPARE(e.Images().Count(), 1);
+    QCOMPARE(e.LegacyImages().Count(), 1);
+    QCOMPARE(e.LegacyImages().Item(0)->MinorID(), 0x1006u);
+    verifyPositions(e);
+    e.DeleteElement(e.LegacyAnimations().Item(0));
+    QCOMPARE(e.LegacyImages().Count(), 0);
+    QCOMPARE(e.Images().Count(), 1);
     verifyPositions(e);
 }
 

@@ -93,7 +93,7 @@ TSkinResTab::TSkinResTab(TSkinSession &session, QWidget *parent)
     connect(m_list, &QListWidget::itemDoubleClicked, this, &TSkinResTab::EditResource);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &TSkinResTab::updateTasks);
     ApplyToControls(this);
-    Refresh();
+    updateTasks(); // the list is filled when the tab is shown
 }
 
 QPixmap TSkinResTab::picture(const TSkinResourceRow &row)
@@ -146,6 +146,13 @@ void TSkinResTab::Refresh(const TSkinElement *select)
     if (selectRow >= 0)
         m_list->SelectRow(selectRow);
     updateTasks();
+}
+
+void TSkinResTab::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_pictures.clear();
+    Refresh();
 }
 
 QList<TSkinElement *> TSkinResTab::selectedElements() const

@@ -40,6 +40,10 @@ public:
     // Lists the rows that pass the tree and the filter, selecting select when it is listed.
     void Refresh(const TSkinElement *select = nullptr);
 
+protected:
+    // The other tabs change the skin too (an icon's image, a new colour group): list it afresh.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void updateTasks();
     void afterChange(const TSkinElement *select);

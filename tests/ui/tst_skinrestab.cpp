@@ -263,6 +263,15 @@ private Q_SLOTS:
             click(&dialog, "CancelBtn");
         });
         QVERIFY(!dialog.Execute(noImages, &database, file, minor, major, mifIndex));
+
+        // Without a database the tree is disabled and no items are listed.
+        WhenModal(QStringLiteral("SkinResF"), [&](QWidget *) {
+            QVERIFY(!dialog.Categories()->isEnabled());
+            QCOMPARE(dialog.Items()->count(), 0);
+            SaveScreenshot(&dialog, QStringLiteral("skinresdialog-no-database"));
+            click(&dialog, "CancelBtn");
+        });
+        QVERIFY(!dialog.Execute(noImages, nullptr, file, minor, major, mifIndex));
     }
 
     void editSaveAndReopen()

@@ -161,7 +161,17 @@ bool TSkinAppIconsTab::eventFilter(QObject *watched, QEvent *event)
 void TSkinAppIconsTab::Refill()
 {
     m_rows = AppIconRows(m_session);
+    m_pictures.clear();
     fill();
+}
+
+QPixmap TSkinAppIconsTab::picture(int mifIndex)
+{
+    // Drawn once per list: typing in the search refills the rows.
+    auto found = m_pictures.find(mifIndex);
+    if (found == m_pictures.end())
+        found = m_pictures.insert(mifIndex, SkinImageThumbnail(m_session, mifIndex, kThumbnail));
+    return found.value();
 }
 
 void TSkinAppIconsTab::fill(const QList<const TAppIcon *> &select)
@@ -181,7 +191,7 @@ void TSkinAppIconsTab::fill(const QList<const TAppIcon *> &select)
         item->setData(RowRole, i);
         item->setData(ImageNameRole, row.imageName);
         item->setData(AppNameRole, row.appName);
-        item->setData(Qt::DecorationRole, SkinImageThumbnail(m_session, row.mifIndex, kThumbnail));
+        item->setData(Qt::DecorationRole, picture(row.mifIndex));
         item->setSelected(keep.contains(row.icon));
         ++listed;
     }
@@ -238,6 +248,7 @@ void TSkinAppIconsTab::edit(TAppIcon *icon)
         TDialogs::ShowError(this, error.message());
     }
     m_rows = AppIconRows(m_session);
+    m_pictures.clear();
     fill(result ? QList<const TAppIcon *> { result } : QList<const TAppIcon *> {});
     // The edited icon is shown even when the filter would hide it.
     if (result && SelectedIcons().isEmpty()) {

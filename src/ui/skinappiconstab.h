@@ -7,7 +7,9 @@
 
 #include "app/skinappicons.h"
 
+#include <QHash>
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
@@ -45,9 +47,11 @@ private:
     void fill(const QList<const TAppIcon *> &select = {});
     void updateTasks();
     void edit(TAppIcon *icon);
+    QPixmap picture(int mifIndex);
 
     TSkinSession &m_session;
     QList<TAppIconRow> m_rows;
+    QHash<int, QPixmap> m_pictures; // by MIF entry
     TLinkLabel *m_add = nullptr;
     TLinkLabel *m_replace = nullptr;
     TLinkLabel *m_delete = nullptr;

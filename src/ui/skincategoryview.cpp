@@ -1,12 +1,16 @@
 #include "ui/skincategoryview.h"
 
 #include "app/skincategories.h"
+#include "ui/dialogparts.h"
 #include "ui/dialogs.h"
 
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <functional>
 
 void FillSkinCategoryView(QTreeWidget &view, const TSkinCategoryTree &tree, const QString &allText)
@@ -39,6 +43,38 @@ QTreeWidgetItem *SkinCategoryNode(QTreeWidget &view, int record)
         if ((*it)->data(0, kSkinCategoryRole).toInt() == record)
             return *it;
     return view.topLevelItem(0);
+}
+
+void LayOutSkinTab(QWidget &tab, QTreeWidget &tree, const QList<QWidget *> &tasks, QLineEdit &filter,
+    QWidget &list, const TSkinTabNames &names)
+{
+    auto *layout = new QHBoxLayout(&tab);
+    auto *left = new QVBoxLayout;
+    auto *treeLabel = new QLabel(names.treeCaption, &tab);
+    treeLabel->setObjectName(names.treeLabel);
+    treeLabel->setBuddy(&tree);
+    left->addWidget(treeLabel);
+    tree.setObjectName(names.tree);
+    tree.setHeaderHidden(true);
+    tree.setMinimumWidth(190);
+    left->addWidget(&tree, 1);
+    left->addWidget(BoldLabel(names.tasksLabel, QStringLiteral("Tasks"), &tab));
+    for (QWidget *task : tasks)
+        left->addWidget(task);
+    layout->addLayout(left);
+
+    auto *right = new QVBoxLayout;
+    auto *search = new QHBoxLayout;
+    auto *filterLabel = new QLabel(QStringLiteral("&Search:"), &tab);
+    filterLabel->setObjectName(names.filterLabel);
+    filterLabel->setBuddy(&filter);
+    filter.setObjectName(names.filter);
+    filter.setClearButtonEnabled(true);
+    search->addWidget(filterLabel);
+    search->addWidget(&filter, 1);
+    right->addLayout(search);
+    right->addWidget(&list, 1);
+    layout->addLayout(right, 1);
 }
 
 void BrowseSkinImageFile(QWidget *parent, QLineEdit &file, QRadioButton &fileOption)

@@ -4,15 +4,33 @@
 // categories with their nesting. Each node holds its record index (-1 for the first node) in
 // kSkinCategoryRole.
 
+#include <QList>
 #include <QString>
 #include <Qt>
 
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class TSkinCategoryTree;
+
+// The control names and tree caption of a skin tab's panel.
+struct TSkinTabNames
+{
+    QString treeLabel; // e.g. "SkinResCatsL"
+    QString treeCaption; // "Resources"
+    QString tree;
+    QString tasksLabel;
+    QString filterLabel;
+    QString filter;
+};
+
+// Lays out a tab of the skin page: the labelled category tree with "Tasks" and the task links under
+// it on the left, the "&Search:" row above the list on the right.
+void LayOutSkinTab(QWidget &tab, QTreeWidget &tree, const QList<QWidget *> &tasks, QLineEdit &filter,
+    QWidget &list, const TSkinTabNames &names);
 
 inline constexpr int kSkinCategoryRole = Qt::UserRole + 1;
 

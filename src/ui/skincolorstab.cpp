@@ -7,19 +7,15 @@
 #include "base/error.h"
 #include "base/texts.h"
 #include "ui/colourlist.h"
-#include "ui/dialogparts.h"
 #include "ui/dialogs.h"
 #include "ui/linklabel.h"
 #include "ui/skincategoryview.h"
 #include "ui/skincolorsdialog.h"
 #include "ui/skincolourchooser.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -39,36 +35,13 @@ TSkinColorsTab::TSkinColorsTab(TSkinSession &session, QWidget *parent)
     , m_list(new TColourList(QStringLiteral("SkinColorsList"), this))
 {
     setObjectName(QStringLiteral("SkinColorsTab"));
-    auto *layout = new QHBoxLayout(this);
-    auto *left = new QVBoxLayout;
-    auto *treeLabel = new QLabel(QStringLiteral("Colours"), this);
-    treeLabel->setObjectName(QStringLiteral("SkinColorsCatsL"));
-    treeLabel->setBuddy(m_tree);
-    left->addWidget(treeLabel);
-    m_tree->setObjectName(QStringLiteral("SkinColorsCatsTree"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setMinimumWidth(190);
-    left->addWidget(m_tree, 1);
-    left->addWidget(BoldLabel(QStringLiteral("SkinColorTasksL"), QStringLiteral("Tasks"), this));
     m_add = new TLinkLabel(QStringLiteral("AddSkinColorsL"), QStringLiteral("Add colour groups"), this);
     m_change
         = new TLinkLabel(QStringLiteral("ChangeSkinColorL"), QStringLiteral("Change colour value"), this);
-    left->addWidget(m_add);
-    left->addWidget(m_change);
-    layout->addLayout(left);
-
-    auto *right = new QVBoxLayout;
-    auto *search = new QHBoxLayout;
-    auto *filterLabel = new QLabel(QStringLiteral("&Search:"), this);
-    filterLabel->setObjectName(QStringLiteral("SkinColorListFilterL"));
-    filterLabel->setBuddy(m_filter);
-    m_filter->setObjectName(QStringLiteral("SkinColorListFilterEdit"));
-    m_filter->setClearButtonEnabled(true);
-    search->addWidget(filterLabel);
-    search->addWidget(m_filter, 1);
-    right->addLayout(search);
-    right->addWidget(m_list, 1);
-    layout->addLayout(right, 1);
+    LayOutSkinTab(*this, *m_tree, { m_add, m_change }, *m_filter, *m_list,
+        { QStringLiteral("SkinColorsCatsL"), QStringLiteral("Colours"), QStringLiteral("SkinColorsCatsTree"),
+            QStringLiteral("SkinColorTasksL"), QStringLiteral("SkinColorListFilterL"),
+            QStringLiteral("SkinColorListFilterEdit") });
 
     FillSkinCategoryView(*m_tree, TSkinCategoryTree::Colours(), QStringLiteral("All Colours"));
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &TSkinColorsTab::Refresh);

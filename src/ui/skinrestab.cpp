@@ -9,7 +9,6 @@
 #include "base/texts.h"
 #include "formats/skinelements.h"
 #include "ui/bmpanimdialog.h"
-#include "ui/dialogparts.h"
 #include "ui/dialogs.h"
 #include "ui/imagethumbnail.h"
 #include "ui/linklabel.h"
@@ -21,11 +20,8 @@
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -49,37 +45,13 @@ TSkinResTab::TSkinResTab(TSkinSession &session, QWidget *parent)
           this))
 {
     setObjectName(QStringLiteral("SkinResTab"));
-    auto *layout = new QHBoxLayout(this);
-    auto *left = new QVBoxLayout;
-    auto *treeLabel = new QLabel(QStringLiteral("Resources"), this);
-    treeLabel->setObjectName(QStringLiteral("SkinResCatsL"));
-    treeLabel->setBuddy(m_tree);
-    left->addWidget(treeLabel);
-    m_tree->setObjectName(QStringLiteral("SkinResCatsTree"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setMinimumWidth(190);
-    left->addWidget(m_tree, 1);
-    left->addWidget(BoldLabel(QStringLiteral("SkinResTasksL"), QStringLiteral("Tasks"), this));
     m_add = new TLinkLabel(QStringLiteral("AddSkinResL"), QStringLiteral("Add resource"), this);
     m_edit = new TLinkLabel(QStringLiteral("ReplaceSkinResL"), QStringLiteral("Edit resource"), this);
     m_delete = new TLinkLabel(QStringLiteral("DeleteSkinResL"), QStringLiteral("Delete resource"), this);
-    left->addWidget(m_add);
-    left->addWidget(m_edit);
-    left->addWidget(m_delete);
-    layout->addLayout(left);
-
-    auto *right = new QVBoxLayout;
-    auto *search = new QHBoxLayout;
-    auto *filterLabel = new QLabel(QStringLiteral("&Search:"), this);
-    filterLabel->setObjectName(QStringLiteral("SkinResListFilterL"));
-    filterLabel->setBuddy(m_filter);
-    m_filter->setObjectName(QStringLiteral("SkinResListFilterEdit"));
-    m_filter->setClearButtonEnabled(true);
-    search->addWidget(filterLabel);
-    search->addWidget(m_filter, 1);
-    right->addLayout(search);
-    right->addWidget(m_list, 1);
-    layout->addLayout(right, 1);
+    LayOutSkinTab(*this, *m_tree, { m_add, m_edit, m_delete }, *m_filter, *m_list,
+        { QStringLiteral("SkinResCatsL"), QStringLiteral("Resources"), QStringLiteral("SkinResCatsTree"),
+            QStringLiteral("SkinResTasksL"), QStringLiteral("SkinResListFilterL"),
+            QStringLiteral("SkinResListFilterEdit") });
 
     FillSkinCategoryView(*m_tree, TSkinCategoryTree::Resources(), QStringLiteral("All Resources"));
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { Refresh(); });

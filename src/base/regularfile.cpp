@@ -8,6 +8,14 @@
 
 namespace {
 
+// The system's text for the error; files are opened from worker threads too, where strerror's
+// buffer could be overwritten while it is read.
+QString systemErrorText(int error)
+{
+    char buffer[256] = {};
+    return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof(buffer)));
+}
+
 bool isRegular(const struct stat &info)
 {
     return S_ISREG(info.st_mode);
@@ -25,7 +33,7 @@ QString OpenRegularFile(QFile &file, const QString &path)
     {
     };
     if (stat(QFile::encodeName(path).constData(), &info) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+        return systemErrorText(errno);
     if (!isRegular(info))
         return QStringLiteral("Not a regular file");
     if (!file.open(QIODevice::ReadOnly))

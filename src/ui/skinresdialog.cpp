@@ -245,8 +245,10 @@ bool TSkinResF::Execute(const TMifEntries &mif, const TSkinItemsDatabase *databa
     updateOptions();
     if (major != 0)
         m_file->setFocus();
-    else
+    else {
         m_major->setFocus();
+        m_major->selectAll(); // typed digits replace the zero major
+    }
     if (exec() != QDialog::Accepted)
         return false;
     major = MajorFieldValue(m_major->text()).value_or(0);

@@ -274,6 +274,33 @@ private Q_SLOTS:
         QVERIFY(!dialog.Execute(noImages, nullptr, file, minor, major, mifIndex));
     }
 
+    // An item edited out of the chosen category stays selected under "All Resources".
+    void editedItemOutsideItsCategory()
+    {
+        const QString path = CopyCorpus(kThemePackage, m_work);
+        TMainF window;
+        QVERIFY(ShowPackageFiles(window, path));
+        window.EditPackage();
+        QVERIFY(ProjectNotify().EditMode());
+        QVERIFY(viewSkin(window, [&](TFileContF &contents, TSkinPage &page) {
+            TSkinResTab &tab = showResources(contents, page);
+            QTreeWidgetItem *highlights
+                = tab.Categories()->findItems(QStringLiteral("Highlights"), Qt::MatchExactly).value(0);
+            QVERIFY(highlights);
+            tab.Categories()->setCurrentItem(highlights->child(0)); // List Highlight
+            const int corner = rowOfID(tab, 0x10005A26, 0x1401); // QsnFrListCornerTl
+            QVERIFY(corner >= 0);
+            tab.List()->SelectRow(corner);
+            answerResourceDialog(kIndi, 0x7779, QString(), 0, QStringLiteral("skinresdialog-move-out"));
+            tab.EditResource();
+            QCOMPARE(tab.Categories()->currentItem(), tab.Categories()->topLevelItem(0));
+            const int moved = rowOfID(tab, kIndi, 0x7779);
+            QVERIFY(moved >= 0);
+            QCOMPARE(tab.List()->SelectedRows(), QList<int> { moved });
+            SaveScreenshot(&contents, QStringLiteral("skinrestab-moved-out-of-category"));
+        }));
+    }
+
     void editSaveAndReopen()
     {
         const QString path = CopyCorpus(kThemePackage, m_work);

@@ -46,6 +46,19 @@ int openFolder(int parent, const QByteArray &name)
     return handle;
 }
 
+QByteArray temporaryName()
+{
+    return ".quillbox-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".part";
+}
+
+// An unnamed file is named through /proc; without it (or on systems without O_TMPFILE) files are
+// written under temporary names.
+bool unnamedFilesWork()
+{
+    static const bool works = access("/proc/self/fd", X_OK) == 0;
+    return works;
+}
+
 QStringList components(const QString &relative)
 {
     const QStringList parts = relative.split(u'/');
@@ -87,8 +100,32 @@ TSafeFile::~TSafeFile()
 void TSafeFile::discard()
 {
     m_file.close();
-    unlinkat(m_folder, m_temporary.constData(), 0);
+    // An unnamed file goes with its descriptor.
+    if (!m_temporary.isEmpty())
+        unlinkat(m_folder, m_temporary.constData(), 0);
     m_open = false;
+}
+
+bool TSafeFile::nameUnnamed()
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_file.handle());
+    // Straight to the final name when it is free: one change of the folder instead of two.
+    if (linkat(AT_FDCWD, self.constData(), m_folder, m_name.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != EEXIST)
+        return false;
+    // Taken (an old file, or a link planted since Create): a temporary name, then the rename
+    // below replaces it.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray temporary = temporaryName();
+        if (linkat(AT_FDCWD, self.constData(), m_folder, temporary.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            m_temporary = temporary;
+            return false;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return false;
 }
 
 void TSafeFile::Commit()
@@ -101,6 +138,19 @@ void TSafeFile::Commit()
     if (!flushed) {
         discard();
         throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, reason));
+    }
+    if (m_temporary.isEmpty()) {
+        const bool named = nameUnnamed();
+        const int error = errno;
+        if (named) {
+            m_file.close();
+            m_open = false;
+            return;
+        }
+        if (m_temporary.isEmpty()) {
+            discard();
+            throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, systemError(error)));
+        }
     }
     m_file.close();
     // rename never follows a link at the final name; one planted there since Create is replaced.
@@ -219,10 +269,12 @@ std::unique_ptr<TSafeFile> TSafeFolder::Create(const QString &relative)
             throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemError(EISDIR)));
         }
     }
-    int handle = -1;
+    // Unnamed until complete where the system allows (a crash leaves nothing behind), else under
+    // a hidden temporary name.
     QByteArray temporary;
+    int handle = unnamedFilesWork() ? openat(own, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
     for (int attempt = 0; attempt < 100 && handle < 0; ++attempt) {
-        temporary = ".quillbox-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".part";
+        temporary = temporaryName();
         handle
             = openat(own, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (handle < 0 && errno != EEXIST)

@@ -3,9 +3,10 @@
 // Files written below one chosen folder, as extraction writes them. Sub-folders are made as
 // needed, and a symbolic link met below the folder is never followed (the folder itself may be
 // one): a link planted in the destination must not carry the bytes anywhere else. Each file is
-// written under a hidden temporary name beside its final one and renamed into place only when it
-// is complete and checked, so a failure leaves no partial file behind and two writers never
-// truncate each other's files. One folder may be written from several threads at once: its
+// written without a name (O_TMPFILE) or, where the system cannot, under a hidden temporary name
+// beside its final one, and gets its final name only when it is complete and checked (linked in
+// when the name is free, else renamed over the old file), so a failure leaves no partial file
+// behind and two writers never truncate each other's files. One folder may be written from several threads at once: its
 // cache of open sub-folders is shared under a lock, and each folder is made once.
 
 #include <QFile>
@@ -36,10 +37,12 @@ private:
     friend class TSafeFolder;
     TSafeFile(int folder, QByteArray name, QByteArray temporary, QString path);
     void discard();
+    // Gives a file made without a name its final name, or else a temporary one (then false).
+    bool nameUnnamed();
 
     int m_folder; // a descriptor of the file's folder, owned
     QByteArray m_name;
-    QByteArray m_temporary;
+    QByteArray m_temporary; // empty: made without a name
     QString m_path;
     QFile m_file;
     bool m_open = true;

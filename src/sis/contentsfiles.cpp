@@ -6,6 +6,7 @@
 #include "sis/contentstree.h"
 #include "sis/controller.h"
 #include "sis/datastreams.h"
+#include "sis/filestore.h"
 
 #include <QFile>
 
@@ -26,12 +27,6 @@ quint32 capabilityWord(QIODevice &stream)
     if (!IsE32Image(stream) || !stream.seek(kE32CapabilityOffset))
         return 0;
     return le::read<quint32>(stream) & 0x000FFFFF;
-}
-
-// Data is kept stored when deflate gains less than 5 % and less than 256 bytes.
-bool keepStored(qint64 raw, qint64 compressed)
-{
-    return compressed > 0 && double(raw) / double(compressed) - 1.0 <= 0.05 && compressed + 256 >= raw;
 }
 
 } // namespace
@@ -113,9 +108,9 @@ bool TSISPackageContents::SetFileContents(TSISFileDescription &entry, QIODevice 
         const qint64 appendAt = m_source->size();
         if (!m_source->seek(appendAt) || !stream->seek(0))
             throwError(kWriteErrorMessage);
-        const qint64 compressed = DeflateCopy(*stream, *m_source);
+        const qint64 compressed = AppendDeflated(*stream, *m_source);
         TSISFileData &data = unit->FileData(int(entry.FileIndex));
-        if (keepStored(raw, compressed))
+        if (KeepStored(raw, compressed))
             data.SetStored(0, quint64(raw), quint64(raw), 0, stream);
         else
             data.SetStored(1, quint64(compressed), quint64(raw), appendAt, nullptr);

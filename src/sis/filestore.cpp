@@ -155,6 +155,47 @@ struct Joining
     TSha1 sha1;
 };
 
+// The chunks of a long file, in order.
+void appendChunks(std::vector<Piece> &pieces, int item, qint64 size)
+{
+    for (qint64 offset = 0, chunk = 0; offset < size; offset += kDeflateChunk, ++chunk) {
+        Piece piece;
+        piece.item = item;
+        piece.chunk = int(chunk);
+        piece.offset = offset;
+        piece.length = std::min(kDeflateChunk, size - offset);
+        piece.last = offset + piece.length >= size;
+        piece.weight = 2 * piece.length + kDeflateWindow;
+        pieces.push_back(std::move(piece));
+    }
+}
+
+// Reads the chunk with the window before it and deflates it. The last chunk asks for one byte
+// more: a source that grew has it.
+void deflateChunk(Piece &piece, SourceReader &reader, const QString &shortMessage)
+{
+    piece.window = std::min(kDeflateWindow, piece.offset);
+    const qint64 wanted = piece.window + piece.length;
+    piece.input = QByteArray(qsizetype(wanted + (piece.last ? 1 : 0)), Qt::Uninitialized);
+    if (reader.readAt(piece.offset - piece.window, piece.input.data(), piece.input.size()) != wanted)
+        throwError(shortMessage);
+    piece.input.truncate(qsizetype(wanted));
+    const QByteArrayView input(piece.input);
+    const QByteArrayView chunk = input.sliced(piece.window);
+    piece.output = DeflateChunk(input.first(piece.window), chunk, piece.last);
+    piece.adler = Adler32Of(chunk);
+}
+
+void writeAll(QIODevice &target, QByteArrayView bytes)
+{
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 n = std::min(kWriteSlice, bytes.size() - done);
+        if (target.write(bytes.data() + done, n) != n)
+            throwError(kWriteErrorMessage);
+        done += n;
+    }
+}
+
 } // namespace
 
 struct TFileStoreBatch::State
@@ -241,16 +282,7 @@ void TFileStoreBatch::State::plan(int threads)
             pieces.push_back(std::move(piece));
             continue;
         }
-        for (qint64 offset = 0, chunk = 0; offset < item.size; offset += kDeflateChunk, ++chunk) {
-            Piece piece;
-            piece.item = int(i);
-            piece.chunk = int(chunk);
-            piece.offset = offset;
-            piece.length = std::min(kDeflateChunk, item.size - offset);
-            piece.last = offset + piece.length >= item.size;
-            piece.weight = 2 * piece.length + kDeflateWindow;
-            pieces.push_back(std::move(piece));
-        }
+        appendChunks(pieces, int(i), item.size);
     }
 }
 
@@ -294,17 +326,7 @@ void TFileStoreBatch::State::produceChunk(Piece &piece)
 {
     const Item &item = items[size_t(piece.item)];
     SourceReader reader(item.source, deviceLock);
-    piece.window = std::min(kDeflateWindow, piece.offset);
-    const qint64 wanted = piece.window + piece.length;
-    // The last chunk asks for one byte more: a file that grew has it.
-    piece.input = QByteArray(qsizetype(wanted + (piece.last ? 1 : 0)), Qt::Uninitialized);
-    if (reader.readAt(piece.offset - piece.window, piece.input.data(), piece.input.size()) != wanted)
-        throwError(changedMessage(item.source.name()));
-    piece.input.truncate(qsizetype(wanted));
-    const QByteArrayView input(piece.input);
-    const QByteArrayView chunk = input.sliced(piece.window);
-    piece.output = DeflateChunk(input.first(piece.window), chunk, piece.last);
-    piece.adler = Adler32Of(chunk);
+    deflateChunk(piece, reader, changedMessage(item.source.name()));
 }
 
 void TFileStoreBatch::State::append(QByteArrayView bytes)
@@ -312,12 +334,7 @@ void TFileStoreBatch::State::append(QByteArrayView bytes)
     QIODevice &source = *contents.SourceStream();
     if (source.pos() != writeAt && !source.seek(writeAt))
         throwError(kWriteErrorMessage);
-    for (qint64 done = 0; done < bytes.size();) {
-        const qint64 n = std::min(kWriteSlice, bytes.size() - done);
-        if (source.write(bytes.data() + done, n) != n)
-            throwError(kWriteErrorMessage);
-        done += n;
-    }
+    writeAll(source, bytes);
     writeAt += bytes.size();
 }
 
@@ -556,4 +573,48 @@ void TFileStoreBatch::Store(int threads)
     s.pieces.clear();
     // Other edits may follow before the next batch: its tables are made afresh.
     s.indexes.clear();
+}
+
+qint64 AppendDeflated(QIODevice &stream, QIODevice &target, int threads)
+{
+    const qint64 size = stream.size();
+    std::mutex lock;
+    Source source;
+    source.device = &stream;
+    if (size <= kDeflateChunk) {
+        SourceReader reader(source, lock);
+        QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+        if (reader.readAt(0, bytes.data(), size) != size)
+            throwError(kReadErrorMessage);
+        const QByteArray deflated = DeflateWhole(bytes);
+        writeAll(target, deflated);
+        return deflated.size();
+    }
+    std::vector<Piece> pieces;
+    appendChunks(pieces, 0, size);
+    qint64 written = 0;
+    quint32 adler = 1;
+    const auto write = [&](QByteArrayView bytes) {
+        writeAll(target, bytes);
+        written += bytes.size();
+    };
+    TOrderedWork work;
+    work.count = int(pieces.size());
+    work.budget = kInFlightBudget;
+    work.weight = [&](int i) { return pieces[size_t(i)].weight; };
+    work.produce = [&](int i) {
+        SourceReader reader(source, lock);
+        deflateChunk(pieces[size_t(i)], reader, kReadErrorMessage);
+    };
+    work.consume = [&](int i) {
+        Piece &piece = pieces[size_t(i)];
+        if (i == 0)
+            write(ZlibHeader());
+        adler = i == 0 ? piece.adler : Adler32Joined(adler, piece.adler, piece.length);
+        write(piece.output);
+        piece = Piece();
+    };
+    RunOrdered(work, threads);
+    write(ZlibTrailer(adler));
+    return written;
 }

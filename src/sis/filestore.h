@@ -9,6 +9,8 @@
 // to share with, and a free file index, costs a table look-up per file, not a walk over the
 // controller's entries.
 
+#include "base/workers.h"
+
 #include <QIODevice>
 #include <QString>
 #include <memory>
@@ -23,6 +25,11 @@ bool KeepStored(qint64 raw, qint64 compressed);
 // The capability word of a file that starts with these bytes and has this size: the low
 // capability word of an E32 image, else 0.
 quint32 CapabilityWordOf(QByteArrayView start, qint64 size);
+
+// Writes the zlib stream of the whole stream (read from offset 0) at the target's position, as a
+// batch deflates a file: a stream longer than kDeflateChunk in chunks on up to `threads` threads.
+// Returns the bytes written. For replacing the bytes of one entry.
+qint64 AppendDeflated(QIODevice &stream, QIODevice &target, int threads = WorkerThreads());
 
 class TFileStoreBatch
 {

@@ -4,6 +4,7 @@
 // cancelled) leaving no entry behind.
 
 #include "base/error.h"
+#include "base/workers.h"
 #include "sis/compressed.h"
 #include "sis/contents.h"
 #include "sis/dataprogress.h"
@@ -300,6 +301,46 @@ private Q_SLOTS:
         TestWorkingCopy copy(p.saved());
         QCOMPARE(copy.top().InstallBlock.Files.Count(), 1);
         QCOMPARE(EntryBytes(copy.contents(), copy.entry(0)), fixtures().at(7).bytes);
+    }
+
+    void replacingContents_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<quint32>("algorithm");
+        QTest::newRow("long text, in chunks") << text(2 * kDeflateChunk + 77, 8) << kCompressionDeflate;
+        QTest::newRow("long noise, stored") << noise(kDeflateChunk + 999, 9) << kCompressionStored;
+        QTest::newRow("short text") << text(3000, 10) << kCompressionDeflate;
+    }
+    // New bytes for an entry (the file contents window's replace) are deflated as a batch deflates
+    // them: the package is the same on one thread or five, and reads back.
+    void replacingContents()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(quint32, algorithm);
+        QByteArray saved[2];
+        const int threads[2] = { 1, 5 };
+        for (int run = 0; run < 2; ++run) {
+            NewPackage p;
+            QBuffer first;
+            first.setData("first");
+            QVERIFY(first.open(QIODevice::ReadOnly));
+            TFileStoreBatch batch(p.contents());
+            TSISFileDescription &entry = batch.Add(p.block(), "!:\\data\\r", 1, first);
+            batch.Store(1);
+            p.contents().RebuildData();
+            QBuffer stream;
+            stream.setData(bytes);
+            QVERIFY(stream.open(QIODevice::ReadOnly));
+            SetWorkerThreads(threads[run]);
+            const bool changed = p.contents().SetFileContents(entry, &stream);
+            SetWorkerThreads(0);
+            QVERIFY(changed);
+            QCOMPARE(p.contents().Data().Unit(0).FileData(int(entry.FileIndex)).Algorithm(), algorithm);
+            saved[run] = p.saved();
+        }
+        QCOMPARE(saved[1], saved[0]);
+        TestWorkingCopy copy(saved[1]);
+        QCOMPARE(EntryBytes(copy.contents(), copy.entry(0)), bytes);
     }
 
     // A stream source is read as a file is, chunks too, and may go once the batch has stored.

@@ -1,9 +1,11 @@
 #include "app/buildcommand.h"
 
+#include "app/batchargs.h"
 #include "app/folders.h"
 #include "app/packagedocument.h"
 #include "app/packagefiles.h"
 #include "base/error.h"
+#include "base/workers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +22,8 @@ struct BuildArguments
 {
     QString script;
     QString output;
+    int threads = -1; // -1: as the setting says
+    QString badThreads; // the text of a -j value that is no thread count
     bool valid = false;
 };
 
@@ -27,10 +31,21 @@ BuildArguments parseArguments(const QStringList &args)
 {
     BuildArguments result;
     for (qsizetype i = 0; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("-o") && i + 1 < args.size() && result.output.isEmpty())
+        const QString &argument = args.at(i);
+        if (argument == QLatin1String("-o") && i + 1 < args.size() && result.output.isEmpty()) {
             result.output = args.at(++i);
-        else if (result.script.isEmpty() && !args.at(i).startsWith(u'-'))
-            result.script = args.at(i);
+        } else if (argument.startsWith(QLatin1String("-j")) && result.threads < 0) {
+            // "-j N" or "-jN", as batch extraction takes it.
+            if (argument.size() == 2 && i + 1 >= args.size())
+                return {};
+            const QString value = argument.size() > 2 ? argument.mid(2) : args.at(++i);
+            result.threads = ParseThreadCount(value);
+            if (result.threads < 0) {
+                result.badThreads = value;
+                return result;
+            }
+        } else if (result.script.isEmpty() && !args.at(i).startsWith(u'-'))
+            result.script = argument;
         else
             return {};
     }
@@ -54,16 +69,22 @@ void BuildPackageFile(const QString &script, const QString &output)
 QString BuildCommand::description() const
 {
     return QStringLiteral("Build a package from a PKG script; the package is written only when the "
-                          "whole build succeeds.");
+                          "whole build succeeds. -j N compresses on N threads (0: one per core).");
 }
 
 int BuildCommand::execute(const QStringList &args, CommandIo &io)
 {
     const BuildArguments call = parseArguments(args);
+    if (!call.badThreads.isNull()) {
+        io.err << QStringLiteral("quillbox: ") << ThreadCountMessage(call.badThreads) << u'\n';
+        return ExitUsage;
+    }
     if (!call.valid) {
         io.err << UsageLine(*this);
         return ExitUsage;
     }
+    if (call.threads >= 0)
+        SetWorkerThreads(call.threads);
     try {
         BuildPackageFile(call.script, call.output);
     } catch (const QuillboxError &error) {

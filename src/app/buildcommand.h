@@ -1,6 +1,6 @@
 #pragma once
 
-// quillbox --build SCRIPT.pkg -o OUT.sis: builds a package from a PKG script without a display,
+// quillbox --build SCRIPT.pkg -o OUT.sis [-j N]: builds a package from a PKG script without a display,
 // so the program can stand in for the package compiler in a build pipeline. The package is
 // written only when the whole build succeeded; errors go to the error stream with the reader's
 // message.
@@ -11,7 +11,7 @@ class BuildCommand : public Command
 {
 public:
     QString name() const override { return QStringLiteral("--build"); }
-    QString arguments() const override { return QStringLiteral("SCRIPT.pkg -o OUT.sis"); }
+    QString arguments() const override { return QStringLiteral("SCRIPT.pkg -o OUT.sis [-j N]"); }
     QString description() const override;
     int execute(const QStringList &args, CommandIo &io) override;
 };

@@ -3,6 +3,7 @@
 // told apart from a failed build.
 
 #include "app/buildcommand.h"
+#include "base/workers.h"
 #include "support/packagedescription.h"
 
 #include <QDir>
@@ -62,6 +63,8 @@ private Q_SLOTS:
     void failures();
     void wrongCalls_data();
     void wrongCalls();
+    void threadCount_data();
+    void threadCount();
 };
 
 void TestBuildCommand::buildsThePackage()
@@ -121,6 +124,8 @@ void TestBuildCommand::wrongCalls_data()
     QTest::newRow("-o without a file") << QStringList({ "a.pkg", "-o" });
     QTest::newRow("unknown option") << QStringList({ "a.pkg", "-o", "a.sis", "--fast" });
     QTest::newRow("two scripts") << QStringList({ "a.pkg", "b.pkg", "-o", "a.sis" });
+    QTest::newRow("-j without a count") << QStringList({ "a.pkg", "-o", "a.sis", "-j" });
+    QTest::newRow("-j twice") << QStringList({ "a.pkg", "-j", "2", "-o", "a.sis", "-j3" });
 }
 
 void TestBuildCommand::wrongCalls()
@@ -129,6 +134,42 @@ void TestBuildCommand::wrongCalls()
     const Result result = run(args);
     QCOMPARE(result.status, 2);
     QVERIFY(result.err.contains("usage: quillbox --build SCRIPT.pkg -o OUT.sis"));
+}
+
+void TestBuildCommand::threadCount_data()
+{
+    QTest::addColumn<QStringList>("option");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("threads"); // WorkerThreads() afterwards; 0 for the core count
+    QTest::newRow("-j 3") << QStringList({ "-j", "3" }) << 0 << 3;
+    QTest::newRow("-j1") << QStringList({ "-j1" }) << 0 << 1;
+    QTest::newRow("-j 0 is one per core") << QStringList({ "-j", "0" }) << 0 << 0;
+    QTest::newRow("-j x refused") << QStringList({ "-j", "x" }) << 2 << 5;
+    QTest::newRow("-j 257 refused") << QStringList({ "-j257" }) << 2 << 5;
+}
+
+// The thread count chosen for a build applies to it; a count that is none is a wrong call and
+// builds nothing.
+void TestBuildCommand::threadCount()
+{
+    QFETCH(QStringList, option);
+    QFETCH(int, status);
+    QFETCH(int, threads);
+    SetWorkerThreads(5);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("Files"));
+    write(dir.filePath("Files/hello.txt"), "hello world");
+    write(dir.filePath("hello.pkg"), kScript);
+    const Result result
+        = run(QStringList({ dir.filePath("hello.pkg"), "-o", dir.filePath("hello.sis") }) + option);
+    const int chosen = WorkerThreads();
+    SetWorkerThreads(0);
+    QCOMPARE(result.status, status);
+    QCOMPARE(QFile::exists(dir.filePath("hello.sis")), status == 0);
+    if (status != 0)
+        QVERIFY2(result.err.contains("-j needs a thread count from 0 (one per core) to 256, not"),
+            qPrintable(result.err));
+    QCOMPARE(chosen, threads ? threads : std::max(1, QThread::idealThreadCount()));
 }
 
 QTEST_GUILESS_MAIN(TestBuildCommand)

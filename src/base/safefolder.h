@@ -6,8 +6,8 @@
 // written without a name (O_TMPFILE) or, where the system cannot, under a hidden temporary name
 // beside its final one, and gets its final name only when it is complete and checked (linked in
 // when the name is free, else renamed over the old file), so a failure leaves no partial file
-// behind and two writers never truncate each other's files. One folder may be written from several threads at once: its
-// cache of open sub-folders is shared under a lock, and each folder is made once.
+// behind and two writers never truncate each other's files. One folder may be written from several threads at
+// once: its cache of open sub-folders is shared under a lock, and each folder is made once.
 
 #include <QFile>
 #include <QHash>

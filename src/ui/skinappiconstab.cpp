@@ -10,70 +10,16 @@
 #include "ui/linklabel.h"
 #include "ui/skinappicondialog.h"
 #include "ui/skinimageextract.h"
+#include "ui/skinitemlist.h"
 
-#include <QAction>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QMenu>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kThumbnail = 40;
-// The MIF entry's name sits in the last 82 pixels, more when the font needs it.
-int imageNameWidth(const QFontMetrics &metrics)
-{
-    return std::max(82, metrics.horizontalAdvance(QStringLiteral("Entry000.svgz")) + 8);
-}
-enum Role { RowRole = Qt::UserRole, ImageNameRole, AppNameRole };
-
-// A row: the picture, "UID: ..." with the MIF entry's name right-aligned in the last 82 pixels,
-// the application's name below, a silver line under it.
-class TAppIconDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
-    {
-        return { option.rect.width(), std::max(kThumbnail + 6, 2 * option.fontMetrics.height() + 10) };
-    }
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        painter->save();
-        const QRect r = option.rect;
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->fillRect(r, selected ? option.palette.highlight() : option.palette.base());
-        const QPixmap picture = index.data(Qt::DecorationRole).value<QPixmap>();
-        if (!picture.isNull())
-            painter->drawPixmap(r.left() + 3, r.top() + (r.height() - kThumbnail) / 2, picture);
-        const int left = r.left() + kThumbnail + 10;
-        const int line = option.fontMetrics.height();
-        painter->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
-        QFont bold = option.font;
-        bold.setBold(true);
-        painter->setFont(bold);
-        const int nameWidth = imageNameWidth(option.fontMetrics);
-        const QRect first(left, r.top() + 4, r.right() - nameWidth - left, line);
-        painter->drawText(first, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
-        painter->setFont(option.font);
-        const QRect imageName(r.right() - nameWidth, r.top() + 4, nameWidth - 4, line);
-        painter->drawText(imageName, Qt::AlignRight | Qt::AlignVCenter,
-            option.fontMetrics.elidedText(
-                index.data(ImageNameRole).toString(), Qt::ElideLeft, imageName.width()));
-        const QRect second(left, r.top() + 6 + line, r.right() - left, line);
-        painter->drawText(second, Qt::AlignLeft | Qt::AlignVCenter, index.data(AppNameRole).toString());
-        painter->setPen(QColor(192, 192, 192));
-        painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
-        painter->restore();
-    }
-};
+constexpr int kRowRole = Qt::UserRole; // the row's index in m_rows
 
 } // namespace
 
@@ -118,44 +64,19 @@ TSkinAppIconsTab::TSkinAppIconsTab(TSkinSession &session, QWidget *parent)
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("AppSkinIconsCountL"));
     right->addWidget(m_count);
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("AppSkinIconsList"));
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setItemDelegate(new TAppIconDelegate(m_list));
-    m_list->setUniformItemSizes(true);
-    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list = new TSkinItemList(QStringLiteral("AppSkinIconsList"),
+        { QStringLiteral("AppSkinIconsPMenuReplaceItem"), QStringLiteral("AppSkinIconsPMenuDeleteItem"),
+            QStringLiteral("AppSkinIconsPMenuExtractItem"),
+            QStringLiteral("AppSkinIconsPMenuSelectAllItem") },
+        this);
+    connect(m_list->EditAction(), &QAction::triggered, this, &TSkinAppIconsTab::ReplaceIcon);
+    connect(m_list->DeleteAction(), &QAction::triggered, this, &TSkinAppIconsTab::DeleteIcons);
+    connect(m_list->ExtractAction(), &QAction::triggered, this, &TSkinAppIconsTab::ExtractImages);
     connect(m_list, &QListWidget::itemSelectionChanged, this, &TSkinAppIconsTab::updateTasks);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { ReplaceIcon(); });
-    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        std::unique_ptr<QMenu> menu(CreateContextMenu(this));
-        menu->exec(m_list->viewport()->mapToGlobal(at));
-    });
-    // The menu's keys work in the list without the menu.
-    m_list->installEventFilter(this);
     right->addWidget(m_list, 1);
     layout->addLayout(right, 1);
     Refill();
-}
-
-bool TSkinAppIconsTab::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        const bool control = key->modifiers() == Qt::ControlModifier;
-        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
-            DeleteIcons();
-            return true;
-        }
-        if (control && key->key() == Qt::Key_R) {
-            ReplaceIcon();
-            return true;
-        }
-        if (control && key->key() == Qt::Key_S) {
-            ExtractImages();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TSkinAppIconsTab::Refill()
@@ -170,7 +91,8 @@ QPixmap TSkinAppIconsTab::picture(int mifIndex)
     // Drawn once per list: typing in the search refills the rows.
     auto found = m_pictures.find(mifIndex);
     if (found == m_pictures.end())
-        found = m_pictures.insert(mifIndex, SkinImageThumbnail(m_session, mifIndex, kThumbnail));
+        found = m_pictures.insert(
+            mifIndex, SkinImageThumbnail(m_session, mifIndex, TSkinItemList::kPictureSize));
     return found.value();
 }
 
@@ -187,11 +109,9 @@ void TSkinAppIconsTab::fill(const QList<const TAppIcon *> &select)
         const TAppIconRow &row = m_rows.at(i);
         if (!AppIconRowMatches(row, m_filter->text()))
             continue;
-        auto *item = new QListWidgetItem(row.uidText, m_list);
-        item->setData(RowRole, i);
-        item->setData(ImageNameRole, row.imageName);
-        item->setData(AppNameRole, row.appName);
-        item->setData(Qt::DecorationRole, picture(row.mifIndex));
+        QListWidgetItem *item
+            = m_list->AddRow(row.uidText, row.imageName, row.appName, picture(row.mifIndex));
+        item->setData(kRowRole, i);
         item->setSelected(keep.contains(row.icon));
         ++listed;
     }
@@ -211,6 +131,7 @@ void TSkinAppIconsTab::updateTasks()
     m_add->setEnabled(edit);
     m_replace->setEnabled(edit && selected == 1);
     m_delete->setEnabled(edit && selected > 0);
+    m_list->UpdateActions(edit);
 }
 
 QList<TAppIcon *> TSkinAppIconsTab::SelectedIcons() const
@@ -218,7 +139,7 @@ QList<TAppIcon *> TSkinAppIconsTab::SelectedIcons() const
     QList<TAppIcon *> icons;
     for (int i = 0; i < m_list->count(); ++i)
         if (m_list->item(i)->isSelected())
-            icons << m_rows.at(m_list->item(i)->data(RowRole).toInt()).icon;
+            icons << m_rows.at(m_list->item(i)->data(kRowRole).toInt()).icon;
     return icons;
 }
 
@@ -226,7 +147,7 @@ void TSkinAppIconsTab::SelectIcon(const TAppIcon *icon)
 {
     m_list->clearSelection();
     for (int i = 0; i < m_list->count(); ++i)
-        if (m_rows.at(m_list->item(i)->data(RowRole).toInt()).icon == icon) {
+        if (m_rows.at(m_list->item(i)->data(kRowRole).toInt()).icon == icon) {
             m_list->item(i)->setSelected(true);
             m_list->setCurrentItem(m_list->item(i), QItemSelectionModel::Current);
             m_list->scrollToItem(m_list->item(i));
@@ -294,31 +215,4 @@ void TSkinAppIconsTab::ExtractImages()
         elements << icon;
     if (!elements.isEmpty())
         ExtractSkinImages(this, m_session, elements);
-}
-
-QMenu *TSkinAppIconsTab::CreateContextMenu(QWidget *parent)
-{
-    auto *menu = new QMenu(parent);
-    const int selected = int(SelectedIcons().size());
-    const bool edit = m_session.Editable();
-    const auto add = [&](const char *name, const QString &text, const QKeySequence &keys, bool enabled,
-                         void (TSkinAppIconsTab::*slot)()) {
-        QAction *action = menu->addAction(text, this, slot);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(keys);
-        action->setEnabled(enabled);
-    };
-    add("AppSkinIconsPMenuReplaceItem", QStringLiteral("Edit..."), QKeySequence(Qt::CTRL | Qt::Key_R),
-        edit && selected == 1, &TSkinAppIconsTab::ReplaceIcon);
-    add("AppSkinIconsPMenuDeleteItem", QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete),
-        edit && selected > 0, &TSkinAppIconsTab::DeleteIcons);
-    menu->addSeparator();
-    add("AppSkinIconsPMenuExtractItem", QStringLiteral("Extract image..."),
-        QKeySequence(Qt::CTRL | Qt::Key_S), selected > 0, &TSkinAppIconsTab::ExtractImages);
-    menu->addSeparator();
-    QAction *all = menu->addAction(QStringLiteral("Select all"), m_list, &QAbstractItemView::selectAll);
-    all->setObjectName(QStringLiteral("AppSkinIconsPMenuSelectAllItem"));
-    all->setShortcut(QKeySequence::SelectAll);
-    ApplyToControls(menu);
-    return menu;
 }

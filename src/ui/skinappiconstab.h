@@ -2,8 +2,8 @@
 
 // The "Application icons" tab of the skin page: the tasks, a search filter, the count of icons and
 // the owner-drawn list of the skin's application icons (UID, MIF entry name, application name and
-// a picture of the icon), with its context menu. Adding and replacing go through the application
-// icon dialog; failures are shown to the user.
+// a picture of the icon) with its context menu, shared with the resource list. Adding and replacing go
+// through the application icon dialog; failures are shown to the user.
 
 #include "app/skinappicons.h"
 
@@ -14,9 +14,8 @@
 
 class QLabel;
 class QLineEdit;
-class QListWidget;
-class QMenu;
 class TLinkLabel;
+class TSkinItemList;
 class TSkinSession;
 
 class TSkinAppIconsTab : public QWidget
@@ -29,19 +28,14 @@ public:
     void ReplaceIcon();
     void DeleteIcons();
     void ExtractImages();
-    // The context menu of the selection, built afresh (the caller owns it).
-    QMenu *CreateContextMenu(QWidget *parent);
 
-    QListWidget *List() const { return m_list; }
+    TSkinItemList *List() const { return m_list; }
     QLineEdit *FilterEdit() const { return m_filter; }
     QLabel *CountLabel() const { return m_count; }
     QList<TAppIcon *> SelectedIcons() const;
     void SelectIcon(const TAppIcon *icon);
     // Lists the icons again from the skin (after a change made elsewhere).
     void Refill();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fill(const QList<const TAppIcon *> &select = {});
@@ -57,5 +51,5 @@ private:
     TLinkLabel *m_delete = nullptr;
     QLineEdit *m_filter = nullptr;
     QLabel *m_count = nullptr;
-    QListWidget *m_list = nullptr;
+    TSkinItemList *m_list = nullptr;
 };

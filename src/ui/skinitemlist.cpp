@@ -99,8 +99,23 @@ TSkinItemList::TSkinItemList(const QString &name, const QStringList &menuNames, 
         this, m_menu, menuNames.value(0), QStringLiteral("Edit..."), QKeySequence(Qt::CTRL | Qt::Key_R));
     m_delete = menuAction(
         this, m_menu, menuNames.value(1), QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete));
+    m_menu->addSeparator();
     m_extract = menuAction(this, m_menu, menuNames.value(2), QStringLiteral("Extract image..."),
         QKeySequence(Qt::CTRL | Qt::Key_S));
+    if (menuNames.size() > 3) {
+        m_menu->addSeparator();
+        QAction *all = menuAction(
+            this, m_menu, menuNames.value(3), QStringLiteral("Select all"), QKeySequence::SelectAll);
+        connect(all, &QAction::triggered, this, &QAbstractItemView::selectAll);
+    }
+}
+
+void TSkinItemList::UpdateActions(bool editable)
+{
+    const qsizetype selected = SelectedRows().size();
+    m_edit->setEnabled(editable && selected == 1);
+    m_delete->setEnabled(editable && selected > 0);
+    m_extract->setEnabled(selected > 0);
 }
 
 QListWidgetItem *TSkinItemList::AddRow(

@@ -3,7 +3,8 @@
 // TSkinItemList: the owner-drawn, multi-select list of the skin pages' graphic items. Each row
 // shows the item's picture at its left, a first line with a name right-aligned in the last 82
 // pixels, a second line below, and a silver line under it. Its pop-up menu offers "Edit..."
-// (Ctrl+R), "Delete" (Del) and "Extract image..." (Ctrl+S); Ctrl+A selects every row.
+// (Ctrl+R), "Delete" (Del) and "Extract image..." (Ctrl+S), and "Select all" when a fourth menu
+// name is given; Ctrl+A selects every row. The resource list and the application icon list use it.
 
 #include <QListWidget>
 
@@ -20,7 +21,7 @@ public:
     static constexpr int kImageNameWidth = 82;
     static constexpr int kPictureSize = 32;
 
-    // menuNames: the object names of the three menu items, in the order above.
+    // menuNames: the object names of the menu items, in the order above.
     TSkinItemList(const QString &name, const QStringList &menuNames, QWidget *parent = nullptr);
 
     QListWidgetItem *AddRow(
@@ -33,6 +34,9 @@ public:
     QAction *EditAction() const { return m_edit; }
     QAction *DeleteAction() const { return m_delete; }
     QAction *ExtractAction() const { return m_extract; }
+    // Enables the menu's items for the selection: Edit for one row and Delete for any when the
+    // items may be changed, Extract for any.
+    void UpdateActions(bool editable);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

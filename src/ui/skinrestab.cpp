@@ -143,9 +143,7 @@ void TSkinResTab::updateTasks()
     m_add->setEnabled(editable);
     m_edit->setEnabled(editable && selected == 1);
     m_delete->setEnabled(editable && selected > 0);
-    m_list->EditAction()->setEnabled(editable && selected == 1);
-    m_list->DeleteAction()->setEnabled(editable && selected > 0);
-    m_list->ExtractAction()->setEnabled(selected > 0);
+    m_list->UpdateActions(editable);
 }
 
 // The list is built again; an element filtered out of the category brings back "All Resources".

@@ -71,6 +71,22 @@ inline QString SetUpProgramAndWork(const QString &root, QString &work)
     return SetUpProgram(root + QStringLiteral("/program"));
 }
 
+// Saves the package as folder/name through the Save as dialog: the path, or empty when it failed.
+inline QString SaveAsIn(TMainF &window, const QString &folder, const QString &name)
+{
+    const QString path = folder + u'/' + name;
+    QFile::remove(path);
+    TDialogs::QueuePath(path, 1);
+    return window.SavePackageAs() ? path : QString();
+}
+
+// Puts the shipped skin items database (application and item names) where the program reads it.
+inline bool UseShippedSkinItems()
+{
+    return QFile::copy(qEnvironmentVariable("QUILLBOX_PROGRAM_DIR") + QStringLiteral("/Depot/skinitems.dat"),
+        AppFolders().SkinItemsDatabase);
+}
+
 // Shows the window at a usable size with the package open in the contents view.
 inline bool ShowPackageFiles(TMainF &window, const QString &path)
 {

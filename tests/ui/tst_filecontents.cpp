@@ -213,14 +213,6 @@ class TestFileContentsWindow : public QObject
     QTemporaryDir m_dir;
     QString m_work;
 
-    QString saveAs(TMainF &window, const QString &name)
-    {
-        const QString path = m_work + u'/' + name;
-        QFile::remove(path);
-        TDialogs::QueuePath(path, 1);
-        return window.SavePackageAs() ? path : QString();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -303,7 +295,7 @@ private Q_SLOTS:
             FileTitles(window).contains(QStringLiteral("!:\\private\\E1234567\\backup_registration.xml")));
         QCOMPARE(FieldText(window, "SigningStatusValue"), QStringLiteral("Unsigned"));
 
-        const QString saved = saveAs(window, QStringLiteral("hello-e32.sis"));
+        const QString saved = SaveAsIn(window, m_work, QStringLiteral("hello-e32.sis"));
         QVERIFY(!saved.isEmpty());
         const QHash<QString, QByteArray> after = packageFiles(readFile(saved));
         const QByteArray edited = after.value(QStringLiteral("!:\\sys\\bin\\hellosis_0xE2047FAE.exe"));
@@ -487,7 +479,7 @@ private Q_SLOTS:
             page->UID3Edit()->SetUID(0xE1234567);
         }));
         QVERIFY(ProjectNotify().Modified());
-        const QString saved = saveAs(window, QStringLiteral("hello-rsc.sis"));
+        const QString saved = SaveAsIn(window, m_work, QStringLiteral("hello-rsc.sis"));
         const QByteArray edited
             = packageFiles(readFile(saved))
                   .value(QStringLiteral("!:\\private\\10003a3f\\import\\apps\\hellosis_0xE2047FAE_reg.rsc"));
@@ -576,7 +568,7 @@ private Q_SLOTS:
             shot(&contents, QStringLiteral("filecontents-mif-edited"));
         }));
         QVERIFY(ProjectNotify().Modified());
-        const QString saved = saveAs(window, QStringLiteral("hello-mif.sis"));
+        const QString saved = SaveAsIn(window, m_work, QStringLiteral("hello-mif.sis"));
         QBuffer edited;
         edited.setData(packageFiles(readFile(saved))
                            .value(QStringLiteral("!:\\system\\data\\A00007A6\\A000955F\\icons.mif")));
@@ -667,7 +659,7 @@ private Q_SLOTS:
             }
         }));
         QVERIFY(ProjectNotify().Modified());
-        const QString saved = saveAs(window, QStringLiteral("sdl-mbm.sis"));
+        const QString saved = SaveAsIn(window, m_work, QStringLiteral("sdl-mbm.sis"));
         QBuffer edited;
         edited.setData(
             packageFiles(readFile(saved)).value(QStringLiteral("!:\\resource\\apps\\sdltest.mbm")));

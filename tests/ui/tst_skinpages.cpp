@@ -19,6 +19,7 @@
 #include "ui/linklabel.h"
 #include "ui/skinappicondialog.h"
 #include "ui/skinappiconstab.h"
+#include "ui/skinitemlist.h"
 #include "ui/skinnamestab.h"
 #include "ui/skinpage.h"
 #include "ui/uidedit.h"
@@ -136,23 +137,12 @@ class TestSkinPages : public QObject
     QTemporaryDir m_dir;
     QString m_work;
 
-    QString saveAs(TMainF &window, const QString &name)
-    {
-        const QString path = m_work + u'/' + name;
-        QFile::remove(path);
-        TDialogs::QueuePath(path, 1);
-        return window.SavePackageAs() ? path : QString();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
         const QString error = SetUpProgramAndWork(m_dir.path(), m_work);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        // The shipped skin items database, for the application names.
-        const QString database
-            = qEnvironmentVariable("QUILLBOX_PROGRAM_DIR") + QStringLiteral("/Depot/skinitems.dat");
-        QVERIFY(QFile::copy(database, AppFolders().SkinItemsDatabase));
+        QVERIFY(UseShippedSkinItems()); // application and item names
     }
 
     void init()
@@ -232,11 +222,11 @@ private Q_SLOTS:
                 0x10009991, svg, QStringLiteral("skinpages-icon-dialog-svg"), [&] { tab->AddIcon(); });
             QCOMPARE(tab->SelectedIcons().value(0)->AppUID(), 0x10009991u);
             // The list shows the icon's picture.
-            QVERIFY(!tab->List()->item(0)->data(Qt::DecorationRole).value<QPixmap>().isNull());
+            QVERIFY(!tab->List()->item(0)->data(TSkinItemList::kPictureRole).value<QPixmap>().isNull());
             answerIconDialog(
                 0x10009992, bmp, QStringLiteral("skinpages-icon-dialog-bmp"), [&] { tab->AddIcon(); });
             QCOMPARE(iconUids(session).size(), uids.size() + 2);
-            QVERIFY(!tab->List()->item(1)->data(Qt::DecorationRole).value<QPixmap>().isNull());
+            QVERIFY(!tab->List()->item(1)->data(TSkinItemList::kPictureRole).value<QPixmap>().isNull());
             SaveScreenshot(&contents, QStringLiteral("skinpages-edit-icons-added"));
             QCOMPARE(session.Mif().Count(), mifCount + 2);
             QCOMPARE(session.Mbm().Count(), mbmCount + 1);
@@ -283,7 +273,7 @@ private Q_SLOTS:
         QVERIFY(!mif.isEmpty());
         QCOMPARE(mifElse, mif);
 
-        const QString saved = saveAs(window, QStringLiteral("bollywood-edited.sis"));
+        const QString saved = SaveAsIn(window, m_work, QStringLiteral("bollywood-edited.sis"));
         QVERIFY(!saved.isEmpty());
         TMainF reopened;
         QVERIFY(ShowPackageFiles(reopened, saved));
@@ -405,12 +395,11 @@ private Q_SLOTS:
             QVERIFY(!calendar.isEmpty());
 
             tab->SelectIcon(page.Session().Elements().FindAppIcon(0x10005901));
-            std::unique_ptr<QMenu> menu(tab->CreateContextMenu(tab));
-            QVERIFY(menu->findChild<QAction *>("AppSkinIconsPMenuReplaceItem")->isEnabled());
-            QVERIFY(menu->findChild<QAction *>("AppSkinIconsPMenuExtractItem")->isEnabled());
+            QVERIFY(tab->List()->EditAction()->isEnabled());
+            QVERIFY(tab->List()->ExtractAction()->isEnabled());
             const QString one = m_work + QStringLiteral("/one.svg");
             TDialogs::QueuePath(one);
-            menu->findChild<QAction *>("AppSkinIconsPMenuExtractItem")->trigger();
+            tab->List()->ExtractAction()->trigger();
             QCOMPARE(readFile(one), kSvg);
 
             tab->List()->setFocus();
@@ -447,9 +436,9 @@ private Q_SLOTS:
             QCOMPARE(tab->CountLabel()->text(), QStringLiteral("Icons: %1/%1").arg(icons));
             QVERIFY(!tab->findChild<TLinkLabel *>("AddAppSkinIconL")->isEnabled());
             tab->List()->selectAll();
-            std::unique_ptr<QMenu> menu(tab->CreateContextMenu(tab));
-            QVERIFY(!menu->findChild<QAction *>("AppSkinIconsPMenuReplaceItem")->isEnabled());
-            QVERIFY(!menu->findChild<QAction *>("AppSkinIconsPMenuDeleteItem")->isEnabled());
+            QVERIFY(!tab->List()->EditAction()->isEnabled());
+            QVERIFY(!tab->List()->DeleteAction()->isEnabled());
+            QVERIFY(tab->List()->ExtractAction()->isEnabled());
             tab->AddIcon(); // refused without a dialog
             QCOMPARE(page.Session().Elements().AppIcons().Count(), icons);
             SaveScreenshot(&contents, QStringLiteral("skinpages-view-icons"));

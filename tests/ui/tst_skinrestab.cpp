@@ -95,9 +95,7 @@ private Q_SLOTS:
     {
         const QString error = SetUpProgramAndWork(m_dir.path(), m_work);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        const QString database
-            = qEnvironmentVariable("QUILLBOX_PROGRAM_DIR") + QStringLiteral("/Depot/skinitems.dat");
-        QVERIFY(QFile::copy(database, AppFolders().SkinItemsDatabase));
+        QVERIFY(UseShippedSkinItems()); // application and item names
     }
 
     void init() { TDialogs::TakeMessages(); }

@@ -4,6 +4,7 @@
 #include "app/skinsession.h"
 #include "base/texts.h"
 #include "ui/appbasedialog.h"
+#include "ui/dialogparts.h"
 #include "ui/dialogs.h"
 #include "ui/imagethumbnail.h"
 #include "ui/uidedit.h"
@@ -92,14 +93,7 @@ TSkinAppIconPropsF::TSkinAppIconPropsF(TSkinSession &session, TAppIcon *icon, QW
     connect(m_fileOption, &QRadioButton::toggled, this, &TSkinAppIconPropsF::updateOptions);
     layout->addWidget(box);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OkBtn"));
-    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelButtonBox(this));
     updateOptions();
     ApplyToControls(this);
 }

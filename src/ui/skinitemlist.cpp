@@ -151,6 +151,18 @@ void TSkinItemList::keyPressEvent(QKeyEvent *event)
 {
     // The menu's keys work whenever the list has the focus, also where the window's shortcut
     // handling does not reach it.
+    // Enter edits the row, as in the other lists of the skin pages; without an edit it goes on to
+    // the window.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (m_edit->isEnabled()) {
+            m_edit->trigger();
+            event->accept();
+        } else {
+            event->ignore();
+        }
+        return;
+    }
     const QKeySequence pressed(event->keyCombination());
     for (QAction *action : { m_edit, m_delete, m_extract })
         if (action->isEnabled() && action->shortcut() == pressed) {

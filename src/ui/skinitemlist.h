@@ -3,8 +3,8 @@
 // TSkinItemList: the owner-drawn, multi-select list of the skin pages' graphic items. Each row
 // shows the item's picture at its left, a first line with a name right-aligned in the last 82
 // pixels, a second line below, and a silver line under it. Its pop-up menu offers "Edit..."
-// (Ctrl+R), "Delete" (Del) and "Extract image..." (Ctrl+S), and "Select all" when a fourth menu
-// name is given; Ctrl+A selects every row. The resource list and the application icon list use it.
+// (Ctrl+R, also Enter), "Delete" (Del) and "Extract image..." (Ctrl+S), and "Select all" when a
+// fourth menu name is given; Ctrl+A selects every row. The resource and application icon lists.
 
 #include <QListWidget>
 

@@ -395,6 +395,15 @@ private Q_SLOTS:
             QVERIFY(!calendar.isEmpty());
 
             tab->SelectIcon(page.Session().Elements().FindAppIcon(0x10005901));
+            // Enter on the row opens its icon dialog, as Ctrl+R does.
+            bool opened = false;
+            WhenModal(QStringLiteral("SkinAppIconPropsF"), [&](QWidget *dialog) {
+                opened = true;
+                click(dialog, "CancelBtn");
+            });
+            tab->List()->setFocus();
+            QTest::keyClick(tab->List(), Qt::Key_Return);
+            QVERIFY(opened);
             QVERIFY(tab->List()->EditAction()->isEnabled());
             QVERIFY(tab->List()->ExtractAction()->isEnabled());
             const QString one = m_work + QStringLiteral("/one.svg");

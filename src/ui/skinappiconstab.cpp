@@ -81,9 +81,18 @@ TSkinAppIconsTab::TSkinAppIconsTab(TSkinSession &session, QWidget *parent)
 
 void TSkinAppIconsTab::Refill()
 {
+    reload({});
+}
+
+void TSkinAppIconsTab::reload(QList<const TAppIcon *> select)
+{
+    // The selection is read while the list's rows still match m_rows.
+    if (select.isEmpty())
+        for (TAppIcon *icon : SelectedIcons())
+            select << icon;
     m_rows = AppIconRows(m_session);
     m_pictures.clear();
-    fill();
+    fill(select);
 }
 
 QPixmap TSkinAppIconsTab::picture(int mifIndex)
@@ -168,9 +177,7 @@ void TSkinAppIconsTab::edit(TAppIcon *icon)
     } catch (const QuillboxError &error) {
         TDialogs::ShowError(this, error.message());
     }
-    m_rows = AppIconRows(m_session);
-    m_pictures.clear();
-    fill(result ? QList<const TAppIcon *> { result } : QList<const TAppIcon *> {});
+    reload(result ? QList<const TAppIcon *> { result } : QList<const TAppIcon *> {});
     // The edited icon is shown even when the filter would hide it.
     if (result && SelectedIcons().isEmpty()) {
         m_filter->clear();

@@ -38,6 +38,8 @@ public:
     void Refill();
 
 private:
+    // Lists the skin's icons again, selecting `select` or else the icons selected now.
+    void reload(QList<const TAppIcon *> select);
     void fill(const QList<const TAppIcon *> &select = {});
     void updateTasks();
     void edit(TAppIcon *icon);

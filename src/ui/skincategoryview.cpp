@@ -75,6 +75,12 @@ void LayOutSkinTab(QWidget &tab, QTreeWidget &tree, const QList<QWidget *> &task
     right->addLayout(search);
     right->addWidget(&list, 1);
     layout->addLayout(right, 1);
+    // Tab goes down the left column (tree, tasks) before the search and the list.
+    QWidget *previous = &tree;
+    for (QWidget *next : tasks + QList<QWidget *> { &filter, &list }) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    }
 }
 
 void BrowseSkinImageFile(QWidget *parent, QLineEdit &file, QRadioButton &fileOption)

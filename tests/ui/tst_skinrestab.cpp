@@ -272,6 +272,31 @@ private Q_SLOTS:
         QVERIFY(!dialog.Execute(noImages, nullptr, file, minor, major, mifIndex));
     }
 
+    // Tab walks the tab as it is laid out: the tree, the tasks below it that can run, the search,
+    // the list.
+    void tabOrderFollowsTheLayout()
+    {
+        const QString path = CopyCorpus(kThemePackage, m_work);
+        TMainF window;
+        QVERIFY(ShowPackageFiles(window, path));
+        window.EditPackage();
+        QVERIFY(viewSkin(window, [&](TFileContF &contents, TSkinPage &page) {
+            TSkinResTab &tab = showResources(contents, page);
+            tab.Categories()->setFocus();
+            QStringList order;
+            for (int i = 0; i < 3; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                order << QApplication::focusWidget()->objectName();
+            }
+            QCOMPARE(order, QStringList({ "AddSkinResL", "SkinResListFilterEdit", "SkinResList" }));
+            tab.List()->SelectRow(0);
+            tab.Categories()->setFocus();
+            QTest::keyClick(tab.Categories(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ReplaceSkinResL"));
+        }));
+    }
+
     // An item edited out of the chosen category stays selected under "All Resources".
     void editedItemOutsideItsCategory()
     {

@@ -1,6 +1,8 @@
 #include "benchpackage.h"
 
 #include "base/checksum.h"
+#include "sis/dataunit.h"
+#include "sis/filedata.h"
 #include "support/sispackagebuilder.h"
 
 #include <QCryptographicHash>
@@ -10,6 +12,8 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QtEndian>
+#include <algorithm>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -116,4 +120,35 @@ QString BenchPackagePath(const QString &name, int fileCount, qint64 fileSize)
     if (!QFile::exists(path))
         WriteBenchPackage(path, fileCount, fileSize);
     return path;
+}
+
+void InflateStoredFiles(QFile &file, const TSISDataUnit &unit, const QString &folder, qint64 chunk)
+{
+    std::vector<unsigned char> in(static_cast<size_t>(chunk)), out(static_cast<size_t>(chunk));
+    for (int i = 0; i < unit.Count(); ++i) {
+        const TSISFileData &data = unit.FileData(i);
+        QFile target(folder + QStringLiteral("/%1").arg(i));
+        if (!folder.isEmpty())
+            target.open(QIODevice::WriteOnly);
+        file.seek(data.DataPosition());
+        z_stream z {};
+        inflateInit(&z);
+        qint64 left = qint64(data.StoredLength());
+        int status = Z_OK;
+        while (status != Z_STREAM_END && left > 0) {
+            const qint64 got = file.read(reinterpret_cast<char *>(in.data()), std::min(left, chunk));
+            left -= got;
+            z.next_in = in.data();
+            z.avail_in = uInt(got);
+            do {
+                z.next_out = out.data();
+                z.avail_out = uInt(out.size());
+                status = inflate(&z, Z_NO_FLUSH);
+                if (target.isOpen())
+                    target.write(
+                        reinterpret_cast<const char *>(out.data()), qint64(out.size() - z.avail_out));
+            } while (z.avail_out == 0 && status == Z_OK);
+        }
+        inflateEnd(&z);
+    }
 }

@@ -128,29 +128,7 @@ void inflateOnly(const QString &path)
     file.open(QIODevice::ReadOnly);
     TSISFile sis;
     sis.LoadFromStream(file, 0);
-    const TSISDataUnit &unit = sis.Contents().Data().Unit(0);
-    std::vector<unsigned char> in(256 * 1024), out(256 * 1024);
-    for (int i = 0; i < unit.Count(); ++i) {
-        const TSISFileData &data = unit.FileData(i);
-        file.seek(data.DataPosition());
-        z_stream z {};
-        inflateInit(&z);
-        qint64 left = qint64(data.StoredLength());
-        int status = Z_OK;
-        while (status != Z_STREAM_END && left > 0) {
-            const qint64 got
-                = file.read(reinterpret_cast<char *>(in.data()), std::min<qint64>(left, 256 * 1024));
-            left -= got;
-            z.next_in = in.data();
-            z.avail_in = uInt(got);
-            do {
-                z.next_out = out.data();
-                z.avail_out = uInt(out.size());
-                status = inflate(&z, Z_NO_FLUSH);
-            } while (z.avail_out == 0 && status == Z_OK);
-        }
-        inflateEnd(&z);
-    }
+    InflateStoredFiles(file, sis.Contents().Data().Unit(0), QString(), 256 * 1024);
 }
 
 int batch(int threads, const QString &folder)

@@ -82,40 +82,6 @@ void BM_ExtractLarge(benchmark::State &state)
     }
 }
 
-// Plain inflate of every stored file of the package, the floor for extraction: into memory, or
-// into one file per entry (flat names) so that the cost of writing files is counted too.
-void inflateAll(QFile &file, const TSISDataUnit &unit, const QString &folder)
-{
-    std::vector<unsigned char> in(32 * 1024), out(32 * 1024);
-    for (int i = 0; i < unit.Count(); ++i) {
-        const TSISFileData &data = unit.FileData(i);
-        QFile target(folder + QStringLiteral("/%1").arg(i));
-        if (!folder.isEmpty())
-            target.open(QIODevice::WriteOnly);
-        file.seek(data.DataPosition());
-        z_stream z {};
-        inflateInit(&z);
-        qint64 left = qint64(data.StoredLength());
-        int status = Z_OK;
-        while (status != Z_STREAM_END && left > 0) {
-            const qint64 got
-                = file.read(reinterpret_cast<char *>(in.data()), std::min<qint64>(left, 32 * 1024));
-            left -= got;
-            z.next_in = in.data();
-            z.avail_in = uInt(got);
-            do {
-                z.next_out = out.data();
-                z.avail_out = uInt(out.size());
-                status = inflate(&z, Z_NO_FLUSH);
-                if (target.isOpen())
-                    target.write(
-                        reinterpret_cast<const char *>(out.data()), qint64(out.size() - z.avail_out));
-            } while (z.avail_out == 0 && status == Z_OK);
-        }
-        inflateEnd(&z);
-    }
-}
-
 void BM_InflateBaseline(benchmark::State &state)
 {
     QFile file(largePackage());
@@ -123,7 +89,7 @@ void BM_InflateBaseline(benchmark::State &state)
     TSISFile package;
     package.LoadFromStream(file, 0);
     for (auto _ : state)
-        inflateAll(file, package.Contents().Data().Unit(0), QString());
+        InflateStoredFiles(file, package.Contents().Data().Unit(0), QString(), 32 * 1024);
 }
 
 void BM_InflateToFilesBaseline(benchmark::State &state)
@@ -134,7 +100,7 @@ void BM_InflateToFilesBaseline(benchmark::State &state)
     package.LoadFromStream(file, 0);
     for (auto _ : state) {
         QTemporaryDir folder;
-        inflateAll(file, package.Contents().Data().Unit(0), folder.path());
+        InflateStoredFiles(file, package.Contents().Data().Unit(0), folder.path(), 32 * 1024);
         state.PauseTiming();
         folder.remove();
         state.ResumeTiming();

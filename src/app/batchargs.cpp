@@ -45,6 +45,22 @@ int ParseThreadCount(const QString &text)
     return ok && digits && count <= kMaxThreadOption ? count : -1;
 }
 
+bool TakeThreadOption(const QStringList &arguments, qsizetype &i, int &count, QString &text)
+{
+    const QString &argument = arguments.at(i);
+    if (!argument.startsWith(QLatin1String("-j")))
+        return false;
+    const bool separate = argument.size() == 2;
+    if (separate && i + 1 >= arguments.size()) {
+        count = -1;
+        text = QString();
+        return true;
+    }
+    text = separate ? arguments.at(++i) : argument.mid(2);
+    count = ParseThreadCount(text);
+    return true;
+}
+
 QString ThreadCountMessage(const QString &text)
 {
     const QString message
@@ -89,15 +105,8 @@ BatchArguments ParseBatchArguments(const QStringList &arguments, const QString &
                 result.json = true;
                 continue;
             }
-            // "-j N" or "-jN".
-            if (argument.startsWith(QLatin1String("-j"))) {
-                const bool separate = argument.size() == 2;
-                if (separate && i + 1 >= arguments.size()) {
-                    result.error = ThreadCountMessage(QString());
-                    return result;
-                }
-                const QString value = separate ? arguments.at(++i) : argument.mid(2);
-                result.threads = ParseThreadCount(value);
+            QString value;
+            if (TakeThreadOption(arguments, i, result.threads, value)) {
                 if (result.threads < 0) {
                     result.error = ThreadCountMessage(value);
                     return result;

@@ -27,6 +27,10 @@ bool IsBatchMode(const QStringList &arguments);
 constexpr int kMaxThreadOption = 256;
 // The value of -j: a number from 0 (one thread per core) to kMaxThreadOption; -1 when it is not one.
 int ParseThreadCount(const QString &text);
+// When arguments[i] is "-j N" or "-jN", takes it (i moves onto the count) and returns true; count
+// receives the thread count, or -1 when there is none, with text the value given (null when the
+// count is missing).
+bool TakeThreadOption(const QStringList &arguments, qsizetype &i, int &count, QString &text);
 // "-j needs a thread count from 0 (one per core) to 256", with ", not "x"" for a text given.
 QString ThreadCountMessage(const QString &text);
 

@@ -32,16 +32,14 @@ BuildArguments parseArguments(const QStringList &args)
     BuildArguments result;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &argument = args.at(i);
+        QString threads;
         if (argument == QLatin1String("-o") && i + 1 < args.size() && result.output.isEmpty()) {
             result.output = args.at(++i);
-        } else if (argument.startsWith(QLatin1String("-j")) && result.threads < 0) {
-            // "-j N" or "-jN", as batch extraction takes it.
-            if (argument.size() == 2 && i + 1 >= args.size())
-                return {};
-            const QString value = argument.size() > 2 ? argument.mid(2) : args.at(++i);
-            result.threads = ParseThreadCount(value);
+        } else if (result.threads < 0 && TakeThreadOption(args, i, result.threads, threads)) {
             if (result.threads < 0) {
-                result.badThreads = value;
+                if (threads.isNull())
+                    return {}; // "-j" without a count is a wrong call like any other
+                result.badThreads = threads;
                 return result;
             }
         } else if (result.script.isEmpty() && !args.at(i).startsWith(u'-'))

@@ -1,6 +1,7 @@
 #include "ui/framegraphicsdialog.h"
 
 #include "app/localization.h"
+#include "ui/dialogparts.h"
 #include "ui/dialogs.h"
 
 #include <QComboBox>
@@ -53,14 +54,7 @@ TFrameGraphDlg::TFrameGraphDlg(QWidget *parent)
     box->setMinimumWidth(370);
     layout->addWidget(box);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OkBtn"));
-    ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &TFrameGraphDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = OkCancelButtonBox(this); // OK runs the checks of accept()
     layout->addSpacing(10 - layout->spacing());
     layout->addWidget(buttons);
 

@@ -44,6 +44,9 @@ private Q_SLOTS:
                     started.fetch_add(1);
                     if (i == 7 || i == 9)
                         throw std::runtime_error(std::to_string(i));
+                    // Tasks that take a little time: empty ones could all be started by the other
+                    // threads while the failing one is still unwinding.
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
                 },
                 4);
             QFAIL("no error raised");

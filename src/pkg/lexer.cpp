@@ -122,24 +122,43 @@ void TPkgLexer::Expect(QChar c) const
         throwPkgError(PkgMessage::Expected, { QString(c), Line() });
 }
 
-bool TPkgLexer::readCharacterCode(QString &text)
+qsizetype TPkgLexer::codeEnd(qsizetype at) const
 {
-    if (Peek() != QLatin1Char('<') || AtEnd())
-        return false;
-    const qsizetype close = m_text.indexOf(QLatin1Char('>'), m_pos + 1);
-    if (close < 0 || close - m_pos > 12)
-        return false;
-    const QString number = m_text.mid(m_pos + 1, close - m_pos - 1);
+    if (at >= m_text.size() || m_text.at(at) != QLatin1Char('<'))
+        return -1;
+    const qsizetype close = m_text.indexOf(QLatin1Char('>'), at + 1);
+    if (close < 0 || close - at > 12)
+        return -1;
+    const QString number = m_text.mid(at + 1, close - at - 1);
     qint32 code = 0;
     if (number.isEmpty() || IsBlank(number.front()) || !ToInteger(number, &code))
+        return -1;
+    return close + 1;
+}
+
+bool TPkgLexer::readCharacterCode(QString &text)
+{
+    const qsizetype end = codeEnd(m_pos);
+    if (end < 0)
         return false;
+    const QString number = m_text.mid(m_pos + 1, end - m_pos - 2);
+    qint32 code = 0;
+    ToInteger(number, &code);
     // C1 controls are refused as the SDK compiler refuses them; codes beyond one UTF-16 unit
     // would give a broken string there, so they are refused here.
     if (code < 0 || code > 0xFFFF || (code >= 0x80 && code <= 0x9F))
         throwError(QStringLiteral("Invalid character code <%1> at line %2").arg(number).arg(Line()));
     text += QChar(char16_t(code));
-    m_pos = close + 1;
+    m_pos = end;
     return true;
+}
+
+bool TPkgLexer::StartsQuotedString() const
+{
+    qsizetype at = m_pos;
+    for (qsizetype end = codeEnd(at); end >= 0; end = codeEnd(at))
+        at = end;
+    return at < m_text.size() && m_text.at(at) == QLatin1Char('"');
 }
 
 void TPkgLexer::readQuotedPart(QString &text)

@@ -46,6 +46,8 @@ public:
     // Character codes "<n>" touching it before or after add one character each, and after a code
     // another quoted part may follow: <169>"Acme"<32>"Ltd" is "(c)Acme Ltd".
     QString QuotedString();
+    // A quoted string begins at the front: a quote, or character codes touching one.
+    bool StartsQuotedString() const;
     QStringList StringList();
     // Three components ("*" is -1) separated by commas, and a comma after them when there is one.
     TPkgVersion Version();
@@ -65,6 +67,8 @@ public:
     static bool ToInteger(const QString &text, qint32 *value);
 
 private:
+    // The index just past a character code "<n>" at the index, or -1 when none stands there.
+    qsizetype codeEnd(qsizetype at) const;
     bool readCharacterCode(QString &text);
     void readQuotedPart(QString &text);
 

@@ -154,6 +154,8 @@ void TPkgParser::parseStatement()
     default:
         break;
     }
+    if (m_lex.StartsQuotedString())
+        return parseFileRun(m_result.MainBlock);
     if (m_lex.StartsWithWord(QLatin1String("IF")))
         return ParseIfBlock(m_result.MainBlock);
     // An unknown statement is passed over one token at a time. Text that begins with a separator

@@ -169,7 +169,7 @@ void TPkgParser::parseTerm(TCondExpression &node)
         m_lex.Take(QLatin1Char(')'));
         return;
     }
-    if (m_lex.StartsWith(QLatin1Char('"'))) {
+    if (m_lex.StartsQuotedString()) {
         node = TCondExpression(CondOp::String, 0);
         node.StringValue = m_lex.QuotedString();
         return;

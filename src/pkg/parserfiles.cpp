@@ -91,7 +91,7 @@ void TPkgParser::parseFileRun(TPkgInstBlock &block)
         m_lex.SkipBlanksAndComments();
         if (m_lex.StartsWith(QLatin1Char('{')) && startsEmbeddedPackages())
             parseLanguageEmbeddedPackages(block);
-        else if (m_lex.StartsWith(QLatin1Char('"')) || m_lex.StartsWith(QLatin1Char('{')))
+        else if (m_lex.StartsQuotedString() || m_lex.StartsWith(QLatin1Char('{')))
             parseFile(block);
         else if (m_lex.StartsWith(QLatin1Char('@')))
             parseEmbeddedPackage(block);
@@ -160,7 +160,7 @@ QStringList TPkgParser::readSources(int *braceLine)
     *braceLine = m_lex.Line();
     m_lex.Consume(1);
     QStringList sources;
-    while (m_lex.StartsWith(QLatin1Char('"')))
+    while (m_lex.StartsQuotedString())
         sources.append(m_lex.QuotedString());
     if (sources.isEmpty())
         throwPkgError(PkgMessage::Expected, { QStringLiteral("\""), *braceLine });

@@ -32,7 +32,7 @@ bool startsStatement(const TPkgLexer &lex)
     for (const QLatin1String &word : words)
         if (lex.StartsWithWord(word))
             return true;
-    return false;
+    return lex.StartsQuotedString();
 }
 
 } // namespace
@@ -238,7 +238,7 @@ void TPkgParser::parseSignatureLine()
         throwPkgError(PkgMessage::Expected, { QStringLiteral("KEY"), m_lex.Line() });
     m_lex.Consume(3);
     m_lex.Take(QLatin1Char('='));
-    if (m_lex.StartsWith(QLatin1Char('"')))
+    if (m_lex.StartsQuotedString())
         m_lex.QuotedString();
     else
         m_lex.Consume(m_lex.Token().size());

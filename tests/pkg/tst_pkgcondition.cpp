@@ -68,6 +68,9 @@ private Q_SLOTS:
         QTest::newRow("variable against variable")
             << S("MachineUid = Manufacturer") << S("(1 (15 5) (15 0))");
         QTest::newRow("string constant") << S("\"abc\" = option1") << S("(1 (13 \"abc\") (14 1))");
+        QTest::newRow("string constant beginning with a code")
+            << S("<34>\"abc\"<34> = option1") << S("(1 (13 \"\"abc\"\") (14 1))");
+        QTest::newRow("code inside the quotes is text") << S("exists(\"<65>\"<66>)") << S("(10 \"<65>B\")");
         QTest::newRow("devcap and appcap")
             << S("appcap(0x80000003, 3) = -1 OR devcap(0) = 5")
             << S("(8 (1 (11 (16 -2147483645) (16 3)) (16 -1)) (1 (12 (16 0)) (16 5)))");

@@ -244,6 +244,15 @@ private Q_SLOTS:
             << S("\"a.txt\"\u00A0-\u00A0\"!:\\a.txt\"") << S("F[a.txt>!:\\a.txt op=1 opt=0x0]");
         QTest::newRow("character codes around and between parts")
             << S("\"a.txt\"-<0x21>\":\\a\"<32><0x62>\".txt\"") << S("F[a.txt>!:\\a b.txt op=1 opt=0x0]");
+        // A code may stand before the first quoted part of any string, so a statement may begin with one.
+        QTest::newRow("file statement beginning with a code")
+            << S("<97>\".txt\"-\"!:\\a.txt\"") << S("F[a.txt>!:\\a.txt op=1 opt=0x0]");
+        QTest::newRow("language sources beginning with codes")
+            << S("{<97>\".txt\"}-\"!:\\a.txt\"") << S("F[a.txt>!:\\a.txt op=1 opt=0x0]");
+        QTest::newRow("languages statement ends before such a statement")
+            << S("&\n<0x61>\".txt\"-\"!:\\a.txt\"") << S("F[a.txt>!:\\a.txt op=1 opt=0x0]");
+        QTest::newRow("less-than that is no code")
+            << S("<x>\n\"a.txt\"-\"!:\\a.txt\"") << S("F[a.txt>!:\\a.txt op=1 opt=0x0]");
         QTest::newRow("signing line with password")
             << S("*\"k.key\",\"c.cer\",KEY=\"pw\"\n\"a.txt\"-\"!:\\a.txt\"")
             << S("F[a.txt>!:\\a.txt op=1 opt=0x0]");

@@ -24,34 +24,50 @@ QString uidText(quint32 uid)
     return QString::asprintf("0x%.8X", uid);
 }
 
-// A text as the reader reads it back: a quote or a line break inside it, and blanks at its front
-// (which the reader drops), are written as character codes touching the quoted parts. An empty
-// text stays "".
+// Characters written as codes wherever they stand: the quote, which would end the string; control
+// characters, CR and LF among them, which would end the line or reach a terminal raw; the
+// characters a text view turns into a line break or a blank when the window saves the script;
+// and surrogates without their other half, which no encoding keeps. The C1 controls have no code
+// (the reader refuses them, as the SDK compiler does), and inside quotes they mean themselves.
+bool needsCode(QStringView text, qsizetype i)
+{
+    const char16_t c = text.at(i).unicode();
+    if (c < 0x20 || c == u'"' || c == 0x7F || c == 0xA0 || c == 0x2028 || c == 0x2029 || c == 0xFDD0
+        || c == 0xFDD1)
+        return true;
+    if (QChar::isHighSurrogate(c))
+        return i + 1 >= text.size() || !text.at(i + 1).isLowSurrogate();
+    if (QChar::isLowSurrogate(c))
+        return i == 0 || !text.at(i - 1).isHighSurrogate();
+    return false;
+}
+
+// A text as the reader reads it back exactly. It always begins with a quote, as every statement
+// that holds a string wants, and a character code joins each quoted part to the next; a "<n>"
+// inside the quotes is plain text. Blanks that would begin a quoted part, which the reader skips,
+// are codes too.
 QString quoted(const QString &text)
 {
-    QString out;
-    bool open = false;
-    bool front = true;
-    for (const QChar c : text) {
-        const bool asCode = c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n')
-            || (front && TPkgLexer::IsBlank(c));
-        front = front && asCode;
-        if (asCode) {
+    QString out(QLatin1Char('"'));
+    bool open = true; // inside a quoted part
+    bool partStart = true; // nothing written into the part yet, or no part open
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (needsCode(text, i) || (partStart && TPkgLexer::IsBlank(c))) {
             if (open)
                 out += QLatin1Char('"');
             open = false;
+            partStart = true;
             out += QStringLiteral("<%1>").arg(c.unicode());
-        } else {
-            if (!open)
-                out += QLatin1Char('"');
-            open = true;
-            out += c;
+            continue;
         }
+        if (!open)
+            out += QLatin1Char('"');
+        open = true;
+        partStart = false;
+        out += c;
     }
-    // A code needs a quoted part to touch; a text of codes only ends with an empty one.
-    if (!open)
-        out += QStringLiteral("\"\"");
-    else
+    if (open)
         out += QLatin1Char('"');
     return out;
 }
@@ -398,11 +414,11 @@ void TPkgGenerator::GeneratePkg(TSISController &c, QStringList &lines)
     if (c.Logo) {
         const TSISFileDescription &logo = c.Logo->FileDescription();
         lines << kComment + QStringLiteral("Logo");
-        lines << QStringLiteral("=\"%1\", \"%2\", \"%3\"")
-                     .arg(m_settings.StubPackage ? QString()
-                             : m_settings.Plan   ? m_settings.Plan->FilePath(&c, logo.FileIndex)
-                                                 : PkgSourceName(logo),
-                         logo.MimeType.Text, logo.Target.Text)
+        const QString source = m_settings.StubPackage ? QString()
+            : m_settings.Plan                         ? m_settings.Plan->FilePath(&c, logo.FileIndex)
+                                                      : PkgSourceName(logo);
+        lines << QStringLiteral("=%1, %2, %3")
+                     .arg(quoted(source), quoted(logo.MimeType.Text), quoted(logo.Target.Text))
                 + kCrLf;
     }
 
@@ -456,7 +472,7 @@ void TPkgGenerator::BlockLines(TSISInstallBlock &block, QStringList &lines)
         QString file = m_settings.Plan ? m_settings.Plan->PackagePath(&embedded) : QString();
         if (file.isEmpty())
             file = SafeComponent(embedded.PackageName()) + QStringLiteral(".sis");
-        lines << indent + QStringLiteral("@\"%1\", (%2)").arg(file, uidText(embedded.Info.UID()));
+        lines << indent + QStringLiteral("@%1, (%2)").arg(quoted(file), uidText(embedded.Info.UID()));
     }
     if (block.Controllers.Count() > 0 && m_indent == 0)
         lines << QString();
@@ -470,7 +486,7 @@ void TPkgGenerator::BlockLines(TSISInstallBlock &block, QStringList &lines)
         QString source = controller ? sourceName(entry, *controller) : QString();
         if (!source.isEmpty())
             source.prepend(prefix);
-        QString item = indent + QStringLiteral("\"%1\"-\"%2\"").arg(source, entry.Target.Text);
+        QString item = indent + quoted(source) + QLatin1Char('-') + quoted(entry.Target.Text);
         const QString options = FileOptionsText(entry);
         if (!options.isEmpty())
             item += kSeparator + options;

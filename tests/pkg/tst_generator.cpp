@@ -208,8 +208,50 @@ private Q_SLOTS:
         QCOMPARE(lines, expected);
     }
 
-    // What the generator writes, the reader reads back as the same texts: quotes, line breaks and
-    // blanks at the front go as character codes, missing names as one empty name per language.
+    // How a text is written: always from a quote on, with codes for what the reader would not keep.
+    void quotedForms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain") << "a b"
+                               << "\"a b\"";
+        QTest::newRow("empty") << ""
+                               << "\"\"";
+        QTest::newRow("quote inside") << "a\"b"
+                                      << "\"a\"<34>\"b\"";
+        QTest::newRow("only a quote") << "\""
+                                      << "\"\"<34>";
+        QTest::newRow("blank at the front") << " a"
+                                            << "\"\"<32>\"a\"";
+        QTest::newRow("blank after a code") << "a\" b"
+                                            << "\"a\"<34><32>\"b\"";
+        QTest::newRow("blank at the end stays") << "a "
+                                                << "\"a \"";
+        QTest::newRow("line break and tab") << "a\r\n\tb"
+                                            << "\"a\"<13><10><9>\"b\"";
+        QTest::newRow("escape and delete") << "\x1B[0m\x7F"
+                                           << "\"\"<27>\"[0m\"<127>";
+        QTest::newRow("text like a code") << "<65>"
+                                          << "\"<65>\"";
+        QTest::newRow("unicode line break") << QStringLiteral("a\u2028b") << "\"a\"<8232>\"b\"";
+        QTest::newRow("no-break space") << QStringLiteral("a\u00A0b") << "\"a\"<160>\"b\"";
+        QTest::newRow("c1 control has no code")
+            << QStringLiteral("a\u0085b") << QStringLiteral("\"a\u0085b\"");
+        QTest::newRow("surrogate pair kept")
+            << QStringLiteral("a\U0001F600") << QStringLiteral("\"a\U0001F600\"");
+        QTest::newRow("lone surrogate")
+            << QStringLiteral("a") + QChar(0xDC00) << QStringLiteral("\"a\"<56320>");
+    }
+
+    void quotedForms()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        QCOMPARE(ConditionText(*node(13, 0, text)), written);
+    }
+
+    // What the generator writes, the reader reads back as the same texts, in every field that
+    // holds one; missing names become one empty name per language.
     void textsReadBack_data()
     {
         QTest::addColumn<QString>("name");
@@ -217,7 +259,12 @@ private Q_SLOTS:
         QTest::newRow("plain, trailing blank") << QStringLiteral("Game ") << true;
         QTest::newRow("quote inside") << QStringLiteral("The \"Game\"") << true;
         QTest::newRow("blanks at the front") << QStringLiteral("  Game") << true;
+        QTest::newRow("blanks after a quote") << QStringLiteral("\"  Game\" ") << true;
         QTest::newRow("line break") << QStringLiteral("Line\r\nbreak") << true;
+        QTest::newRow("a statement of its own")
+            << QStringLiteral("x\"}\r\n\"c:\\secret\"-\"!:\\x\"\r\n;") << true;
+        QTest::newRow("control characters") << QStringLiteral("\t\x1B\a") + QChar(0) + QChar(0x7F) << true;
+        QTest::newRow("text like codes") << QStringLiteral("<65>\"<0x42>\"<9") << true;
         QTest::newRow("only a quote") << QStringLiteral("\"") << true;
         QTest::newRow("no vendor names") << QStringLiteral("Game") << false;
     }
@@ -236,8 +283,16 @@ private Q_SLOTS:
         device.VersionRange.From = TSISVersion { 12, 1, 0, 0 };
         device.VersionRange.To = TSISVersion { 12, 2, 5, 0 };
         device.Names.Add(name);
+        c->SupportedOptions.Options.Add().Names.Add(name);
+        c->SetLogo({}, QStringLiteral("!:\\data\\logo.gif"), name);
+        // Without file data every source is empty, and only a target's part up to its last dot
+        // is checked, so any text may follow it.
+        addFile(c->InstallBlock, QStringLiteral("!:\\data\\x.") + name, 0, 2, 0xA).MimeType.Set(name);
+        TSISIf &branch = c->InstallBlock.Ifs.Add();
+        copyInto(branch.Expression, node(10, 0, name));
+        copyInto(branch.ElseIfs.Add().Expression, node(13, 0, name));
         QBuffer script;
-        script.setData(GeneratePkgText(*c).toUtf8());
+        script.setData(GeneratePkgText(*c, TPkgGeneratorSettings { true, true }).toUtf8());
         script.open(QIODevice::ReadOnly);
         const TPkgScript read = TPkgParser().ParseStream(script, QDir::tempPath() + u'/');
         QCOMPARE(read.PackageNames, QStringList { name });
@@ -247,6 +302,18 @@ private Q_SLOTS:
         QCOMPARE(read.Dependencies.at(0).Names, QStringList { name });
         QVERIFY(read.Dependencies.at(0).HasTo);
         QCOMPARE(read.Dependencies.at(0).To.Minor, 5);
+        QCOMPARE(read.Options.size(), size_t(1));
+        QCOMPARE(read.Options.at(0).Names, QStringList { name });
+        QVERIFY(read.Logo);
+        QCOMPARE(read.Logo->MimeType, name);
+        QCOMPARE(read.MainBlock.Files.size(), size_t(1));
+        QCOMPARE(read.MainBlock.Files.at(0).TargetName, QStringLiteral("!:\\data\\x.") + name);
+        QCOMPARE(read.MainBlock.Files.at(0).MimeType, name);
+        QCOMPARE(read.MainBlock.IfBlocks.size(), size_t(1));
+        const TPkgIfBlock &readBranch = *read.MainBlock.IfBlocks.at(0);
+        QCOMPARE(readBranch.Condition->StringValue, name);
+        QCOMPARE(readBranch.ElseIfs.size(), size_t(1));
+        QCOMPARE(readBranch.ElseIfs.at(0)->Condition->StringValue, name);
     }
 
     void dependencies()

@@ -111,8 +111,8 @@ QByteArray blockContent(const Block &block, const Controller &owner, quint32 &wa
 QByteArray infoContent(const Controller &c)
 {
     QByteArray content = Field(9, le<quint32>(c.uid)) + String(c.vendor);
-    QStringList vendors;
-    for (int i = 0; i < c.names.size(); ++i)
+    QStringList vendors = c.vendorNames;
+    for (int i = 0; vendors.isEmpty() && i < c.names.size(); ++i)
         vendors << c.vendor;
     content += stringArray(c.names) + stringArray(vendors);
     content += Field(4, le<qint32>(1) + le<qint32>(0) + le<qint32>(0));
@@ -123,15 +123,27 @@ QByteArray infoContent(const Controller &c)
     return content;
 }
 
+QByteArray dependencyArray(const std::vector<Dependency> &list)
+{
+    QList<QByteArray> items;
+    for (const Dependency &d : list)
+        items << Field(9, le<quint32>(d.uid))
+                + Field(5, Field(4, le<qint32>(1) + le<qint32>(0) + le<qint32>(0))) + stringArray(d.names);
+    return Array(18, items);
+}
+
 QByteArray controllerContent(const Controller &c, quint32 dataIndex)
 {
     QByteArray content = Field(14, infoContent(c));
-    content += Field(16, Array(33, {}));
+    QList<QByteArray> options;
+    for (const QStringList &captions : c.options)
+        options << stringArray(captions);
+    content += Field(16, Array(33, options));
     QList<QByteArray> languages;
     for (quint32 language : c.languages)
         languages << le<quint32>(language);
     content += Field(15, Array(11, languages));
-    content += Field(17, Array(18, {}) + Array(18, {}));
+    content += Field(17, dependencyArray(c.devices) + dependencyArray(c.dependencies));
     content += Field(19, Array(20, {}));
     if (c.logo)
         content += Field(23, Field(24, fileContent(*c.logo, c)));
@@ -235,6 +247,10 @@ Controller::Controller(const Controller &other)
     : uid(other.uid)
     , vendor(other.vendor)
     , names(other.names)
+    , vendorNames(other.vendorNames)
+    , devices(other.devices)
+    , dependencies(other.dependencies)
+    , options(other.options)
     , languages(other.languages)
     , installType(other.installType)
     , block(other.block)

@@ -56,6 +56,13 @@ struct FileData
     std::optional<quint64> declaredSize = {};
 };
 
+// A target device or a package dependency, from version 1.0.0 on.
+struct Dependency
+{
+    quint32 uid = 0;
+    QStringList names;
+};
+
 struct Controller;
 struct If;
 
@@ -84,6 +91,10 @@ struct Controller
     quint32 uid = 0xE0000001;
     QString vendor = QStringLiteral("Vendor");
     QStringList names = { QStringLiteral("Package") };
+    QStringList vendorNames = {}; // empty: the vendor once per name
+    std::vector<Dependency> devices = {};
+    std::vector<Dependency> dependencies = {};
+    std::vector<QStringList> options = {}; // the captions of each option
     QList<quint32> languages = { 1 };
     quint8 installType = 0;
     Block block;

@@ -1,10 +1,11 @@
 #include "app/folders.h"
 
+#include "base/leftovers.h"
+#include "base/processmark.h"
 #include "base/tables.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 
 namespace {
@@ -13,13 +14,6 @@ TAppFolders &folders()
 {
     static TAppFolders value;
     return value;
-}
-
-QString tempFolderName()
-{
-    QRandomGenerator generator = QRandomGenerator::securelySeeded();
-    const quint32 number = generator.bounded(0x7FFFFFFFu); // 0 ... 0x7FFFFFFE
-    return QStringLiteral("%1").arg(number, 8, 16, QLatin1Char('0')).toUpper();
 }
 
 bool folderWritable(const QString &folder)
@@ -72,10 +66,12 @@ TAppFolders ComputeFolders(const QString &programFolder)
         f.DataFolder = userFolder(QStandardPaths::AppDataLocation, f.ProgramFolder);
         f.ConfigFolder = userFolder(QStandardPaths::AppConfigLocation, f.DataFolder);
     }
-    const QString localData = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    f.TempRoot = localData.isEmpty() ? JoinPath({ f.ProgramFolder, QStringLiteral("Temp") })
-                                     : JoinPath({ localData, QStringLiteral("Quillbox") });
-    f.TempFolder = JoinPath({ f.TempRoot, tempFolderName() });
+    // Working copies are as large as the packages (a gigabyte and more): the cache folder is on
+    // disk, where the runtime folder is a small tmpfs.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    f.TempRoot = cache.isEmpty() ? JoinPath({ f.ProgramFolder, QStringLiteral("Temp") })
+                                 : JoinPath({ cache, QStringLiteral("quillbox") });
+    f.TempFolder = JoinPath({ f.TempRoot, ProcessMark() });
     f.LanguagesFolder = JoinPath({ f.ShareFolder, QStringLiteral("Depot"), QStringLiteral("Languages") });
     f.PluginsFolder = JoinPath({ f.ProgramFolder, QStringLiteral("Plugins") });
     f.SettingsFile = f.ConfigFolder + QStringLiteral("vellum.ini");
@@ -108,14 +104,23 @@ QString FindExecutableTranslator(const TAppFolders &folders)
 
 bool CreateTempFolder(const QString &folder)
 {
-    QDir dir(folder);
-    if (dir.exists())
+    if (QFileInfo(folder).isDir())
         return true;
-    const QString parent = QFileInfo(QDir::cleanPath(folder)).path();
-    if (!QDir().mkpath(parent))
-        return false;
-    // Working copies of packages land here: nobody else needs to see them.
-    return QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Working copies of packages land here: nobody else needs to see them, nor the folders of
+    // the other runs beside it. Another run may make the folder above at the same time.
+    const QString root = QFileInfo(QDir::cleanPath(folder)).path();
+    const QFileDevice::Permissions owner
+        = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    QDir().mkpath(QFileInfo(root).path());
+    if (!QFileInfo(root).isDir())
+        QDir().mkdir(root, owner);
+    QDir().mkdir(folder, owner);
+    return QFileInfo(folder).isDir();
+}
+
+int RemoveLeftFolders(const QString &root)
+{
+    return root.isEmpty() ? 0 : RemoveStaleProcessFolders(root);
 }
 
 void RemoveTempFolderWhenEmpty(const QString &folder)

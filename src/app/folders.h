@@ -15,8 +15,8 @@ struct TAppFolders
     QString ShareFolder; // where the shipped data lies: ProgramFolder, or share/quillbox/ when installed
     QString DataFolder; // where the program writes its own files
     QString ConfigFolder; // where the settings file lies
-    QString TempRoot; // the user's local data folder + "Quillbox/"
-    QString TempFolder; // TempRoot + eight upper-case hexadecimal digits
+    QString TempRoot; // the user's cache folder + "quillbox/": the working folders of all runs
+    QString TempFolder; // TempRoot + this process's mark (ProcessMark): working copies of this run
     QString LanguagesFolder; // ShareFolder + "Depot/Languages/"
     QString PluginsFolder; // ProgramFolder + "Plugins/"
     QString SettingsFile; // ConfigFolder + "vellum.ini"
@@ -25,8 +25,9 @@ struct TAppFolders
     QString SkinItemsDatabase; // ShareFolder + "Depot/skinitems.dat"
 };
 
-// Computes every path for a program folder, drawing the temporary folder's name from a freshly
-// seeded generator. Creates nothing.
+// Computes every path for a program folder; the temporary folder is named by this process's mark,
+// so that a later run can tell that it was left by a run that ended without removing it. Creates
+// nothing.
 TAppFolders ComputeFolders(const QString &programFolder);
 
 // The folders of this run; empty until SetAppFolders.
@@ -37,8 +38,12 @@ void SetAppFolders(const TAppFolders &folders);
 // there and can be run; empty otherwise (none is shipped).
 QString FindExecutableTranslator(const TAppFolders &folders);
 
-// Creates the temporary folder (and its missing parents), readable by the user only.
+// Creates the temporary folder (and its missing parents), it and the folder of all runs above it
+// readable by the user only.
 bool CreateTempFolder(const QString &folder);
+// Removes from the folder of all runs the working folders of processes that are gone (killed,
+// crashed) with everything in them. Returns how many went.
+int RemoveLeftFolders(const QString &root);
 // Removes the temporary folder when it is empty; a folder with files left in it stays.
 void RemoveTempFolderWhenEmpty(const QString &folder);
 

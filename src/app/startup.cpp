@@ -46,6 +46,7 @@ void InitializeModule(const QString &programFolder)
     } catch (const QuillboxError &) {
     }
 
+    RemoveLeftFolders(folders.TempRoot);
     CreateTempFolder(folders.TempFolder);
 }
 

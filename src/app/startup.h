@@ -10,7 +10,8 @@
 #include <QStringList>
 
 // Module start-up: fixes the folders for the program folder, reads the language names, makes
-// sure a key-pair store exists and creates the temporary folder.
+// sure a key-pair store exists, removes the working folders that runs killed earlier left and
+// creates the temporary folder of this run.
 void InitializeModule(const QString &programFolder);
 
 // The "SISLanguages" section of a language-name file: number=name lines.

@@ -1,9 +1,9 @@
 #include "base/safefolder.h"
 
 #include "base/error.h"
+#include "base/leftovers.h"
 
 #include <QDir>
-#include <QRandomGenerator>
 #include <QStringList>
 #include <atomic>
 #include <cerrno>
@@ -33,22 +33,21 @@ bool isLink(int folder, const QByteArray &name)
     return fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
 }
 
-// The folder below parent, made when missing; -1 with errno set when it cannot be opened.
-int openFolder(int parent, const QByteArray &name)
+// The folder below parent, made when missing (made tells); -1 with errno set when it cannot be
+// opened.
+int openFolder(int parent, const QByteArray &name, bool &made)
 {
     const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     int handle = openat(parent, name.constData(), flags);
+    made = false;
     if (handle < 0 && errno == ENOENT) {
-        if (mkdirat(parent, name.constData(), 0777) != 0 && errno != EEXIST)
+        if (mkdirat(parent, name.constData(), 0777) == 0)
+            made = true;
+        else if (errno != EEXIST)
             return -1;
         handle = openat(parent, name.constData(), flags);
     }
     return handle;
-}
-
-QByteArray temporaryName()
-{
-    return ".quillbox-" + QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".part";
 }
 
 // An unnamed file is named through /proc; without it (or on systems without O_TMPFILE) files are
@@ -117,7 +116,7 @@ bool TSafeFile::nameUnnamed()
     // Taken (an old file, or a link planted since Create): a temporary name, then the rename
     // below replaces it.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray temporary = temporaryName();
+        const QByteArray temporary = MarkedTemporaryName();
         if (linkat(AT_FDCWD, self.constData(), m_folder, temporary.constData(), AT_SYMLINK_FOLLOW) == 0) {
             m_temporary = temporary;
             return false;
@@ -207,7 +206,8 @@ int TSafeFolder::folder(const QString &relative)
     const qsizetype slash = relative.lastIndexOf(u'/');
     const int parent = folder(slash < 0 ? QString() : relative.left(slash));
     const QByteArray name = QFile::encodeName(relative.mid(slash + 1));
-    const int handle = openFolder(parent, name);
+    bool made = false;
+    const int handle = openFolder(parent, name, made);
     if (handle < 0) {
         if (isLink(parent, name))
             throwError(SymbolicLinkMessage(m_root + relative));
@@ -218,6 +218,8 @@ int TSafeFolder::folder(const QString &relative)
         forgetFolders();
     m_folders.insert(relative, handle);
     openFoldersAll.fetch_add(1);
+    if (made)
+        m_swept.insert(relative); // nothing left over in a folder made just now
     return handle;
 }
 
@@ -252,7 +254,14 @@ std::unique_ptr<TSafeFile> TSafeFolder::Create(const QString &relative)
     int failure = 0;
     {
         const std::lock_guard<std::mutex> guard(m_lock);
-        own = fcntl(folder(slash < 0 ? QString() : relative.left(slash)), F_DUPFD_CLOEXEC, 0);
+        const QString parent = slash < 0 ? QString() : relative.left(slash);
+        const int handle = folder(parent);
+        // Hidden files of an earlier run killed while writing here go before the first new file.
+        if (!m_swept.contains(parent)) {
+            RemoveStaleTemporaries(handle);
+            m_swept.insert(parent);
+        }
+        own = fcntl(handle, F_DUPFD_CLOEXEC, 0);
         failure = errno;
     }
     if (own < 0)
@@ -274,7 +283,7 @@ std::unique_ptr<TSafeFile> TSafeFolder::Create(const QString &relative)
     QByteArray temporary;
     int handle = unnamedFilesWork() ? openat(own, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
     for (int attempt = 0; attempt < 100 && handle < 0; ++attempt) {
-        temporary = temporaryName();
+        temporary = MarkedTemporaryName();
         handle
             = openat(own, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (handle < 0 && errno != EEXIST)

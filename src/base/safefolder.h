@@ -6,11 +6,14 @@
 // written without a name (O_TMPFILE) or, where the system cannot, under a hidden temporary name
 // beside its final one, and gets its final name only when it is complete and checked (linked in
 // when the name is free, else renamed over the old file), so a failure leaves no partial file
-// behind and two writers never truncate each other's files. One folder may be written from several threads at
-// once: its cache of open sub-folders is shared under a lock, and each folder is made once.
+// behind and two writers never truncate each other's files. Hidden names carry the writer's
+// process mark; those of a run killed half-way are removed when a file is next written into
+// their folder. One folder may be written from several threads at once: its cache of open
+// sub-folders is shared under a lock, and each folder is made once.
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <mutex>
@@ -76,6 +79,7 @@ private:
     int m_handle = -1;
     std::mutex m_lock;
     QHash<QString, int> m_folders; // open sub-folders, by relative path
+    QSet<QString> m_swept; // folders rid of the hidden files of earlier runs
 };
 
 // "Refused to follow the symbolic link "..."".

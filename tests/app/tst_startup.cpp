@@ -2,11 +2,13 @@
 #include "app/inifile.h"
 #include "app/options.h"
 #include "app/startup.h"
+#include "base/processmark.h"
 #include "base/tables.h"
 #include "base/texts.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -42,11 +44,12 @@ private Q_SLOTS:
         QCOMPARE(f.SettingsFile, m_program + QStringLiteral("vellum.ini"));
         QCOMPARE(f.KeyPairStore, m_program + QStringLiteral("Depot/certstore.dat"));
         QCOMPARE(f.SkinItemsDatabase, m_program + QStringLiteral("Depot/skinitems.dat"));
-        QVERIFY(f.TempRoot.endsWith(QStringLiteral("/Quillbox/")));
-        QVERIFY(f.TempFolder.startsWith(f.TempRoot));
-        QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{8}/$"))
-                    .match(f.TempFolder.mid(f.TempRoot.size()))
-                    .hasMatch());
+        // The working copies are as large as the packages: on disk in the cache, one folder per
+        // process, named so that a later run can tell when its process is gone.
+        QCOMPARE(f.TempRoot,
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                + QStringLiteral("/quillbox/"));
+        QCOMPARE(f.TempFolder, f.TempRoot + ProcessMark() + u'/');
     }
 
     void executableTranslatorOnlyWhenPresent()
@@ -125,6 +128,42 @@ private Q_SLOTS:
         QFile::remove(temp + QStringLiteral("left.tmp"));
         RemoveTempFolderWhenEmpty(temp);
         QVERIFY(!QFileInfo::exists(temp));
+    }
+
+    // Each start removes the working folders that killed runs left, and only those.
+    void startRemovesWhatKilledRunsLeft()
+    {
+        const TAppFolders f = ComputeFolders(m_program);
+        QProcess killed;
+        killed.start(QStringLiteral("cat"), {});
+        QVERIFY(killed.waitForStarted());
+        const QString gone = ProcessMarkOf(killed.processId());
+        QProcess running;
+        running.start(QStringLiteral("cat"), {});
+        QVERIFY(running.waitForStarted());
+        const QString alive = ProcessMarkOf(running.processId());
+        killed.kill();
+        QVERIFY(killed.waitForFinished());
+        for (const QString &mark : { gone, alive }) {
+            QVERIFY(QDir().mkpath(f.TempRoot + mark));
+            QFile copy(f.TempRoot + mark + QStringLiteral("/game(1A2B3).vellum.tmp"));
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+        }
+
+        InitializeModule(m_program);
+        QVERIFY(!QFileInfo::exists(f.TempRoot + gone));
+        QVERIFY(QFileInfo::exists(f.TempRoot + alive + QStringLiteral("/game(1A2B3).vellum.tmp")));
+        QVERIFY(QFileInfo(AppFolders().TempFolder).isDir());
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
+            | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(f.TempRoot).permissions() & others, QFileDevice::Permissions());
+
+        running.closeWriteChannel();
+        QVERIFY(running.waitForFinished());
+        InitializeModule(m_program);
+        QVERIFY(!QFileInfo::exists(f.TempRoot + alive));
+        ShutDown();
     }
 
     void missingLanguagesFolder()

@@ -1,6 +1,7 @@
 #include "base/filenames.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -53,6 +54,14 @@ QString fitComponent(const QString &part)
     return stem + extension;
 }
 
+// The extension of a device name, with its dot: from the last dot when no separator follows it.
+qsizetype extensionStart(const QString &name)
+{
+    const qsizetype last
+        = std::max({ name.lastIndexOf(u'.'), name.lastIndexOf(u'\\'), name.lastIndexOf(u':') });
+    return last >= 0 && name.at(last) == u'.' ? last : -1;
+}
+
 } // namespace
 
 QString SanitisePath(const QString &name)
@@ -77,6 +86,19 @@ int FirstInvalidChar(const QString &text)
 int FirstInvalidTargetChar(const QString &target, bool allowAsterisk)
 {
     return firstInvalid(target, true, allowAsterisk);
+}
+
+QString LanguageFileName(const QString &target, int language)
+{
+    const qsizetype dot = extensionStart(target);
+    const QString extension = dot >= 0 ? target.mid(dot) : QString();
+    const QString lower = extension.toLower();
+    QString suffix;
+    if (lower != QStringLiteral(".rsc") && lower != QStringLiteral(".hlp"))
+        suffix = QString::asprintf("_%.2d", language) + extension;
+    else
+        suffix = u'.' + extension.mid(1).chopped(2) + QString::asprintf("%.2d", language);
+    return (dot >= 0 ? target.left(dot) : target) + suffix;
 }
 
 QString CleanFileName(const QString &text)

@@ -16,6 +16,10 @@ int FirstInvalidChar(const QString &text);
 // asked (null entries may name a wildcard).
 int FirstInvalidTargetChar(const QString &target, bool allowAsterisk);
 
+// The device name of a file meant for one language: "_%.2d" and the extension after the name
+// (readme_02.txt), or for resource and help files the language in the extension (game.r01).
+QString LanguageFileName(const QString &target, int language);
+
 // Blanks become "_" and every character FirstInvalidChar finds is deleted.
 QString CleanFileName(const QString &text);
 

@@ -4,31 +4,6 @@
 #include "sis/controller.h"
 #include "sis/extractnames.h"
 
-namespace {
-
-// The extension of a device name, with its dot: from the last dot when no separator follows it.
-qsizetype extensionStart(const QString &name)
-{
-    const qsizetype last
-        = std::max({ name.lastIndexOf(u'.'), name.lastIndexOf(u'\\'), name.lastIndexOf(u':') });
-    return last >= 0 && name.at(last) == u'.' ? last : -1;
-}
-
-QString languageName(const QString &target, int language)
-{
-    const qsizetype dot = extensionStart(target);
-    const QString extension = dot >= 0 ? target.mid(dot) : QString();
-    const QString lower = extension.toLower();
-    QString suffix;
-    if (lower != QStringLiteral(".rsc") && lower != QStringLiteral(".hlp"))
-        suffix = QString::asprintf("_%.2d", language) + extension;
-    else
-        suffix = u'.' + extension.mid(1).chopped(2) + QString::asprintf("%.2d", language);
-    return (dot >= 0 ? target.left(dot) : target) + suffix;
-}
-
-} // namespace
-
 QString ExtractionName(const TSISFileDescription &entry)
 {
     const quint32 operation = entry.Operation;
@@ -37,7 +12,7 @@ QString ExtractionName(const TSISFileDescription &entry)
     const QString &target = entry.Target.Text;
     if (!target.isEmpty()) {
         const int language = tree::BlockLanguage(entry);
-        return language >= 0 ? languageName(target, language) : target;
+        return language >= 0 ? LanguageFileName(target, language) : target;
     }
     TSISController *controller = OwningController(entry);
     const quint32 dataIndex = controller ? controller->AbsoluteDataIndex() : 0;

@@ -76,6 +76,14 @@ awk '/^(group|colorgroup)/ { n = 0; print; next } /^(#|version|$)/ { print; next
 "$build/tools/skinitems/quillbox_skinitemsc" "$seeds/gen/skinitems-small.txt" "$seeds/gen/skinitems-small.dat" >/dev/null 2>&1 || true
 add fuzz_skinitems 65536 "$seeds/gen/skinitems-small.dat" "$build/Depot/skinitems.dat"
 
+# Packages of the older format: UID3 0x10000419 at offset 8, whatever their names.
+mapfile -d '' -t legacy < <(find "$corpus/other" -type f -print0 | sort -z)
+legacy_sis=()
+for f in "${legacy[@]}"; do
+  [ "$(od -An -tx1 -j8 -N4 "$f" | tr -d ' ')" = 19040010 ] && legacy_sis+=("$f")
+done
+add fuzz_legacy 65536 "${legacy_sis[@]}"
+
 rm -rf "$seeds/gen"
 for d in "$seeds"/*/; do
   printf '%-20s %5d seeds\n' "$(basename "$d")" "$(find "$d" -type f | wc -l)"

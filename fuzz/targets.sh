@@ -9,3 +9,6 @@ declare -A QUILLBOX_FUZZ_MAXLEN=(
 QUILLBOX_FUZZ_TARGETS=(fuzz_sisfile fuzz_ngage fuzz_ovistore fuzz_controller fuzz_pkg fuzz_x509
   fuzz_privatekey fuzz_certstore fuzz_languagefile fuzz_settings fuzz_e32image fuzz_mif fuzz_mbm
   fuzz_skin fuzz_skinitems fuzz_rsc)
+# Packages of the older SIS format.
+QUILLBOX_FUZZ_MAXLEN[fuzz_legacy]=65536
+QUILLBOX_FUZZ_TARGETS+=(fuzz_legacy)

@@ -83,6 +83,15 @@ for f in "${legacy[@]}"; do
   [ "$(od -An -tx1 -j8 -N4 "$f" | tr -d ' ')" = 19040010 ] && legacy_sis+=("$f")
 done
 add fuzz_legacy 65536 "${legacy_sis[@]}"
+# The verbs over whole packages take what the package readers take; the builders take several
+# files in one input, joined by the seed generator.
+for target in fuzz_verify fuzz_infojson fuzz_structure; do
+  add $target 65536 "$seeds"/fuzz_sisfile/* "$seeds"/fuzz_ngage/* "$seeds"/fuzz_ovistore/*
+done
+"$build/fuzz/quillbox_fuzz_seedgen" --parts "$seeds/gen" "$corpus" >/dev/null 2>&1 || true
+add fuzz_theme 131072 "$seeds"/gen/theme/*
+add fuzz_pkgbuild 65536 "$seeds"/gen/pkgbuild/*
+add fuzz_addprofile 16384 "$seeds"/gen/addprofile/*
 
 rm -rf "$seeds/gen"
 for d in "$seeds"/*/; do

@@ -1,9 +1,12 @@
 // Writes the generated seeds that the corpus cannot give directly: key-pair stores and settings
-// files made by the program's own writers, and the controller field of every package named.
+// files made by the program's own writers, and the controller field of every package named; with
+// --parts, the inputs of several files each (partseeds.h) made from the corpus.
 // Usage: quillbox_fuzz_seedgen OUTFOLDER [PACKAGE...]
+//        quillbox_fuzz_seedgen --parts OUTFOLDER CORPUS
 #include "app/inifile.h"
 #include "app/options.h"
 #include "base/error.h"
+#include "partseeds.h"
 #include "sign/certstore.h"
 #include "sis/sisfile.h"
 
@@ -83,8 +86,20 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.size() == 3 && args.first() == QLatin1String("--parts")) {
+        const QString out = QDir(args.at(1)).absolutePath() + QLatin1Char('/');
+        const QString corpus = QDir(args.at(2)).absolutePath();
+        for (const char *kind : { "theme", "pkgbuild", "addprofile" })
+            QDir().mkpath(out + QLatin1String(kind));
+        ThemeSeeds(out + QStringLiteral("theme/"), corpus);
+        PkgBuildSeeds(out + QStringLiteral("pkgbuild/"), corpus);
+        ProfileSeeds(out + QStringLiteral("addprofile/"), corpus);
+        return 0;
+    }
     if (args.isEmpty()) {
-        fprintf(stderr, "usage: quillbox_fuzz_seedgen OUTFOLDER [PACKAGE...]\n");
+        fprintf(stderr,
+            "usage: quillbox_fuzz_seedgen OUTFOLDER [PACKAGE...]\n"
+            "       quillbox_fuzz_seedgen --parts OUTFOLDER CORPUS\n");
         return 2;
     }
     const QString out = QDir(args.takeFirst()).absolutePath() + QLatin1Char('/');

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
@@ -37,6 +39,12 @@ void FuzzInit()
     static QCoreApplication app(argc, argv);
 }
 
+bool FuzzVerbose()
+{
+    static const bool verbose = qEnvironmentVariableIsSet("QUILLBOX_FUZZ_VERBOSE");
+    return verbose;
+}
+
 QString FuzzScratchFolder()
 {
     auto &dir = scratch();
@@ -49,9 +57,35 @@ QString FuzzScratchFolder()
 
 QString FuzzWriteFile(const QByteArray &bytes, const QString &name)
 {
-    const QString path = FuzzScratchFolder() + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    const QString path = FuzzWriteInto(FuzzScratchFolder(), name, bytes);
+    if (path.isEmpty())
         abort();
     return path;
+}
+
+QString FuzzWriteInto(const QString &folder, const QString &relativePath, const QByteArray &bytes)
+{
+    const QString path = folder + relativePath;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+QString FuzzSafeRelativePath(const QString &name)
+{
+    QString unified = name;
+    unified.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QStringList kept;
+    for (QString component : unified.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        component.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
+        component.truncate(64);
+        if (component.isEmpty() || component == QLatin1String(".") || component == QLatin1String(".."))
+            continue;
+        kept << component;
+        if (kept.size() == 8)
+            break;
+    }
+    return kept.join(QLatin1Char('/'));
 }

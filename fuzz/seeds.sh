@@ -83,10 +83,12 @@ for f in "${legacy[@]}"; do
   [ "$(od -An -tx1 -j8 -N4 "$f" | tr -d ' ')" = 19040010 ] && legacy_sis+=("$f")
 done
 add fuzz_legacy 65536 "${legacy_sis[@]}"
-# The verbs over whole packages take what the package readers take; the builders take several
-# files in one input, joined by the seed generator.
+# The verbs over whole packages take the packages with their controllers stored (fuzz_sisfile
+# has the deflated ones), the stubs and the containers; the builders take several files in one
+# input, joined by the seed generator.
+"$build/fuzz/quillbox_fuzz_seedgen" --stored "$seeds/gen/stored" "${sis[@]}" >/dev/null 2>&1 || true
 for target in fuzz_verify fuzz_infojson fuzz_structure; do
-  add $target 65536 "$seeds"/fuzz_sisfile/* "$seeds"/fuzz_ngage/* "$seeds"/fuzz_ovistore/*
+  add $target 65536 "$seeds"/gen/stored/* "${stubs[@]}" "$seeds"/fuzz_ngage/* "$seeds"/fuzz_ovistore/*
 done
 "$build/fuzz/quillbox_fuzz_seedgen" --parts "$seeds/gen" "$corpus" >/dev/null 2>&1 || true
 add fuzz_theme 131072 "$seeds"/gen/theme/*

@@ -1,13 +1,18 @@
 // Writes the generated seeds that the corpus cannot give directly: key-pair stores and settings
 // files made by the program's own writers, and the controller field of every package named; with
-// --parts, the inputs of several files each (partseeds.h) made from the corpus.
+// --parts, the inputs of several files each (partseeds.h) made from the corpus; with --stored, the
+// packages named with their controller stored instead of deflated, so that a mutation changes a
+// field rather than breaking the zlib stream (the signatures, over the plain controller, still hold).
 // Usage: quillbox_fuzz_seedgen OUTFOLDER [PACKAGE...]
 //        quillbox_fuzz_seedgen --parts OUTFOLDER CORPUS
+//        quillbox_fuzz_seedgen --stored OUTFOLDER PACKAGE...
 #include "app/inifile.h"
 #include "app/options.h"
 #include "base/error.h"
 #include "partseeds.h"
 #include "sign/certstore.h"
+#include "sis/compressed.h"
+#include "sis/contents.h"
 #include "sis/sisfile.h"
 
 #include <QBuffer>
@@ -57,7 +62,10 @@ void settingsFiles(const QString &folder)
     writeFile(folder + QStringLiteral("utf8.ini"), ini.Lines().join(QStringLiteral("\n")).toUtf8());
 }
 
-void controllers(const QString &folder, const QStringList &packages)
+// Calls write with every package that loads and a buffer to write its seed into; a seed written
+// is kept under the package's file name with the suffix.
+template <class Write>
+void packageSeeds(const QString &folder, const QStringList &packages, const QString &suffix, Write write)
 {
     for (const QString &path : packages) {
         QFile file(path);
@@ -69,15 +77,34 @@ void controllers(const QString &folder, const QStringList &packages)
             QByteArray bytes;
             QBuffer out(&bytes);
             out.open(QIODevice::WriteOnly);
-            TSISController &controller = package.Contents().Controller();
-            const bool writeType = controller.WriteType();
-            controller.SetWriteType(true);
-            controller.WriteTo(out);
-            controller.SetWriteType(writeType);
-            writeFile(folder + QFileInfo(path).fileName() + QStringLiteral(".ctl"), bytes);
+            if (write(package, out))
+                writeFile(folder + QFileInfo(path).fileName() + suffix, bytes);
         } catch (const QuillboxError &) {
         }
     }
+}
+
+void controllers(const QString &folder, const QStringList &packages)
+{
+    packageSeeds(folder, packages, QStringLiteral(".ctl"), [](TSISFile &package, QBuffer &out) {
+        TSISController &controller = package.Contents().Controller();
+        const bool writeType = controller.WriteType();
+        controller.SetWriteType(true);
+        controller.WriteTo(out);
+        controller.SetWriteType(writeType);
+        return true;
+    });
+}
+
+void storedControllers(const QString &folder, const QStringList &packages)
+{
+    packageSeeds(folder, packages, QString(), [](TSISFile &package, QBuffer &out) {
+        if (package.IsStubPackage())
+            return false; // a stub's controller is stored already
+        package.Contents().ControllerCompression.algorithm = kCompressionStored;
+        package.SaveToStream(out);
+        return true;
+    });
 }
 
 } // namespace
@@ -96,10 +123,17 @@ int main(int argc, char **argv)
         ProfileSeeds(out + QStringLiteral("addprofile/"), corpus);
         return 0;
     }
+    if (args.size() >= 2 && args.first() == QLatin1String("--stored")) {
+        const QString out = QDir(args.at(1)).absolutePath() + QLatin1Char('/');
+        QDir().mkpath(out);
+        storedControllers(out, args.mid(2));
+        return 0;
+    }
     if (args.isEmpty()) {
         fprintf(stderr,
             "usage: quillbox_fuzz_seedgen OUTFOLDER [PACKAGE...]\n"
-            "       quillbox_fuzz_seedgen --parts OUTFOLDER CORPUS\n");
+            "       quillbox_fuzz_seedgen --parts OUTFOLDER CORPUS\n"
+            "       quillbox_fuzz_seedgen --stored OUTFOLDER PACKAGE...\n");
         return 2;
     }
     const QString out = QDir(args.takeFirst()).absolutePath() + QLatin1Char('/');

@@ -83,6 +83,7 @@ for f in "${legacy[@]}"; do
   [ "$(od -An -tx1 -j8 -N4 "$f" | tr -d ' ')" = 19040010 ] && legacy_sis+=("$f")
 done
 add fuzz_legacy 65536 "${legacy_sis[@]}"
+
 # The verbs over whole packages take the packages with their controllers stored (fuzz_sisfile
 # has the deflated ones), the stubs and the containers; the builders take several files in one
 # input, joined by the seed generator.

@@ -195,7 +195,14 @@ void ExtractAll(TSISFile &package, const TSISDataExtractStruct &settings, bool w
     const BatchPlan batch = planFor(package, settings, writePkg);
     QStringList failures;
     RunExtraction(batch.plan, target.Folder(), target.Base(), package.Contents().Progress, failures, threads);
-    writeScripts(batch, target, failures);
+    // A script describes the folder only when every file it names was written: after a failure
+    // the script of an earlier extraction stays, naming the files that one wrote.
+    if (failures.isEmpty())
+        writeScripts(batch, target, failures);
+    else
+        for (const PlannedScript &script : batch.scripts)
+            failures << QStringLiteral("The PKG script \"%1\" was not written: not every file was extracted")
+                            .arg(target.Folder().Root() + target.Base() + script.path);
     if (!failures.isEmpty())
         throw TExtractionFailed(failures);
 }

@@ -312,8 +312,6 @@ private Q_SLOTS:
             DescribePackage(original, PackageDetail::Content));
     }
 
-    // Every file that fails is reported on a line of its own, the others are written, the
-    // scripts too, and the run fails.
     // Packages are extracted in parallel; what is written, printed and returned is the same.
     void sameOutcomeOnAnyThreadCount()
     {
@@ -359,6 +357,8 @@ private Q_SLOTS:
         SetWorkerThreads(0);
     }
 
+    // Every file that fails is reported on a line of its own, the others are written, and the
+    // run fails.
     void everyFailureIsReported()
     {
         sisbuild::Controller top = clashingPackage();
@@ -384,7 +384,11 @@ private Q_SLOTS:
         QVERIFY2(result.err.contains(prefix + "The data of !:\\sys\\bin\\app.exe is damaged\n"),
             qPrintable(result.err));
         QCOMPARE(filesBelow(dir.filePath("out/broken/")), QSet<QString>());
-        QVERIFY(QFile::exists(dir.filePath("out/broken/Top.pkg")));
+        // No script names the files that are not there.
+        QVERIFY(!QFile::exists(dir.filePath("out/broken/Top.pkg")));
+        QVERIFY2(result.err.contains(prefix + "The PKG script \"" + dir.filePath("out/broken/Top.pkg")
+                     + "\" was not written: not every file was extracted\n"),
+            qPrintable(result.err));
         QCOMPARE(filesBelow(dir.filePath("out/sound/")).size(), 6);
     }
 };

@@ -20,18 +20,39 @@ using namespace sisbuild;
 
 namespace {
 
-QByteArray samplePackage()
+Controller sampleController(qsizetype size = 4000)
 {
     Controller top;
     top.names = { QStringLiteral("Sample") };
     for (int i = 0; i < 3; ++i) {
-        top.data.push_back({ Noise(4000, quint32(i + 1)), i != 1 });
+        top.data.push_back({ Noise(size, quint32(i + 1)), i != 1 });
         File f;
         f.target = QStringLiteral("!:\\data\\file%1.dat").arg(i);
         f.fileIndex = quint32(i);
         top.block.files.push_back(f);
     }
-    return Package(top);
+    return top;
+}
+
+QByteArray samplePackage()
+{
+    return Package(sampleController());
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+int runBatch(const QStringList &arguments, const QString &folder, QString &err)
+{
+    QString out;
+    QTextStream outStream(&out), errStream(&err);
+    CommandIo io { outStream, errStream };
+    const int status = RunBatch(QStringList { "quillbox", "-x" } + arguments, folder, "%filename%", io);
+    errStream.flush();
+    return status;
 }
 
 // Every entry below the folder with its size, so that any new or grown file shows.
@@ -105,17 +126,14 @@ private Q_SLOTS:
         }
         const QMap<QString, qint64> before = snapshot(root.path());
 
-        QString out, err;
-        QTextStream outStream(&out), errStream(&err);
-        CommandIo io { outStream, errStream };
+        QString err;
         int status = 0;
         {
             std::unique_ptr<FileSizeLimit> limit;
             if (fault == QStringLiteral("size limit"))
                 limit = std::make_unique<FileSizeLimit>(1000);
-            status = RunBatch({ "quillbox", "-x", package, "-d", dest }, root.path(), "%filename%", io);
+            status = runBatch({ package, "-d", dest }, root.path(), err);
         }
-        errStream.flush();
         QFile::setPermissions(dest, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
         QCOMPARE(status, 1);
@@ -132,6 +150,53 @@ private Q_SLOTS:
         QFile file(package);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), bytes);
+    }
+
+    // A folder holding an earlier extraction keeps that extraction's script when extracting the
+    // package again fails: the new script would name files that are not there.
+    void failedExtractionKeepsTheEarlierScript_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("disk full part-way") << QStringLiteral("size limit");
+        QTest::newRow("damaged file") << QStringLiteral("damaged");
+    }
+
+    void failedExtractionKeepsTheEarlierScript()
+    {
+        QFETCH(QString, fault);
+        QTemporaryDir root;
+        const QString package = root.filePath("sample.sis");
+        WriteBytes(package, Package(sampleController()));
+        const QString script = root.filePath("dest/sample/Sample.pkg");
+        QString err;
+        QCOMPARE(runBatch({ package, "-d", root.filePath("dest") }, root.path(), err), 0);
+        const QByteArray earlier = readAll(script);
+        QVERIFY(earlier.contains("\"Vendor\""));
+
+        Controller changed = sampleController(100000);
+        changed.vendor = QStringLiteral("Another vendor");
+        if (fault == QStringLiteral("damaged"))
+            changed.data[2].stored = Zlib(changed.data[2].bytes).left(5000);
+        WriteBytes(package, Package(changed));
+        int status = 0;
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (fault == QStringLiteral("size limit"))
+                limit = std::make_unique<FileSizeLimit>(50000);
+            status = runBatch({ package, "-d", root.filePath("dest") }, root.path(), err);
+        }
+        QCOMPARE(status, 1);
+        QCOMPARE(readAll(script), earlier);
+        QVERIFY2(err.contains("quillbox: " + package + ": The PKG script \"" + script
+                     + "\" was not written: not every file was extracted\n"),
+            qPrintable(err));
+
+        // Once every file is written, so is the script.
+        changed = sampleController(100000);
+        changed.vendor = QStringLiteral("Another vendor");
+        WriteBytes(package, Package(changed));
+        QCOMPARE(runBatch({ package, "-d", root.filePath("dest") }, root.path(), err), 0);
+        QVERIFY(readAll(script).contains("\"Another vendor\""));
     }
 };
 

@@ -181,9 +181,10 @@ void TestRoundTrip::corpusPackagesRoundTrip()
                     }
                 }
             } catch (const QuillboxError &error) {
-                // Damaged data is not extracted, so there is nothing to build from.
+                // Damaged data is not extracted (nor the scripts then), so there is nothing to
+                // build from.
                 outcome = QStringLiteral("extraction: ") + error.message();
-                reason = error.message().endsWith(QLatin1String(" is damaged"))
+                reason = error.message().section(u'\n', 0, 0).endsWith(QLatin1String(" is damaged"))
                     ? QStringLiteral("file data that does not match its entry")
                     : QString();
             }

@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include "app/batchfolders.h"
 #include "app/packagefiles.h"
 #include "app/packageopen.h"
 #include "base/error.h"
@@ -132,7 +133,7 @@ struct BatchOutcome
 };
 
 void extractOne(const QString &path, const BatchArguments &parsed, const QString &format, int threads,
-    BatchOutcome &outcome, const std::function<void(const QString &)> &say)
+    TBatchFolderTurn &turn, BatchOutcome &outcome, const std::function<void(const QString &)> &say)
 {
     try {
         QFile file;
@@ -141,7 +142,8 @@ void extractOne(const QString &path, const BatchArguments &parsed, const QString
         settings.EmbeddedAsPackages = parsed.embeddedAsPackages;
         settings.Subfolders = parsed.subfolders;
         settings.root = parsed.destination;
-        settings.path = WithTrailingSlash(parsed.destination + ExpandFolderFormat(format, path, *package));
+        const QString folder = turn.Take(path, ExpandFolderFormat(format, path, *package));
+        settings.path = WithTrailingSlash(parsed.destination + folder);
         say(QStringLiteral("Extracting %1 into %2\n").arg(path, settings.path));
         outcome.folder = settings.path;
         ExtractAll(*package, settings, parsed.writePkg, threads);
@@ -265,6 +267,7 @@ int RunBatch(
     const int packageThreads = std::max(1, std::min<int>(threads, int(items.size())));
     const int fileThreads = std::max(1, threads / packageThreads);
     std::vector<BatchOutcome> outcomes(items.size());
+    TBatchFolders folders;
     std::mutex outcomeLock;
     std::vector<qsizetype> printed(items.size(), 0);
     const auto print = [&](int i) {
@@ -279,6 +282,7 @@ int RunBatch(
         [&](int i) {
             const Item &item = items[size_t(i)];
             BatchOutcome &outcome = outcomes[size_t(i)];
+            TBatchFolderTurn turn(folders, i);
             const auto say = [&](const QString &line) {
                 const std::lock_guard<std::mutex> guard(outcomeLock);
                 outcome.lines << line;
@@ -291,7 +295,7 @@ int RunBatch(
                 return;
             }
             outcome.file = item.path;
-            extractOne(item.path, parsed, format, fileThreads, outcome, say);
+            extractOne(item.path, parsed, format, fileThreads, turn, outcome, say);
         },
         [&](int i, std::exception_ptr error) {
             if (error)

@@ -36,6 +36,7 @@ QStringList WritePkgScripts(TSISFile &package, const TSISDataExtractStruct &sett
 // Runs batch extraction for the whole command line (program name first). Returns the exit
 // status: 0 when every package was extracted, 1 when some failed, 2 for a wrong call. Packages
 // are extracted in parallel (-j, else WorkerThreads()); what is printed, the folders written and
-// the status do not depend on the thread count.
+// the status do not depend on the thread count. Distinct packages whose folders would be the same
+// get folders of their own, numbered in the order of the arguments (TBatchFolders).
 int RunBatch(
     const QStringList &arguments, const QString &currentFolder, const QString &folderFormat, CommandIo &io);

@@ -12,6 +12,9 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -355,6 +358,64 @@ private Q_SLOTS:
             QCOMPARE(many.second, one.second);
         }
         SetWorkerThreads(0);
+    }
+
+    // Distinct packages of one run that would share a folder get folders of their own, numbered
+    // in the order of the arguments whatever the thread count; the same file named twice goes
+    // into one folder, a package that cannot be opened takes none, and running again extracts
+    // into the same folders.
+    void sameNamedPackagesGetFoldersOfTheirOwn_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringList>("folders"); // of a, junk, b, c, a again
+        QTest::newRow("file names") << QStringLiteral("%filename%")
+                                    << QStringList { "game", "", "game (2)", "GAME (3)", "game" };
+        QTest::newRow("uids, sub-folders")
+            << QStringLiteral("same\\%uid%")
+            << QStringList { "same/0xE0000001", "", "same/0xE0000001 (2)", "same/0xE0000001 (3)",
+                   "same/0xE0000001" };
+    }
+
+    void sameNamedPackagesGetFoldersOfTheirOwn()
+    {
+        QFETCH(QString, format);
+        QFETCH(QStringList, folders);
+        QTemporaryDir dir;
+        const QStringList names { "Alpha", "", "Beta", "Gamma" };
+        const QStringList paths { "a/game.sis", "d/game.sis", "b/game.sis", "c/GAME.sis" };
+        for (int i = 0; i < paths.size(); ++i) {
+            QDir().mkpath(dir.filePath(QFileInfo(paths[i]).path()));
+            sisbuild::Controller top = clashingPackage();
+            top.block.embedded.clear();
+            top.names = { names[i] };
+            WriteBytes(
+                dir.filePath(paths[i]), names[i].isEmpty() ? QByteArray("junk") : sisbuild::Package(top));
+        }
+        const QStringList arguments { "--json", "a/game.sis", "d/game.sis", "b/game.sis", "c/GAME.sis",
+            "a/game.sis" };
+        QString firstJson;
+        for (const QString threads : { "1", "3", "8", "1" }) {
+            const RunResult result = runBatch(
+                QStringList { "-j", threads } + arguments + QStringList { "-d", "out" }, dir.path(), format);
+            QCOMPARE(result.status, int(ExitFailed));
+            if (firstJson.isEmpty())
+                firstJson = result.out;
+            QCOMPARE(result.out, firstJson);
+            const QJsonArray reports = QJsonDocument::fromJson(result.out.toUtf8()).array();
+            QCOMPARE(reports.size(), folders.size());
+            for (int i = 0; i < folders.size(); ++i) {
+                const QString folder = reports[i].toObject().value("folder").toString();
+                QCOMPARE(folder, folders[i].isEmpty() ? QString() : dir.filePath("out/" + folders[i]) + u'/');
+                const QString name = names[i % names.size()];
+                if (!name.isEmpty())
+                    QVERIFY2(QFile::exists(folder + name + ".pkg"), qPrintable(folder));
+            }
+        }
+        SetWorkerThreads(0);
+        // Each folder holds one package: its own script and nothing of the others.
+        for (int i : { 0, 2, 3 })
+            QCOMPARE(QDir(dir.filePath("out/" + folders[i])).entryList({ "*.pkg" }),
+                QStringList { names[i] + ".pkg" });
     }
 
     // Every file that fails is reported on a line of its own, the others are written, and the

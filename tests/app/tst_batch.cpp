@@ -370,10 +370,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("folders"); // of a, junk, b, c, a again
         QTest::newRow("file names") << QStringLiteral("%filename%")
                                     << QStringList { "game", "", "game (2)", "GAME (3)", "game" };
-        QTest::newRow("uids, sub-folders")
-            << QStringLiteral("same\\%uid%")
-            << QStringList { "same/0xE0000001", "", "same/0xE0000001 (2)", "same/0xE0000001 (3)",
-                   "same/0xE0000001" };
+        QTest::newRow("uids, sub-folders") << QStringLiteral("same\\%uid%")
+                                           << QStringList { "same/0xE0000001", "", "same/0xE0000001 (2)",
+                                                  "same/0xE0000001 (3)", "same/0xE0000001" };
     }
 
     void sameNamedPackagesGetFoldersOfTheirOwn()

@@ -96,6 +96,39 @@ add fuzz_theme 131072 "$seeds"/gen/theme/*
 add fuzz_pkgbuild 65536 "$seeds"/gen/pkgbuild/*
 add fuzz_addprofile 16384 "$seeds"/gen/addprofile/*
 
+# Vector icons: the binary SVG and NVG entries of the corpus MIFs (each distinct one once), and a
+# small OpenVG record, a form no real file of the corpus has.
+mapfile -t mifs < <(files mif 8192)
+python3 - "$seeds/fuzz_vectoricon" "${mifs[@]}" <<'PY'
+import hashlib, os, struct, sys
+folder = sys.argv[1]
+os.makedirs(folder, exist_ok=True)
+def keep(data):
+    with open(os.path.join(folder, hashlib.sha1(data).hexdigest()[:16]), 'wb') as f:
+        f.write(data)
+for path in sys.argv[2:]:
+    with open(path, 'rb') as f:
+        mif = f.read()
+    if len(mif) < 16 or mif[:4] != b'B##4':
+        continue
+    version, at, count = struct.unpack_from('<iii', mif, 4)
+    step = 8 if version == 1 else 16
+    for i in range(count // (1 if version == 1 else 2)):
+        if at + i * step + 8 > len(mif):
+            break
+        offset, length = struct.unpack_from('<ii', mif, at + i * step)
+        if length <= 32 or offset < 0 or offset + length > len(mif):
+            continue
+        data = mif[offset + 32:offset + length]
+        if data[1:4] == b'\x56\xfa\x03' or data[:3] == b'nvg':
+            keep(data[:65536])
+header = b'nvg\0' + struct.pack('<HH', 52, 1) + bytes(44)
+clear = b'\0' + struct.pack('<4f', 0, 0, 16, 16)
+paint = b'\x16' + struct.pack('<I', 1) + b'\x07' + struct.pack('<II', 1, 0xFF0000FF) + b'\x08' + struct.pack('<IB', 1, 2)
+rect = b'\x12' + struct.pack('<I4f', 5, 0, 0, 8, 8) + b'\x10' + struct.pack('<IH', 5, 2)
+keep(header + clear + paint + rect)
+PY
+
 rm -rf "$seeds/gen"
 for d in "$seeds"/*/; do
   printf '%-20s %5d seeds\n' "$(basename "$d")" "$(find "$d" -type f | wc -l)"

@@ -16,3 +16,6 @@ QUILLBOX_FUZZ_TARGETS=(fuzz_sisfile fuzz_ngage fuzz_ovistore fuzz_controller fuz
 QUILLBOX_FUZZ_MAXLEN[fuzz_legacy]=65536
 QUILLBOX_FUZZ_TARGETS+=(fuzz_legacy)
 QUILLBOX_FUZZ_TARGETS+=(fuzz_verify fuzz_infojson fuzz_structure fuzz_theme fuzz_addprofile fuzz_pkgbuild)
+# The vector icon converter: binary SVG and NVG entries of MIF files to SVG text.
+QUILLBOX_FUZZ_MAXLEN[fuzz_vectoricon]=65536
+QUILLBOX_FUZZ_TARGETS+=(fuzz_vectoricon)

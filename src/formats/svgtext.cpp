@@ -1,0 +1,252 @@
+#include "formats/svgtext.h"
+
+#include "base/error.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Real icons give a few bytes of text per byte of data; the floor leaves room for tiny files.
+constexpr qsizetype kBudgetPerInputByte = 64;
+constexpr qsizetype kMinimumBudget = 1024 * 1024;
+constexpr qint64 kFixedOne = 65536;
+// Five decimals always tell 16.16 values apart (their spacing is 1/65536).
+constexpr int kMaxFixedDecimals = 5;
+
+const QString kTooLargeMessage = QStringLiteral("The picture is too large to convert");
+const QString kNotFiniteMessage = QStringLiteral("The picture holds a number that is not finite");
+
+qint64 FloorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+// a / b rounded to the nearest integer (b > 0; the callers never meet an exact half).
+qint64 RoundDiv(qint64 a, qint64 b)
+{
+    const qint64 q = FloorDiv(a, b);
+    return 2 * (a - q * b) >= b ? q + 1 : q;
+}
+
+QString Decimal(qint64 scaled, int decimals, qint64 scale)
+{
+    if (scaled == 0)
+        return QStringLiteral("0");
+    const bool negative = scaled < 0;
+    const qint64 magnitude = negative ? -scaled : scaled;
+    QString text = QString::number(magnitude / scale);
+    if (decimals > 0) {
+        QString fraction = QString::number(magnitude % scale).rightJustified(decimals, u'0');
+        while (fraction.endsWith(u'0'))
+            fraction.chop(1);
+        if (!fraction.isEmpty())
+            text += u'.' + fraction;
+    }
+    return negative ? u'-' + text : text;
+}
+
+bool IsXmlChar(char16_t c)
+{
+    if (c < 0x20)
+        return c == u'\t' || c == u'\n' || c == u'\r';
+    return c != 0xFFFE && c != 0xFFFF;
+}
+
+QString Escaped(const QString &text, bool attribute)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size()
+            && QChar::isLowSurrogate(text[i + 1].unicode())) {
+            out += text[i];
+            out += text[++i];
+            continue;
+        }
+        if (QChar::isSurrogate(c) || !IsXmlChar(c)) {
+            out += QChar(0xFFFD);
+            continue;
+        }
+        switch (c) {
+        case u'&':
+            out += QStringLiteral("&amp;");
+            break;
+        case u'<':
+            out += QStringLiteral("&lt;");
+            break;
+        case u'>':
+            out += QStringLiteral("&gt;");
+            break;
+        case u'"':
+            out += QStringLiteral("&quot;");
+            break;
+        default:
+            // Parsers turn white space in attribute values into blanks; references keep it.
+            if (attribute && c < 0x20)
+                out += QStringLiteral("&#%1;").arg(int(c));
+            else
+                out += QChar(c);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+namespace svgtext {
+
+QString Fixed(qint32 value)
+{
+    qint64 scale = 1;
+    for (int decimals = 0; decimals <= kMaxFixedDecimals; ++decimals, scale *= 10) {
+        const qint64 numerator = qint64(value) * scale;
+        const qint64 below = FloorDiv(numerator, kFixedOne);
+        const bool upFirst = 2 * (numerator - below * kFixedOne) >= kFixedOne;
+        const qint64 nearest = upFirst ? below + 1 : below;
+        for (const qint64 candidate : { nearest, upFirst ? below : below + 1 }) {
+            if (RoundDiv(candidate * kFixedOne, scale) == value || decimals == kMaxFixedDecimals)
+                return Decimal(candidate, decimals, scale);
+        }
+    }
+    return QString(); // not reached: five decimals always read back
+}
+
+QString Float(float value)
+{
+    if (!std::isfinite(value))
+        throwError(kNotFiniteMessage);
+    const double scaled = double(value) * double(kFixedOne);
+    if (scaled == std::floor(scaled) && scaled >= double(std::numeric_limits<qint32>::min())
+        && scaled <= double(std::numeric_limits<qint32>::max()))
+        return Fixed(qint32(scaled));
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    if (result.ec != std::errc())
+        throwError(kNotFiniteMessage);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
+QString Colour(quint32 rgb)
+{
+    return QString::asprintf("#%06x", rgb & 0xFFFFFF);
+}
+
+QString Matrix(const QStringList &six)
+{
+    return QStringLiteral("matrix(") + six.join(u' ') + u')';
+}
+
+} // namespace svgtext
+
+void TSvgBudget::Spend(qsizetype bytes)
+{
+    if (bytes > m_left)
+        throwError(kTooLargeMessage);
+    m_left -= bytes;
+}
+
+TSvgWriter::TSvgWriter(TSvgBudget &budget, int depth)
+    : m_budget(budget)
+    , m_baseDepth(depth)
+{
+}
+
+void TSvgWriter::put(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    m_budget.Spend(bytes.size());
+    m_out += bytes;
+}
+
+void TSvgWriter::closeStartTag()
+{
+    if (!m_tagOpen)
+        return;
+    put(QStringLiteral(">"));
+    m_tagOpen = false;
+}
+
+void TSvgWriter::lineBreak(int depth)
+{
+    if (m_out.isEmpty() && m_baseDepth + depth == 0)
+        return;
+    put(u'\n' + QString(2 * (m_baseDepth + depth), u' '));
+}
+
+void TSvgWriter::Start(const QString &name)
+{
+    closeStartTag();
+    bool inlined = false;
+    if (!m_open.isEmpty()) {
+        m_open.last().HasChildren = true;
+        inlined = m_open.last().Inline;
+    }
+    if (!inlined)
+        lineBreak(int(m_open.size()));
+    put(u'<' + name);
+    m_open.append({ name, false, inlined });
+    m_tagOpen = true;
+}
+
+void TSvgWriter::Attribute(const QString &name, const QString &value)
+{
+    if (m_tagOpen)
+        put(u' ' + name + QStringLiteral("=\"") + Escaped(value, true) + u'"');
+}
+
+void TSvgWriter::Text(const QString &text)
+{
+    if (m_open.isEmpty() || text.isEmpty())
+        return;
+    closeStartTag();
+    m_open.last().Inline = true;
+    put(Escaped(text, false));
+}
+
+void TSvgWriter::End()
+{
+    if (m_open.isEmpty())
+        return;
+    const Open element = m_open.takeLast();
+    if (m_tagOpen) {
+        put(QStringLiteral("/>"));
+        m_tagOpen = false;
+        return;
+    }
+    if (element.HasChildren && !element.Inline)
+        lineBreak(int(m_open.size()));
+    put(QStringLiteral("</") + element.Name + u'>');
+}
+
+void TSvgWriter::Append(const TSvgWriter &fragment)
+{
+    if (fragment.m_out.isEmpty())
+        return;
+    closeStartTag();
+    if (!m_open.isEmpty())
+        m_open.last().HasChildren = true;
+    m_out += fragment.m_out; // already paid for from the shared budget
+}
+
+QByteArray TSvgWriter::Finish()
+{
+    while (!m_open.isEmpty())
+        End();
+    return m_out;
+}
+
+QByteArray SvgDocumentHead()
+{
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+}
+
+qsizetype SvgBudgetFor(qsizetype inputBytes)
+{
+    if (inputBytes > std::numeric_limits<qsizetype>::max() / kBudgetPerInputByte)
+        return std::numeric_limits<qsizetype>::max();
+    return std::max(kMinimumBudget, inputBytes * kBudgetPerInputByte);
+}

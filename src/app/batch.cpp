@@ -4,6 +4,7 @@
 #include "app/packagefiles.h"
 #include "app/packageopen.h"
 #include "base/error.h"
+#include "base/terminaltext.h"
 #include "base/workers.h"
 #include "pkg/generator.h"
 #include "sis/extract.h"
@@ -123,6 +124,12 @@ QStringList writeScripts(const BatchPlan &batch, TExtractionTarget &target, QStr
     return written;
 }
 
+// "quillbox: PATH: message" for standard error, the package's texts in it shown, not obeyed.
+QString errorLine(const QString &path, const QString &message)
+{
+    return QStringLiteral("quillbox: %1: %2\n").arg(TerminalText(path), TerminalMessage(message));
+}
+
 // What extracting one package of a batch printed and found.
 struct BatchOutcome
 {
@@ -144,15 +151,15 @@ void extractOne(const QString &path, const BatchArguments &parsed, const QString
         settings.root = parsed.destination;
         const QString folder = turn.Take(path, ExpandFolderFormat(format, path, *package));
         settings.path = WithTrailingSlash(parsed.destination + folder);
-        say(QStringLiteral("Extracting %1 into %2\n").arg(path, settings.path));
+        say(QStringLiteral("Extracting %1 into %2\n").arg(TerminalText(path), TerminalText(settings.path)));
         outcome.folder = settings.path;
         ExtractAll(*package, settings, parsed.writePkg, threads);
     } catch (const TExtractionFailed &failure) {
         for (const QString &message : failure.Failures())
-            say(QStringLiteral("quillbox: %1: %2\n").arg(path, message));
+            say(errorLine(path, message));
         outcome.errors = failure.Failures();
     } catch (const QuillboxError &error) {
-        say(QStringLiteral("quillbox: %1: %2\n").arg(path, error.message()));
+        say(errorLine(path, error.message()));
         outcome.errors = QStringList { error.message() };
     }
 }
@@ -288,8 +295,7 @@ int RunBatch(
                 outcome.lines << line;
             };
             if (item.path.isEmpty()) {
-                say(QStringLiteral("quillbox: %1: no package files found\n")
-                        .arg(QDir::toNativeSeparators(item.name)));
+                say(errorLine(QDir::toNativeSeparators(item.name), QStringLiteral("no package files found")));
                 outcome.file = item.name;
                 outcome.errors = QStringList { QStringLiteral("no package files found") };
                 return;

@@ -9,6 +9,7 @@
 #include "app/summary.h"
 #include "base/error.h"
 #include "base/tables.h"
+#include "base/terminaltext.h"
 #include "pkg/generator.h"
 #include "sign/signatureverify.h"
 #include "sis/condition.h"
@@ -65,7 +66,7 @@ void fileLines(TSISController &c, QString &text)
     auto line = [&text](TSISFileDescription &entry, bool logo) {
         // One line per entry, its parts separated by tabs so that scripts can cut them apart.
         text += QStringLiteral("  %1\tOperation: %2\tSize: %3/%4")
-                    .arg(FileRowTitle(entry, logo), OperationText(entry))
+                    .arg(TerminalText(FileRowTitle(entry, logo)), OperationText(entry))
                     .arg(entry.Length)
                     .arg(entry.UncompressedLength);
         if (entry.Capabilities)
@@ -87,34 +88,37 @@ void certificateLines(const QByteArray &chain, QString &text)
         text += QStringLiteral("  Certificate: unreadable\n");
     for (qsizetype i = 0; i < certificates.size(); ++i) {
         const TCertificateFacts &c = certificates.at(i);
-        text += QStringLiteral("  Certificate %1: %2\n").arg(i + 1).arg(c.subject);
+        text += QStringLiteral("  Certificate %1: %2\n").arg(i + 1).arg(TerminalText(c.subject));
         text += QStringLiteral("    Issuer: %1%2\n")
-                    .arg(c.issuer, c.selfSigned ? QStringLiteral(" (self-signed)") : QString());
-        text += QStringLiteral("    Serial: %1\n").arg(c.serial);
-        text += QStringLiteral("    Valid: %1 - %2\n").arg(c.validFrom, c.validTo);
-        text += QStringLiteral("    Key: %1 %2 bits\n").arg(c.keyAlgorithm).arg(c.keyBits);
+                    .arg(TerminalText(c.issuer), c.selfSigned ? QStringLiteral(" (self-signed)") : QString());
+        text += QStringLiteral("    Serial: %1\n").arg(TerminalText(c.serial));
+        text
+            += QStringLiteral("    Valid: %1 - %2\n").arg(TerminalText(c.validFrom), TerminalText(c.validTo));
+        text += QStringLiteral("    Key: %1 %2 bits\n").arg(TerminalText(c.keyAlgorithm)).arg(c.keyBits);
     }
 }
 
 void componentText(TSISController &c, int n, QString &text)
 {
-    text += QStringLiteral("Component %1: %2\n").arg(n).arg(c.PackageName());
+    // Every text of the package is a stranger's: shown, never obeyed by the terminal.
+    text += QStringLiteral("Component %1: %2\n").arg(n).arg(TerminalText(c.PackageName()));
     const TControllerSummary summary = SummarizeController(c);
     for (const TSummaryField &field : summary.left + summary.right)
-        text += field.label + QLatin1Char(' ') + field.text + QLatin1Char('\n');
+        text += field.label + QLatin1Char(' ') + TerminalText(field.text) + QLatin1Char('\n');
     if (!summary.devicesText.isEmpty())
-        text += QStringLiteral("Devices: ") + summary.devicesText + QLatin1Char('\n');
+        text += QStringLiteral("Devices: ") + TerminalText(summary.devicesText) + QLatin1Char('\n');
     if (!summary.languagesText.isEmpty())
-        text += QStringLiteral("All languages: ") + summary.languagesText + QLatin1Char('\n');
+        text += QStringLiteral("All languages: ") + TerminalText(summary.languagesText) + QLatin1Char('\n');
     for (int i = 0; i < c.Prerequisites.Dependencies.Count(); ++i) {
         const TSISDependency &d = c.Prerequisites.Dependencies.Item(i);
         text += QString::asprintf("Dependency: 0x%.8X ", d.UID)
-            + (d.Names.Count() ? d.Names.Strings(0) : QString()) + QLatin1Char('\n');
+            + TerminalText(d.Names.Count() ? d.Names.Strings(0) : QString()) + QLatin1Char('\n');
     }
     for (int i = 0; i < c.SupportedOptions.Options.Count(); ++i) {
         const TSISStringArray &names = c.SupportedOptions.Options.Item(i).Names;
-        text
-            += QStringLiteral("Option %1: %2\n").arg(i + 1).arg(names.Count() ? names.Strings(0) : QString());
+        text += QStringLiteral("Option %1: %2\n")
+                    .arg(i + 1)
+                    .arg(TerminalText(names.Count() ? names.Strings(0) : QString()));
     }
     text += QStringLiteral("Signatures: %1\n").arg(c.Signatures.Count());
     for (int i = 0; i < c.Signatures.Count(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "app/packageopen.h"
 #include "base/error.h"
+#include "base/terminaltext.h"
 #include "sis/ngagefile.h"
 
 #include <QDir>
@@ -39,8 +40,8 @@ QString FileErrorLine(const QString &path, const QString &message)
     if (!path.isEmpty()
         && (message.contains(path) || message.contains(absolute)
             || message.contains(QDir::toNativeSeparators(path))))
-        return QStringLiteral("quillbox: %1\n").arg(message);
-    return QStringLiteral("quillbox: %1: %2\n").arg(path, message);
+        return QStringLiteral("quillbox: %1\n").arg(TerminalMessage(message));
+    return QStringLiteral("quillbox: %1: %2\n").arg(TerminalText(path), TerminalMessage(message));
 }
 
 TFileListArguments ParseFileList(const QStringList &args)
@@ -97,7 +98,7 @@ int ReportFiles(const TFileListArguments &call, CommandIo &io, const TFileReport
             json->Add(result.json);
         } else if (!result.text.isEmpty()) {
             if (several)
-                io.out << (i > 0 ? "\n" : "") << "File: " << path << '\n';
+                io.out << (i > 0 ? "\n" : "") << "File: " << TerminalText(path) << '\n';
             io.out << result.text;
             io.out.flush();
         }

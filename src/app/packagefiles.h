@@ -13,7 +13,8 @@
 
 class TSISFile;
 
-// "quillbox: FILE: message", or "quillbox: message" when the message names the file already.
+// "quillbox: FILE: message", or "quillbox: message" when the message names the file already; the
+// message's control characters shown escaped and its further lines indented (TerminalMessage).
 QString FileErrorLine(const QString &path, const QString &message);
 
 struct TFileListArguments

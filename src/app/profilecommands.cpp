@@ -6,6 +6,7 @@
 #include "app/passphraseinput.h"
 #include "app/signsession.h"
 #include "base/error.h"
+#include "base/terminaltext.h"
 #include "sign/keysign.h"
 #include "sign/signprofile.h"
 #include "x509/certfacts.h"
@@ -102,13 +103,14 @@ int ProfilesCommand::execute(const QStringList &args, CommandIo &io)
             list.append(object);
             continue;
         }
-        io.out << profile.ProfileName << '\n';
+        // Names and subjects may come from certificates of strangers: shown, not obeyed.
+        io.out << TerminalText(profile.ProfileName) << '\n';
         if (c.readable) {
-            io.out << "  Certificate: " << c.subject << '\n';
-            io.out << "  Valid: " << c.validFrom << " - " << c.validTo << '\n';
+            io.out << "  Certificate: " << TerminalText(c.subject) << '\n';
+            io.out << "  Valid: " << TerminalText(c.validFrom) << " - " << TerminalText(c.validTo) << '\n';
         } else {
             io.out << "  Certificate: unreadable ("
-                   << ResolveStorePath(session.StoreFolder(), profile.CertFile) << ")\n";
+                   << TerminalText(ResolveStorePath(session.StoreFolder(), profile.CertFile)) << ")\n";
         }
         io.out << "  Key: " << keyType << '\n';
     }
@@ -167,7 +169,7 @@ int AddProfileCommand::execute(const QStringList &args, CommandIo &io)
         AddCheckedProfile(session, profileName, certificate, key, passphrase);
         passphrase.fill(QLatin1Char('\0'));
     } catch (const QuillboxError &error) {
-        io.err << "quillbox: " << error.message() << '\n';
+        io.err << "quillbox: " << TerminalMessage(error.message()) << '\n';
         return ExitFailed;
     }
     return ExitOk;
@@ -193,7 +195,7 @@ int RemoveProfileCommand::execute(const QStringList &args, CommandIo &io)
             throwError(QStringLiteral("No signing profile named \"%1\"").arg(args.first()));
         session.DeleteProfile(index);
     } catch (const QuillboxError &error) {
-        io.err << "quillbox: " << error.message() << '\n';
+        io.err << "quillbox: " << TerminalMessage(error.message()) << '\n';
         return ExitFailed;
     }
     return ExitOk;

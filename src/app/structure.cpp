@@ -2,6 +2,7 @@
 
 #include "app/packagefiles.h"
 #include "base/checksum.h"
+#include "base/terminaltext.h"
 #include "sis/controller.h"
 #include "sis/sisfile.h"
 
@@ -158,7 +159,7 @@ QString StructureText(const QList<TStructureNode> &nodes)
 {
     QString text;
     std::function<void(const TStructureNode &, int)> write = [&](const TStructureNode &node, int depth) {
-        text += QString(depth * 2, QLatin1Char(' ')) + node.text + QLatin1Char('\n');
+        text += QString(depth * 2, QLatin1Char(' ')) + TerminalText(node.text) + QLatin1Char('\n');
         for (const TStructureNode &child : node.children)
             write(child, depth + 1);
     };

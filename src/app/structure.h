@@ -24,5 +24,6 @@ struct TStructureNode
 // Both packages of an N-Gage file, each under a node of its own.
 QList<TStructureNode> PackageStructure(TSISFile &file);
 
-// The tree as text, one node per line, children indented by two blanks.
+// The tree as text, one node per line, children indented by two blanks; control characters of
+// the package's texts are shown escaped (TerminalText), so that each node stays on its line.
 QString StructureText(const QList<TStructureNode> &nodes);

@@ -3,6 +3,7 @@
 #include "app/buildcommand.h"
 #include "app/packagedocument.h"
 #include "base/error.h"
+#include "base/terminaltext.h"
 #include "theme/themefiles.h"
 
 #include <QFileInfo>
@@ -91,7 +92,8 @@ int ThemeCommand::execute(const QStringList &args, CommandIo &io)
                    << dllName << "; it goes into the package as it is\n";
         BuildThemePackageFile(files, call.output);
     } catch (const QuillboxError &error) {
-        io.err << "quillbox: " << files.Skin << ": " << error.message() << '\n';
+        io.err << "quillbox: " << TerminalText(files.Skin) << ": " << TerminalMessage(error.message())
+               << '\n';
         return ExitFailed;
     }
     return ExitOk;

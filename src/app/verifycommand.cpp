@@ -4,6 +4,7 @@
 #include "app/packagefiles.h"
 #include "app/packageverify.h"
 #include "app/signsession.h"
+#include "base/terminaltext.h"
 
 #include <QJsonArray>
 
@@ -11,7 +12,7 @@ namespace {
 
 QString reasonSuffix(const QString &reason)
 {
-    return reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(reason);
+    return reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(TerminalText(reason));
 }
 
 } // namespace
@@ -20,7 +21,9 @@ QString VerificationText(const TPackageVerification &verification)
 {
     QString text;
     for (const TComponentVerification &c : verification.components) {
-        text += QStringLiteral("Component %1: %2 (%3)\n").arg(c.index).arg(c.name, UidText(c.uid));
+        text += QStringLiteral("Component %1: %2 (%3)\n")
+                    .arg(c.index)
+                    .arg(TerminalText(c.name), UidText(c.uid));
         if (c.signatures.isEmpty())
             text += QStringLiteral("  Unsigned\n");
         for (qsizetype i = 0; i < c.signatures.size(); ++i) {
@@ -31,15 +34,16 @@ QString VerificationText(const TPackageVerification &verification)
                             reasonSuffix(s.check.reason));
             if (!s.signer.readable)
                 continue;
-            text += QStringLiteral("    Signer: %1\n").arg(s.signer.subject);
+            text += QStringLiteral("    Signer: %1\n").arg(TerminalText(s.signer.subject));
             text += QStringLiteral("    Issuer: %1%2\n")
-                        .arg(s.signer.issuer,
+                        .arg(TerminalText(s.signer.issuer),
                             s.signer.selfSigned ? QStringLiteral(" (self-signed)") : QString());
-            text += QStringLiteral("    Valid: %1 - %2\n").arg(s.signer.validFrom, s.signer.validTo);
+            text += QStringLiteral("    Valid: %1 - %2\n")
+                        .arg(TerminalText(s.signer.validFrom), TerminalText(s.signer.validTo));
         }
         for (const TFileCheck &f : c.files)
             text += QStringLiteral("  File %1: %2%3\n")
-                        .arg(f.title, DigestVerdictText(f.verdict), reasonSuffix(f.reason));
+                        .arg(TerminalText(f.title), DigestVerdictText(f.verdict), reasonSuffix(f.reason));
     }
     text += verification.ok() ? QStringLiteral("Verified\n") : QStringLiteral("Not verified\n");
     return text;

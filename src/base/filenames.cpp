@@ -35,6 +35,16 @@ QString prefixNulName(const QString &name)
     return stem == QStringLiteral("nul") ? folder + u'_' + file : name;
 }
 
+// A name on disk holding ESC, BEL or a line break garbles every listing of the folder; NUL would
+// end it early.
+QString withoutControls(QString text)
+{
+    for (QChar &c : text)
+        if (c.category() == QChar::Other_Control)
+            c = u'_';
+    return text;
+}
+
 // Host file systems refuse longer names (255 bytes on Linux); room is left for the suffixes that
 // extraction adds ("(1-2)", ".sis", ".pkg").
 constexpr qsizetype kMaxComponentBytes = 200;
@@ -112,9 +122,8 @@ QString CleanFileName(const QString &text)
 
 QString HostRelativePath(const QString &sanitised)
 {
-    QString text = sanitised;
+    QString text = withoutControls(sanitised);
     text.replace(u'\\', u'/');
-    text.replace(QChar(0), u'_');
     QStringList kept;
     for (const QString &part : text.split(u'/', Qt::SkipEmptyParts)) {
         if (part != QStringLiteral(".") && part != QStringLiteral(".."))
@@ -125,9 +134,8 @@ QString HostRelativePath(const QString &sanitised)
 
 QString SafeComponent(const QString &name)
 {
-    QString result = CleanFileName(name);
+    QString result = withoutControls(CleanFileName(name));
     result.replace(u'\\', u'_');
-    result.replace(QChar(0), u'_');
     bool onlyDots = true;
     for (const QChar c : result)
         onlyDots = onlyDots && c == u'.';

@@ -24,12 +24,13 @@ QString LanguageFileName(const QString &target, int language);
 QString CleanFileName(const QString &text);
 
 // A relative host path made from a sanitised target: "\" becomes "/", empty, "." and ".."
-// components are dropped and NUL characters replaced, so that the result appended to a folder
-// stays inside it. Empty when nothing is left.
+// components are dropped and control characters (NUL, ESC, line breaks...) become "_", so that
+// the result appended to a folder stays inside it. Empty when nothing is left.
 QString HostRelativePath(const QString &sanitised);
 
-// One path component for a folder or file named after a package: CleanFileName, and a name made
-// only of dots (or nothing) gets a "_" prefix so that it cannot mean this or the parent folder.
+// One path component for a folder or file named after a package: CleanFileName, control
+// characters and "\" become "_", and a name made only of dots (or nothing) gets a "_" prefix so
+// that it cannot mean this or the parent folder.
 QString SafeComponent(const QString &name);
 
 // The name a file gets when another file of its component already took its name:

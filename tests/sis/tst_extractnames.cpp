@@ -54,6 +54,11 @@ private Q_SLOTS:
                                       << "";
         QTest::newRow("dots inside names kept") << "!:\\a..b\\...\\c"
                                                 << "a..b/.../c";
+        // Control characters garble every listing of the folder (ESC sequences, bells, line
+        // breaks in names); NUL would end the name.
+        QTest::newRow("control characters")
+            << QStringLiteral("!:\\da\x1B[2Jta\\a\ab\r\nc\td\x7F\u009B.txt") << "da_[2Jta/a_b__c_d__.txt";
+        QTest::newRow("NUL") << QStringLiteral("!:\\a") + QChar(0) + QStringLiteral("b") << "a_b";
     }
 
     void hostPathStaysInside()
@@ -120,6 +125,7 @@ private Q_SLOTS:
                                    << "a_.._b";
         QTest::newRow("ordinary") << "Game (SP)"
                                   << "Game_(SP)";
+        QTest::newRow("control characters") << QStringLiteral("Game\x1B]0;owned\a\r\n") << "Game_]0;owned___";
     }
 
     void safeComponent()

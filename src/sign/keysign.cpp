@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/texts.h"
+#include "sign/signatureverify.h"
 #include "x509/der.h"
 #include "x509/x509.h"
 
@@ -11,6 +12,7 @@
 #include <openssl/dsa.h>
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
+#include <openssl/x509.h>
 
 namespace {
 
@@ -38,6 +40,10 @@ struct PkeyFree
 struct PkeyCtxFree
 {
     void operator()(EVP_PKEY_CTX *p) const { EVP_PKEY_CTX_free(p); }
+};
+struct X509Free
+{
+    void operator()(X509 *p) const { X509_free(p); }
 };
 using Bn = std::unique_ptr<BIGNUM, BnFree>;
 
@@ -164,6 +170,34 @@ void requireMatch(const QByteArray &keyValue, const TX509Certificate &cert)
         throwError(KeyMismatchMessage());
 }
 
+// The certificate as OpenSSL reads it, when its public key can check a signature: null when
+// OpenSSL cannot read it or its DSA key leaves the domain parameters to the issuer.
+std::unique_ptr<X509, X509Free> checkingCertificate(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    std::unique_ptr<X509, X509Free> certificate(d2i_X509(nullptr, &p, long(bytes.size())));
+    EVP_PKEY *key = certificate ? X509_get0_pubkey(certificate.get()) : nullptr;
+    if (!key || EVP_PKEY_missing_parameters(key))
+        return nullptr;
+    return certificate;
+}
+
+// p, q and g of the key are the certificate's (EVP_PKEY_parameters_eq leaves q out).
+bool sameDomainParameters(const EVP_PKEY *certificateKey, const TDsaKeyParts &key)
+{
+    const std::pair<const char *, const QByteArray *> members[] = { { OSSL_PKEY_PARAM_FFC_P, &key.p },
+        { OSSL_PKEY_PARAM_FFC_Q, &key.q }, { OSSL_PKEY_PARAM_FFC_G, &key.g } };
+    for (const auto &[name, value] : members) {
+        BIGNUM *raw = nullptr;
+        if (EVP_PKEY_get_bn_param(certificateKey, name, &raw) != 1)
+            return false;
+        const Bn certificateValue(raw), keyValue = bignum(*value);
+        if (!keyValue || BN_cmp(certificateValue.get(), keyValue.get()) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString KeyMismatchMessage()
@@ -198,20 +232,30 @@ TDsaKeyParts LoadDsaKey(QByteArrayView der)
     return { members[0], members[1], members[2], members[3], members[4] };
 }
 
+// The public value alone does not make a key the certificate's: a key file whose other members
+// differ (another private exponent or value, other DSA domain parameters) would sign packages that
+// no device accepts. So the domain parameters must be the certificate's and the signature must
+// verify with it, wherever OpenSSL can check that.
 TSignatureBytes CreateSignature(const TPrivateKey &key, QByteArrayView certificateBytes, QByteArrayView data)
 {
     TX509Certificate cert;
     cert.LoadFromDER(certificateBytes);
+    const std::unique_ptr<X509, X509Free> checking = checkingCertificate(certificateBytes);
+    TSignatureBytes made;
     switch (key.keyType) {
     case kKeyTypeDSA: {
         const TDsaKeyParts parts = LoadDsaKey(key.keyBytes);
         requireMatch(parts.y, cert);
-        return { kSignatureOidDsaSha1, signDsa(parts, sha1(data)) };
+        if (checking && !sameDomainParameters(X509_get0_pubkey(checking.get()), parts))
+            throwError(KeyMismatchMessage());
+        made = { kSignatureOidDsaSha1, signDsa(parts, sha1(data)) };
+        break;
     }
     case kKeyTypeRSA: {
         const TRsaKeyParts parts = LoadRsaKey(key.keyBytes);
         requireMatch(parts.n, cert);
-        return { kSignatureOidRsaSha1, signRsa(parts, sha1(data)) };
+        made = { kSignatureOidRsaSha1, signRsa(parts, sha1(data)) };
+        break;
     }
     default:
         if (!key.algorithmName.isEmpty())
@@ -219,4 +263,9 @@ TSignatureBytes CreateSignature(const TPrivateKey &key, QByteArrayView certifica
                            .arg(UnsupportedAlgorithmMessage(), key.algorithmName, kSigningKeysHint));
         throwError(UnsupportedAlgorithmMessage());
     }
+    if (checking
+        && VerifySignature(made.algorithm, made.signature, certificateBytes, data).verdict
+            != TSignatureVerdict::Valid)
+        throwError(KeyMismatchMessage());
+    return made;
 }

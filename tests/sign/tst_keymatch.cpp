@@ -1,0 +1,110 @@
+// A key matches its certificate only when what it signs verifies with the certificate: keys whose
+// public value is the certificate's but whose other members are not (found by fuzzing the
+// profile store's add path) are refused before they sign anything.
+
+#include "keyfixtures.h"
+#include "sign/keysign.h"
+#include "sign/privatekey.h"
+#include "support/testbytes.h"
+#include "support/testpaths.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+const QString kCorpusDsa
+    = QStringLiteral("certs/SymbianSource__oss.FCL.sf.os.security/"
+                     "cryptomgmtlibs__securitytestfw__testcertificates__certman__tpkcs7__"
+                     "data__cms__cert_dsa_len1__cms_dsa_");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TPrivateKey keyFromFile(const QString &path)
+{
+    TPrivateKey key;
+    ReadKeyFile(path, key);
+    if (key.keyType == kKeyTypeUnknown)
+        ParsePkcs8(key);
+    return key;
+}
+
+TPrivateKey keyOf(EVP_PKEY *pkey, quint8 type)
+{
+    TPrivateKey key;
+    key.keyBytes = fixtures::keyFile(pkey, fixtures::KeyForm::Der, {});
+    key.keyType = type;
+    return key;
+}
+
+// The key with the last byte of one of its INTEGER members changed; the public value stays.
+TPrivateKey withMemberChanged(TPrivateKey key, const QByteArray &member)
+{
+    const qsizetype at = key.keyBytes.indexOf(member);
+    Q_ASSERT(at > 0);
+    key.keyBytes[at + member.size() - 1] = char(key.keyBytes[at + member.size() - 1] ^ 0x01);
+    return key;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(TPrivateKey)
+
+class TestKeyMatch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void keysSignOnlyWhatTheirCertificateVerifies_data()
+    {
+        QTest::addColumn<TPrivateKey>("key");
+        QTest::addColumn<QByteArray>("certificate");
+        QTest::addColumn<bool>("matches");
+
+        const QByteArray corpusCert = fileBytes(CorpusPath(kCorpusDsa + "cert_1_ki.der"));
+        QTest::newRow("corpus DSA key")
+            << keyFromFile(CorpusPath(kCorpusDsa + "key_1_ki.der")) << corpusCert << true;
+        QTest::newRow("corpus DSA key, one byte of q changed")
+            << keyFromFile(FixturePath("fuzz/dsa-key-other-q.der")) << corpusCert << false;
+
+        static const fixtures::Pkey rsa = fixtures::rsaKey(1024);
+        static const fixtures::Pkey dsa = fixtures::dsaKey(1024);
+        const TPrivateKey rsaKey = keyOf(rsa.get(), kKeyTypeRSA);
+        const TPrivateKey dsaKey = keyOf(dsa.get(), kKeyTypeDSA);
+        const QByteArray rsaCert = fixtures::selfSignedCertificate(rsa.get(), "RSA");
+        const QByteArray dsaCert = fixtures::selfSignedCertificate(dsa.get(), "DSA");
+        QTest::newRow("RSA key") << rsaKey << rsaCert << true;
+        QTest::newRow("RSA key, private exponent changed")
+            << withMemberChanged(rsaKey, LoadRsaKey(rsaKey.keyBytes).d) << rsaCert << false;
+        QTest::newRow("DSA key") << dsaKey << dsaCert << true;
+        QTest::newRow("DSA key, private value changed")
+            << withMemberChanged(dsaKey, LoadDsaKey(dsaKey.keyBytes).x) << dsaCert << false;
+        QTest::newRow("DSA key, generator changed")
+            << withMemberChanged(dsaKey, LoadDsaKey(dsaKey.keyBytes).g) << dsaCert << false;
+    }
+
+    void keysSignOnlyWhatTheirCertificateVerifies()
+    {
+        QFETCH(TPrivateKey, key);
+        QFETCH(QByteArray, certificate);
+        QFETCH(bool, matches);
+        QVERIFY(!certificate.isEmpty());
+        const QByteArray data("bytes a package signature covers");
+        // DSA signing draws a fresh k each time: a key that fails only now and then must fail always.
+        for (int i = 0; i < 20; ++i) {
+            if (!matches) {
+                QCOMPARE(MessageOf([&] { CreateSignature(key, certificate, data); }), KeyMismatchMessage());
+                continue;
+            }
+            const TSignatureBytes made = CreateSignature(key, certificate, data);
+            QVERIFY(fixtures::verify(certificate, made.algorithm, made.signature, data));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKeyMatch)
+#include "tst_keymatch.moc"

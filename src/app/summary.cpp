@@ -26,15 +26,15 @@ QString deviceName(const TSISDependency &device)
 int InstallTypeIndex(quint8 installType, quint8 installFlags)
 {
     switch (installType) {
-    case 0:
-        return (installFlags & 4) ? 3 : 0;
-    case 1:
+    case InstallType::SA:
+        return (installFlags & InstallFlag::RomUpgrade) ? 3 : 0;
+    case InstallType::SP:
         return 1;
-    case 2:
+    case InstallType::PU:
         return 2;
-    case 3:
+    case InstallType::PA:
         return 4;
-    case 4:
+    case InstallType::PP:
         return 5;
     default:
         return -1;
@@ -44,12 +44,12 @@ int InstallTypeIndex(quint8 installType, quint8 installFlags)
 QString OperationText(const TSISFileDescription &entry)
 {
     switch (entry.Operation) {
-    case 0:
-    case 1:
+    case FileOperation::None:
+    case FileOperation::Install:
         return CaptionText(8, QStringLiteral("Install"));
-    case 2: {
-        const bool install = entry.Options & 2;
-        const bool remove = entry.Options & 4;
+    case FileOperation::Run: {
+        const bool install = entry.Options & FileOption::RunInstall;
+        const bool remove = entry.Options & FileOption::RunRemove;
         if (install && remove)
             return CaptionText(9, QStringLiteral("Run both on installation and on remove"));
         if (remove)
@@ -58,9 +58,9 @@ QString OperationText(const TSISFileDescription &entry)
             return CaptionText(10, QStringLiteral("Run during installation"));
         return CaptionText(12, QStringLiteral("Run"));
     }
-    case 4:
+    case FileOperation::Text:
         return CaptionText(13, QStringLiteral("Text message"));
-    case 8:
+    case FileOperation::Null:
         return CaptionText(14, QStringLiteral("Remove on uninstall"));
     default:
         return {};

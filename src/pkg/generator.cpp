@@ -3,6 +3,7 @@
 #include "base/tables.h"
 #include "pkg/lexer.h"
 #include "pkg/pkgtree.h"
+#include "pkg/vocabulary.h"
 #include "sis/condition.h"
 #include "sis/controller.h"
 #include "sis/extract.h"
@@ -16,8 +17,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kComment = QStringLiteral("; ");
 const QString kSeparator = QStringLiteral(", ");
-const char *const kSymbols[] = { "=", "<>", ">", "<", ">=", "<=" };
-const char *const kLetterOperators[] = { "ET", "NE", "GT", "LT", "GE", "LE" };
 
 QString uidText(quint32 uid)
 {
@@ -72,10 +71,77 @@ QString quoted(const QString &text)
     return out;
 }
 
-constexpr quint8 kShutdownApps = 1;
-constexpr quint32 kVerifyOnRestore = 0x8000;
+QString firstWordOf(TFileOptionKind kind)
+{
+    for (const TFileOptionWord &row : FileOptionWords())
+        if (row.Kind == kind)
+            return row.Word;
+    return {};
+}
 
-QString operationText(const TSISFileDescription &entry);
+// The operation word of an entry: of the words of its operation, the one that sets most of its
+// bits (FM rather than FR for a file run by its MIME type).
+const TFileOptionWord *operationWord(quint32 operation, quint32 bits)
+{
+    const TFileOptionWord *best = nullptr;
+    for (const TFileOptionWord &row : FileOptionWords())
+        if (row.Kind == TFileOptionKind::Operation && row.Operation == operation
+            && (bits & row.Bits) == row.Bits && (!best || row.Bits > best->Bits))
+            best = &row;
+    return best;
+}
+
+// Each run word takes its bits, so RA leaves no RI behind; the after-install bit alone has no word.
+QStringList runWords(quint32 bits)
+{
+    QStringList words;
+    for (const TFileOptionWord &row : FileOptionWords()) {
+        if (row.Kind == TFileOptionKind::Run && (bits & row.Bits) == row.Bits) {
+            words << row.Word;
+            bits &= ~row.Bits;
+        }
+    }
+    return words;
+}
+
+// The word that sets exactly the bits of a text entry, else the one that sets none (the reader
+// gives every text word's entry a text operation); no word for no bits.
+QString textWord(quint32 bits)
+{
+    if (bits == 0)
+        return {};
+    QString fallback;
+    for (const TFileOptionWord &row : FileOptionWords()) {
+        if (row.Kind != TFileOptionKind::Text)
+            continue;
+        if (row.Bits == bits)
+            return row.Word;
+        if (row.Bits == 0 && fallback.isEmpty())
+            fallback = row.Word;
+    }
+    return fallback;
+}
+
+// The words of the operation and of the bits that belong to it. Plain files need none: the
+// reader starts every entry as an install entry.
+QString operationText(const TSISFileDescription &entry)
+{
+    const quint32 bits = entry.Options & ~FileOption::VerifyOnRestore;
+    if (entry.Operation == FileOperation::None)
+        return bits == 0 ? firstWordOf(TFileOptionKind::Modifiable) : QString();
+    const TFileOptionWord *operation = operationWord(entry.Operation, bits);
+    if (!operation || operation->Operation == FileOperation::Install)
+        return {};
+    QStringList words { operation->Word };
+    if (operation->Bits & FileOption::RunByMime)
+        words << quoted(entry.MimeType.Text);
+    if (entry.Operation == FileOperation::Run)
+        words << runWords(bits & ~operation->Bits);
+    const QString text = entry.Operation == FileOperation::Text ? textWord(bits) : QString();
+    if (!text.isEmpty())
+        words << text;
+    return words.join(kSeparator);
+}
 
 QString quotedList(const TSISStringArray &strings, const QString &separator)
 {
@@ -106,12 +172,9 @@ QString numberText(qint32 value)
 QString typeText(const TSISInfo &info)
 {
     QString text = InstallTypeCode(info.InstallType);
-    if (info.InstallFlags & InstallFlag::RomUpgrade)
-        text += QStringLiteral(", RU");
-    if (info.InstallFlags & kShutdownApps)
-        text += QStringLiteral(", SH");
-    if (info.InstallFlags & InstallFlag::NonRemovable)
-        text += QStringLiteral(", NR");
+    for (const THeaderOptionWord &option : HeaderOptionWords())
+        if (info.InstallFlags & option.Flag)
+            text += kSeparator + option.Word;
     return text;
 }
 
@@ -155,27 +218,33 @@ QString optionsText(const TSISSupportedOptions &options)
     return QStringLiteral("!(%1)").arg(text);
 }
 
+QString versionPattern()
+{
+    QStringList letters;
+    for (const TComparisonWord &comparison : ComparisonWords())
+        letters << comparison.Letters;
+    return QLatin1Char('^') + QRegularExpression::escape(kPkgVersionFile)
+        + QStringLiteral("(0x[1-9a-f][0-9a-f]*|0x0),(%1),(0|[1-9][0-9]*),(0|[1-9][0-9]*),(0|[1-9][0-9]*)$")
+              .arg(letters.join(QLatin1Char('|')));
+}
+
 // The middle part of a version or file-existence test.
 // A version test only when the reader turns it back into this very text (the UID in lower-case
 // hex without leading zeros, plain decimals); any other text stays a file test.
 QString existsText(const QString &value)
 {
-    static const QRegularExpression version(QStringLiteral(
-        "^\\\\sys\\\\install\\\\pkgversion\\\\\\?(0x[1-9a-f][0-9a-f]*|0x0),(ET|NE|GT|LT|GE|LE),"
-        "(0|[1-9][0-9]*),(0|[1-9][0-9]*),(0|[1-9][0-9]*)$"));
-    static const QString versionKey = QStringLiteral("sys\\install\\pkgversion\\?");
-    const qsizetype at = value.indexOf(versionKey);
-    if (at < 0 || !version.match(value).hasMatch())
-        return QStringLiteral("(EXISTS(%1))").arg(quoted(value));
-    QString rest = value.mid(at + versionKey.size());
-    for (int i = 0; i < 6; ++i) {
-        const qsizetype found = rest.indexOf(QLatin1String(kLetterOperators[i]), 0, Qt::CaseInsensitive);
+    static const QRegularExpression version(versionPattern());
+    if (!version.match(value).hasMatch())
+        return QStringLiteral("(%1(%2))").arg(ConditionWordText(TConditionWordId::Exists), quoted(value));
+    QString rest = value.mid(kPkgVersionFile.size());
+    for (const TComparisonWord &comparison : ComparisonWords()) {
+        const qsizetype found = rest.indexOf(comparison.Letters, 0, Qt::CaseInsensitive);
         if (found >= 0) {
-            rest.replace(found, 2, QLatin1String(kSymbols[i]));
+            rest.replace(found, comparison.Letters.size(), comparison.Symbol);
             break;
         }
     }
-    return QStringLiteral("Version(%1)").arg(rest);
+    return QStringLiteral("%1(%2)").arg(ConditionWordText(TConditionWordId::Version), rest);
 }
 
 QString conditionT(const TSISExpression *x);
@@ -208,35 +277,38 @@ QString conditionT(const TSISExpression *x)
     case ExprOperator::Less:
     case ExprOperator::GreaterOrEqual:
     case ExprOperator::LessOrEqual:
-        middle = QLatin1String(kSymbols[x->Operator - 1]);
+        middle = ComparisonSymbol(x->Operator);
         break;
     case ExprOperator::And:
-        middle = QStringLiteral(" AND ");
+        middle = QLatin1Char(' ') + ConditionWordText(TConditionWordId::And) + QLatin1Char(' ');
         break;
     case ExprOperator::Or:
-        middle = QStringLiteral(" OR ");
+        middle = QLatin1Char(' ') + ConditionWordText(TConditionWordId::Or) + QLatin1Char(' ');
         break;
     case ExprOperator::Not:
-        middle = QStringLiteral("(NOT %1)").arg(left);
+        middle = QStringLiteral("(%1 %2)").arg(ConditionWordText(TConditionWordId::Not), left);
         left.clear();
         break;
     case ExprOperator::Exists:
         middle = existsText(x->StringValue.Text);
         break;
     case ExprOperator::AppProperties:
-        middle = QStringLiteral("(APPPROP(%1, %2))").arg(left, conditionT(x->RightOperand.get()));
+        middle = QStringLiteral("(%1(%2, %3))")
+                     .arg(ConditionWordText(TConditionWordId::AppProperty), left,
+                         conditionT(x->RightOperand.get()));
         left.clear();
         right.clear();
         break;
     case ExprOperator::Package:
-        middle = QStringLiteral("(PACKAGE(%1))").arg(left);
+        middle = QStringLiteral("(%1(%2))").arg(ConditionWordText(TConditionWordId::Package), left);
         left.clear();
         break;
     case ExprOperator::String:
         middle = quoted(x->StringValue.Text);
         break;
     case ExprOperator::Option:
-        middle = QStringLiteral("(Option%1)").arg(x->IntegerValue);
+        middle
+            = QStringLiteral("(%1%2)").arg(ConditionWordText(TConditionWordId::Option)).arg(x->IntegerValue);
         break;
     case ExprOperator::Variable:
         middle = VariableName(quint32(x->IntegerValue));
@@ -250,8 +322,9 @@ QString conditionT(const TSISExpression *x)
     QString text = left + middle + right;
     if (!left.isEmpty() && !middle.isEmpty() && !right.isEmpty())
         text = QLatin1Char('(') + text + QLatin1Char(')');
-    if (text == QLatin1String("(NOT 0)"))
-        text = QStringLiteral("ELSE");
+    // NOT 0 is how an ELSE branch is stored.
+    if (text == QStringLiteral("(%1 0)").arg(ConditionWordText(TConditionWordId::Not)))
+        text = PkgKeyword::Else;
     return text;
 }
 
@@ -269,74 +342,13 @@ QString FileOptionsText(const TSISFileDescription &entry)
 {
     QString text = operationText(entry);
     // Verify on restore is written where the reader would not set it by itself and can take it.
-    if ((entry.Options & kVerifyOnRestore) && entry.Operation == FileOperation::Install
-        && !VerifiedOnRestore(entry.Target.Text))
-        text = text.isEmpty() ? QStringLiteral("VR") : QStringLiteral("VR, ") + text;
+    if ((entry.Options & FileOption::VerifyOnRestore) && entry.Operation == FileOperation::Install
+        && !VerifiedOnRestore(entry.Target.Text)) {
+        const QString verify = firstWordOf(TFileOptionKind::Verify);
+        text = text.isEmpty() ? verify : verify + kSeparator + text;
+    }
     return text;
 }
-
-namespace {
-
-QString operationText(const TSISFileDescription &entry)
-{
-    const quint32 bits = entry.Options;
-    switch (entry.Operation) {
-    case FileOperation::Run: {
-        QStringList run;
-        // RA reads back as a run at install and after it; the after-install bit alone has no word.
-        const bool afterInstall = (bits & 0x82) == 0x82;
-        if (afterInstall)
-            run << QStringLiteral("RA");
-        if ((bits & 2) && (bits & 4) && !afterInstall)
-            run << QStringLiteral("RB");
-        else if ((bits & 2) && !afterInstall)
-            run << QStringLiteral("RI");
-        else if (bits & 4)
-            run << QStringLiteral("RR");
-        if (bits & 0x40)
-            run << QStringLiteral("RBS");
-        if (bits & 0x10)
-            run << QStringLiteral("RW");
-        if (bits & 0x20)
-            run << QStringLiteral("RS");
-        QString text
-            = (bits & 8) ? QStringLiteral("FM, ") + quoted(entry.MimeType.Text) : QStringLiteral("FR");
-        if (!run.isEmpty())
-            text += kSeparator + run.join(kSeparator);
-        return text;
-    }
-    case FileOperation::Text: {
-        QString word = QStringLiteral("TC");
-        switch (bits & ~kVerifyOnRestore) {
-        case 0:
-            return QStringLiteral("FT");
-        case 0x400:
-            word = QStringLiteral("TS");
-            break;
-        case 0x800:
-            word = QStringLiteral("TA");
-            break;
-        case 0x1000:
-            word = QStringLiteral("TE");
-            break;
-        case 0x2000:
-            word = QStringLiteral("FA");
-            break;
-        default:
-            break;
-        }
-        return QStringLiteral("FT, ") + word;
-    }
-    case FileOperation::Null:
-        return QStringLiteral("FN");
-    case 0:
-        return (bits & ~kVerifyOnRestore) == 0 ? QStringLiteral("MF") : QString();
-    default:
-        return {};
-    }
-}
-
-} // namespace
 
 QString PkgSourceName(const TSISFileDescription &entry)
 {
@@ -514,18 +526,18 @@ void TPkgGenerator::IfLines(TSISIf &branch, bool inOwnBlock, QStringList &lines)
     const QString condition = ConditionText(branch.Expression);
     const QStringList body = nestedBlock(branch.InstallBlock);
     if (!condition.isEmpty())
-        lines << indent + QStringLiteral("IF ") + condition << body;
+        lines << indent + PkgKeyword::If + QLatin1Char(' ') + condition << body;
 
     for (int i = 0; i < branch.ElseIfs.Count(); ++i) {
         TSISElseIf &elseIf = branch.ElseIfs.Item(i);
         const QString text = ConditionText(elseIf.Expression);
         const QString keyword
-            = text.startsWith(QLatin1String("ELSE")) ? QString() : QStringLiteral("ELSEIF ");
+            = text.startsWith(PkgKeyword::Else) ? QString() : PkgKeyword::ElseIf + QLatin1Char(' ');
         const QStringList elseBody = nestedBlock(elseIf.InstallBlock);
         lines << indent + keyword + text << elseBody;
     }
 
-    lines << indent + QStringLiteral("ENDIF");
+    lines << indent + PkgKeyword::EndIf;
     if (inOwnBlock)
         lines << QString();
 }

@@ -4,6 +4,7 @@
 #include "base/regularfile.h"
 #include "base/tables.h"
 #include "pkg/messages.h"
+#include "pkg/vocabulary.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -156,7 +157,7 @@ void TPkgParser::parseStatement()
     }
     if (m_lex.StartsQuotedString())
         return parseFileRun(m_result.MainBlock);
-    if (m_lex.StartsWithWord(QLatin1String("IF")))
+    if (m_lex.StartsWithWord(PkgKeyword::If))
         return ParseIfBlock(m_result.MainBlock);
     // An unknown statement is passed over one token at a time. Text that begins with a separator
     // starting no statement ("," ")" "<" ">") has an empty token; it is the rest of a line such as

@@ -65,6 +65,7 @@ private:
     void parseRelation(TCondExpression &node);
     void parseTerm(TCondExpression &node);
     void parseConditionWord(TCondExpression &node, const QString &word, int wordLine);
+    void parseOptionTerm(TCondExpression &node, const QString &numberText, int wordLine);
     void parseSupportedLanguage(TCondExpression &node);
     void parseVersionCondition(TCondExpression &node);
     void readIfBranches(TPkgIfBlock &ifBlock);

@@ -4,6 +4,7 @@
 #include "base/tables.h"
 #include "pkg/messages.h"
 #include "pkg/parser.h"
+#include "pkg/vocabulary.h"
 #include "sis/field.h"
 
 #include <vector>
@@ -46,22 +47,6 @@ bool isOperatorChar(QChar c)
     return c == QLatin1Char('=') || c == QLatin1Char('<') || c == QLatin1Char('>');
 }
 
-quint32 comparisonCode(const QString &op)
-{
-    static const QLatin1String names[] = { QLatin1String("="), QLatin1String("<>"), QLatin1String(">"),
-        QLatin1String("<"), QLatin1String(">="), QLatin1String("<=") };
-    for (int i = 0; i < 6; ++i)
-        if (op == names[i])
-            return quint32(CondOp::Equal + i);
-    return 0;
-}
-
-QString versionOperatorName(quint32 code)
-{
-    static const char *const names[] = { "ET", "NE", "GT", "LT", "GE", "LE" };
-    return QLatin1String(names[code - CondOp::Equal]);
-}
-
 bool startsNumber(const QString &token)
 {
     const QChar c = token.isEmpty() ? QChar() : token.front();
@@ -83,7 +68,7 @@ bool TPkgParser::readOperator(quint32 *code, QString *text)
     }
     // The operator is removed even when the pair is not one; blanks after it are not skipped yet.
     m_lex.ConsumeTo(m_lex.Position() + length);
-    *code = comparisonCode(*text);
+    *code = ComparisonOperator(*text);
     return *code != 0;
 }
 
@@ -118,14 +103,15 @@ void TPkgParser::ParseCondition(TCondExpression &node)
     TCondExpression last;
     for (;;) {
         parseRelation(last);
-        const QString tail = m_lex.Token().toLower();
-        if (tail != QLatin1String("and") && tail != QLatin1String("or"))
+        const QString tail = m_lex.Token();
+        const TConditionWord *joint = FindConditionWord(tail);
+        if (!joint || (joint->Id != TConditionWordId::And && joint->Id != TConditionWordId::Or))
             break;
         enterLevel(m_depth, m_lex.Line());
         ++levels.taken;
         m_lex.Consume(tail.size());
-        links.push_back(
-            { std::move(last), tail == QLatin1String("and") ? quint32(CondOp::And) : quint32(CondOp::Or) });
+        links.push_back({ std::move(last),
+            joint->Id == TConditionWordId::And ? quint32(CondOp::And) : quint32(CondOp::Or) });
         last = TCondExpression();
     }
     for (auto link = links.rbegin(); link != links.rend(); ++link) {
@@ -194,39 +180,59 @@ void TPkgParser::parseConditionWord(TCondExpression &node, const QString &word, 
     // Variable names come first, so a variable spelt like a keyword hides the keyword.
     if (VariableNumber(word, &variable)) {
         node = TCondExpression(CondOp::Variable, qint32(variable));
-    } else if (word == QLatin1String("not")) {
+        return;
+    }
+    const TConditionWord *function = FindConditionWord(word);
+    if (!function)
+        throwPkgError(PkgMessage::UnknownPrimitive, { word, wordLine });
+    switch (function->Id) {
+    case TConditionWordId::Not:
         node = TCondExpression(CondOp::Not, 0);
         parseTerm(node.CreateOperand(TCondExpression::Left));
-    } else if (word == QLatin1String("package") || word == QLatin1String("devcap")) {
+        return;
+    case TConditionWordId::Package:
         node = TCondExpression(CondOp::Package, 0);
         m_lex.Take(QLatin1Char('('));
         parseTerm(node.CreateOperand(TCondExpression::Left));
         m_lex.Take(QLatin1Char(')'));
-    } else if (word == QLatin1String("exists")) {
+        return;
+    case TConditionWordId::Exists:
         m_lex.Take(QLatin1Char('('));
         node = TCondExpression(CondOp::Exists, 0);
         node.StringValue = m_lex.QuotedString();
         m_lex.Take(QLatin1Char(')'));
-    } else if (word == QLatin1String("appprop") || word == QLatin1String("appcap")) {
+        return;
+    case TConditionWordId::AppProperty:
         node = TCondExpression(CondOp::AppProperty, 0);
         m_lex.Take(QLatin1Char('('));
         parseTerm(node.CreateOperand(TCondExpression::Left));
         m_lex.Take(QLatin1Char(','));
         parseTerm(node.CreateOperand(TCondExpression::Right));
         m_lex.Take(QLatin1Char(')'));
-    } else if (word == QLatin1String("supported_language")) {
+        return;
+    case TConditionWordId::SupportedLanguage:
         parseSupportedLanguage(node);
-    } else if (word.startsWith(QLatin1String("option"))) {
-        const QString numberText = word.mid(6);
-        qint32 number = 0;
-        if (!TPkgLexer::ToInteger(numberText, &number))
-            throwPkgError(PkgMessage::InvalidOptionNumber, { numberText, wordLine });
-        node = TCondExpression(CondOp::Option, number);
-    } else if (word.startsWith(QLatin1String("version"))) {
+        return;
+    case TConditionWordId::Option:
+        parseOptionTerm(node, word.mid(function->Word.size()), wordLine);
+        return;
+    case TConditionWordId::Version:
         parseVersionCondition(node);
-    } else {
-        throwPkgError(PkgMessage::UnknownPrimitive, { word, wordLine });
+        return;
+    case TConditionWordId::And:
+    case TConditionWordId::Or:
+        // Joints stand between terms, never in place of one.
+        break;
     }
+    throwPkgError(PkgMessage::UnknownPrimitive, { word, wordLine });
+}
+
+void TPkgParser::parseOptionTerm(TCondExpression &node, const QString &numberText, int wordLine)
+{
+    qint32 number = 0;
+    if (!TPkgLexer::ToInteger(numberText, &number))
+        throwPkgError(PkgMessage::InvalidOptionNumber, { numberText, wordLine });
+    node = TCondExpression(CondOp::Option, number);
 }
 
 // supported_language = N, the number in any number of balanced parentheses: a test for a file
@@ -244,7 +250,7 @@ void TPkgParser::parseSupportedLanguage(TCondExpression &node)
         m_lex.Take(QLatin1Char(')'));
     }
     node = TCondExpression(CondOp::Exists, 0);
-    node.StringValue = QStringLiteral("\\sys\\install\\supportedlanguage\\?") + QString::number(language);
+    node.StringValue = kSupportedLanguageFile + QString::number(language);
 }
 
 // version(uid, op, major, minor, build): a test for the file the installer keeps for an installed
@@ -270,9 +276,10 @@ void TPkgParser::parseVersionCondition(TCondExpression &node)
         throwPkgError(PkgMessage::IncorrectVersion, { m_lex.Line() });
     m_lex.Take(QLatin1Char(')'));
     node = TCondExpression(CondOp::Exists, 0);
-    node.StringValue = FormatMessage(QStringLiteral("\\sys\\install\\pkgversion\\?0x%s,%s,%d,%d,%d"),
-        { QString::number(quint32(uid), 16), versionOperatorName(op), version.Major, version.Minor,
-            version.Build });
+    node.StringValue = kPkgVersionFile
+        + FormatMessage(QStringLiteral("0x%s,%s,%d,%d,%d"),
+            { QString::number(quint32(uid), 16), ComparisonLetters(op), version.Major, version.Minor,
+                version.Build });
 }
 
 void TPkgParser::ParseIfBlock(TPkgInstBlock &block)
@@ -298,12 +305,12 @@ void TPkgParser::readIfBranches(TPkgIfBlock &ifBlock)
         const QString keyword = m_lex.Token().toUpper();
         if (keyword.isEmpty())
             break;
-        if (keyword == QLatin1String("IF")) {
+        if (keyword == PkgKeyword::If) {
             ParseIfBlock(branch->Block);
-        } else if (keyword == QLatin1String("ENDIF")) {
+        } else if (keyword == PkgKeyword::EndIf) {
             m_lex.Consume(keyword.size());
             return;
-        } else if (keyword == QLatin1String("ELSEIF")) {
+        } else if (keyword == PkgKeyword::ElseIf) {
             m_lex.Consume(keyword.size());
             ifBlock.ElseIfs.push_back(std::make_unique<TPkgElseIf>());
             try {
@@ -314,7 +321,7 @@ void TPkgParser::readIfBranches(TPkgIfBlock &ifBlock)
             }
             branch = ifBlock.ElseIfs.back().get();
             parseFileRun(branch->Block);
-        } else if (keyword == QLatin1String("ELSE")) {
+        } else if (keyword == PkgKeyword::Else) {
             m_lex.Consume(keyword.size());
             branch = &ifBlock.AddElse();
             parseFileRun(branch->Block);

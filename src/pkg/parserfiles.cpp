@@ -6,6 +6,7 @@
 #include "pkg/messages.h"
 #include "pkg/parser.h"
 #include "pkg/paths.h"
+#include "pkg/vocabulary.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -14,57 +15,17 @@ namespace {
 
 constexpr quint32 kSisUid1 = 0x10201A7A;
 
-// Words that are no operation of their own.
-enum class Special : quint8 { None, Modifiable, Verify };
-
-struct OptionWord
+// Whether a word sets the operation of the entry: VR does so only to say the entry installs.
+bool setsOperation(const TFileOptionWord &option)
 {
-    QLatin1String longName;
-    QLatin1String shortName;
-    int operation; // 0 = none
-    quint32 bits; // 0 = none
-    bool replaces; // the bits replace all earlier ones
-    Special special = Special::None;
-};
-
-const OptionWord *findOptionWord(const QString &word)
-{
-    using namespace PkgInstallOption;
-    static const OptionWord words[] = {
-        { QLatin1String("FILE"), QLatin1String("FF"), PkgFileOp::Install, 0, false },
-        { QLatin1String("FILERUN"), QLatin1String("FR"), PkgFileOp::Run, 0, false },
-        { QLatin1String("FILEMIME"), QLatin1String("FM"), PkgFileOp::Run, RunByMime, true },
-        { QLatin1String("FILETEXT"), QLatin1String("FT"), PkgFileOp::Text, 0, false },
-        { QLatin1String("FILENULL"), QLatin1String("FN"), PkgFileOp::Null, 0, false },
-        { QLatin1String("RUNINSTALL"), QLatin1String("RI"), 0, RunInstall, false },
-        { QLatin1String("RUNREMOVE"), QLatin1String("RR"), 0, RunRemove, false },
-        { QLatin1String("RUNBOTH"), QLatin1String("RB"), 0, RunInstall | RunRemove, false },
-        { QLatin1String("RUNWAITEND"), QLatin1String("RW"), 0, RunWaitEnd, false },
-        { QLatin1String("RUNSENDEND"), QLatin1String("RS"), 0, RunSendEnd, false },
-        { QLatin1String("RUNBEFORESHUTDOWN"), QLatin1String("RBS"), 0, RunBeforeShutdown, false },
-        // RA runs the file after installing it, so it is an install-time run as well.
-        { QLatin1String("RUNAFTERINSTALL"), QLatin1String("RA"), 0, RunAfterInstall | RunInstall, false },
-        // Continuing is what a text file does anyway: no bit of its own.
-        { QLatin1String("TEXTCONTINUE"), QLatin1String("TC"), PkgFileOp::Text, 0, true },
-        { QLatin1String("TEXTSKIP"), QLatin1String("TS"), 0, TextSkip, true },
-        { QLatin1String("TEXTABORT"), QLatin1String("TA"), 0, TextAbort, true },
-        { QLatin1String("TEXTEXIT"), QLatin1String("TE"), 0, TextExit, true },
-        { QLatin1String("FORCEABORT"), QLatin1String("FA"), 0, ForceAbort, true },
-        { QLatin1String("MODIFIABLE"), QLatin1String("MF"), 0, 0, false, Special::Modifiable },
-        { QLatin1String("VERIFY"), QLatin1String("VR"), PkgFileOp::Install, VerifyOnRestore, false,
-            Special::Verify },
-    };
-    for (const OptionWord &entry : words)
-        if (word == entry.longName || word == entry.shortName)
-            return &entry;
-    return nullptr;
+    return option.Operation != FileOperation::None && option.Kind != TFileOptionKind::Verify;
 }
 
 // Only the part up to and including the last "." of a target is checked for a data-less entry
 // whose file name is made at install time.
 QString checkedTargetPart(const QString &target, const QStringList &sources, quint8 operation)
 {
-    if (sources.size() == 1 && sources.first().isEmpty() && operation != PkgFileOp::Null) {
+    if (sources.size() == 1 && sources.first().isEmpty() && operation != FileOperation::Null) {
         const qsizetype dot = target.lastIndexOf(QLatin1Char('.'));
         return dot < 0 ? QString() : target.left(dot + 1);
     }
@@ -172,7 +133,7 @@ QStringList TPkgParser::readSources(int *braceLine)
 
 void TPkgParser::readFileOptions(TPkgInstFile &file)
 {
-    using namespace PkgInstallOption;
+    using namespace FileOption;
     bool operationWord = false;
     bool verify = false;
     bool modifiable = false;
@@ -180,50 +141,53 @@ void TPkgParser::readFileOptions(TPkgInstFile &file)
         m_lex.Consume(1);
         const QString token = m_lex.Token();
         const QString word = TrimBlanks(token).toUpper();
-        const OptionWord *option = findOptionWord(word);
+        const TFileOptionWord *option = FindFileOptionWord(word);
         if (!option)
             throwPkgError(PkgMessage::UnknownInstallOption, { word, m_lex.Line() });
         const int line = m_lex.Line();
         m_lex.Consume(token.size());
-        const bool isOperation = option->operation && option->special == Special::None;
+        const bool isOperation = setsOperation(*option);
+        const bool isVerify = option->Kind == TFileOptionKind::Verify;
+        const bool isModifiable = option->Kind == TFileOptionKind::Modifiable;
         // MF only stands before an operation word; VR only with plain install entries.
-        const bool incompatible = (option->special == Special::Modifiable && operationWord)
-            || (option->special == Special::Verify && operationWord && file.Operation != PkgFileOp::Install)
-            || (verify && isOperation && option->operation != PkgFileOp::Install)
-            || (verify && !option->operation && option->bits);
+        const bool incompatible = (isModifiable && operationWord)
+            || (isVerify && operationWord && file.Operation != FileOperation::Install)
+            || (verify && isOperation && option->Operation != FileOperation::Install)
+            || (verify && option->Operation == FileOperation::None && option->Bits);
         if (incompatible)
             throwError(QStringLiteral("Incompatible install option \"%1\" at line %2").arg(word).arg(line));
-        verify = verify || option->special == Special::Verify;
-        modifiable = modifiable || option->special == Special::Modifiable;
-        operationWord = operationWord || isOperation || (option->bits && !option->operation);
-        if (option->operation)
-            file.Operation = quint8(option->operation);
-        if (option->bits == RunByMime) {
+        verify = verify || isVerify;
+        modifiable = modifiable || isModifiable;
+        operationWord
+            = operationWord || isOperation || (option->Bits && option->Operation == FileOperation::None);
+        if (option->Operation != FileOperation::None)
+            file.Operation = quint8(option->Operation);
+        if (option->Bits & RunByMime) {
             m_lex.Take(QLatin1Char(','));
             file.MimeType = m_lex.QuotedString();
             if (file.InstallOptions != 0)
                 throwPkgError(PkgMessage::Expected,
                     { QStringLiteral("FILEMIME, mime-type[, run-options]"), m_lex.Line() });
         }
-        if (option->bits || option->replaces)
-            file.InstallOptions = option->replaces ? option->bits : file.InstallOptions | option->bits;
+        if (option->Bits || option->Replaces)
+            file.InstallOptions = option->Replaces ? option->Bits : file.InstallOptions | option->Bits;
     }
     // A file run by its MIME type is run when installed unless the script says when.
     if ((file.InstallOptions & RunByMime) && !(file.InstallOptions & (RunInstall | RunRemove)))
         file.InstallOptions |= RunInstall;
-    if (file.Operation != PkgFileOp::Text && (file.InstallOptions & TextBits))
-        file.Operation = PkgFileOp::Text;
-    if (file.Operation != PkgFileOp::Run && (file.InstallOptions & RunBits))
-        file.Operation = PkgFileOp::Run;
-    // MF alone: an entry of operation 0, which the installer neither copies nor runs.
+    if (file.Operation != FileOperation::Text && (file.InstallOptions & TextBits))
+        file.Operation = FileOperation::Text;
+    if (file.Operation != FileOperation::Run && (file.InstallOptions & RunBits))
+        file.Operation = FileOperation::Run;
+    // MF alone: an entry that the installer neither copies nor runs.
     if (modifiable && !operationWord)
-        file.Operation = 0;
+        file.Operation = FileOperation::None;
 }
 
 void TPkgParser::checkFileTarget(
     const QString &target, const QStringList &sources, quint8 operation, int line)
 {
-    const bool bad = target.isEmpty() ? operation != PkgFileOp::Text
+    const bool bad = target.isEmpty() ? operation != FileOperation::Text
                                       : !HasDrivePrefix(target)
             || FirstInvalidTargetChar(checkedTargetPart(target, sources, operation), operation) != 0;
     if (bad)
@@ -246,12 +210,12 @@ void TPkgParser::parseFile(TPkgInstBlock &block)
     file.TargetName = m_lex.QuotedString().replace(QLatin1Char('/'), QLatin1Char('\\'));
     readFileOptions(file);
     if (VerifiedOnRestore(file.TargetName))
-        file.InstallOptions |= PkgInstallOption::VerifyOnRestore;
+        file.InstallOptions |= FileOption::VerifyOnRestore;
     checkFileTarget(file.TargetName, sources, file.Operation, targetLine);
-    if (!(file.InstallOptions & PkgInstallOption::RunByMime))
+    if (!(file.InstallOptions & FileOption::RunByMime))
         file.MimeType.clear();
     // A removal entry carries no data, so language variants of it would all be the same.
-    if (sources.size() == 1 || file.Operation == PkgFileOp::Null) {
+    if (sources.size() == 1 || file.Operation == FileOperation::Null) {
         file.SourceName = hostPaths.first();
         block.Files.push_back(file);
         return;
@@ -279,10 +243,11 @@ void TPkgParser::parseLogo()
     }
     logo->TargetName.replace(QLatin1Char('/'), QLatin1Char('\\'));
     const QString &target = logo->TargetName;
-    if (!target.isEmpty() && (FirstInvalidTargetChar(target, PkgFileOp::Run) != 0 || !HasDrivePrefix(target)))
+    if (!target.isEmpty()
+        && (FirstInvalidTargetChar(target, FileOperation::Run) != 0 || !HasDrivePrefix(target)))
         throwPkgError(PkgMessage::InvalidDestination, { target, targetLine });
-    logo->Operation = target.isEmpty() ? PkgFileOp::Run : PkgFileOp::Install | PkgFileOp::Run;
-    logo->InstallOptions = 10;
+    logo->Operation = target.isEmpty() ? FileOperation::Run : FileOperation::Install | FileOperation::Run;
+    logo->InstallOptions = FileOption::RunInstall | FileOption::RunByMime;
     m_result.Logo = std::move(logo);
 }
 

@@ -4,6 +4,7 @@
 #include "base/tables.h"
 #include "pkg/messages.h"
 #include "pkg/parser.h"
+#include "pkg/vocabulary.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ bool startsStatement(const TPkgLexer &lex)
         QLatin1String("*"),
         QLatin1String("{"),
         QLatin1String("!"),
-        QLatin1String("IF"),
-        QLatin1String("ELSEIF"),
-        QLatin1String("ELSE"),
-        QLatin1String("ENDIF"),
+        PkgKeyword::If,
+        PkgKeyword::ElseIf,
+        PkgKeyword::Else,
+        PkgKeyword::EndIf,
     };
     for (const QLatin1String &word : words)
         if (lex.StartsWithWord(word))
@@ -99,35 +100,12 @@ void TPkgParser::parseHeaderType()
     m_lex.Take(QLatin1Char('='));
     const QString token = m_lex.Token();
     const QString word = TrimBlanks(token).toUpper();
-    static const QList<std::pair<QLatin1String, quint8>> types = {
-        { QLatin1String("SA"), 0 },
-        { QLatin1String("SISAPP"), 0 },
-        { QLatin1String("SP"), 1 },
-        { QLatin1String("SISPATCH"), 1 },
-        { QLatin1String("PU"), 2 },
-        { QLatin1String("PARTIALUPGRADE"), 2 },
-        { QLatin1String("PA"), 3 },
-        { QLatin1String("PIAPP"), 3 },
-        { QLatin1String("PP"), 4 },
-        { QLatin1String("PIPATCH"), 4 },
-        // Types of earlier systems: the SDK compiler accepts them and builds an application.
-        { QLatin1String("SC"), 0 },
-        { QLatin1String("SISCONFIG"), 0 },
-        { QLatin1String("SO"), 0 },
-        { QLatin1String("SISOPTION"), 0 },
-        { QLatin1String("SY"), 0 },
-        { QLatin1String("SISSYSTEM"), 0 },
-        { QLatin1String("SU"), 0 },
-        { QLatin1String("SISUPGRADE"), 0 },
-    };
-    for (const auto &[name, code] : types) {
-        if (word == name) {
-            m_result.InstallType = code;
-            m_lex.Consume(token.size());
-            return;
-        }
-    }
-    throwPkgError(PkgMessage::UnknownInstallType, { word });
+    // The types of earlier systems are read too: the SDK compiler builds an application.
+    const TInstallTypeWord *type = FindInstallTypeWord(word);
+    if (!type)
+        throwPkgError(PkgMessage::UnknownInstallType, { word });
+    m_result.InstallType = type->Code;
+    m_lex.Consume(token.size());
 }
 
 // After the build number: option words and one TYPE=, in any order.
@@ -135,29 +113,24 @@ void TPkgParser::parseHeaderOptions()
 {
     while (m_lex.StartsWith(QLatin1Char(','))) {
         m_lex.Consume(1);
-        if (m_lex.StartsWithWord(QLatin1String("TYPE")) && m_lex.Token().size() == 4) {
+        if (m_lex.StartsWithWord(PkgKeyword::Type) && m_lex.Token().size() == PkgKeyword::Type.size()) {
             parseHeaderType();
             continue;
         }
         const QString token = m_lex.Token();
         const QString word = TrimBlanks(token).toUpper();
-        if (word == QLatin1String("NR") || word == QLatin1String("NONREMOVABLE"))
-            m_result.InstallFlags |= 2;
-        else if (word == QLatin1String("RU") || word == QLatin1String("ROMUPGRADE"))
-            m_result.InstallFlags |= 4;
-        else if (word == QLatin1String("SH") || word == QLatin1String("SHUTDOWNAPPS"))
-            m_result.InstallFlags |= 1;
-        else if (word != QLatin1String("NC") && word != QLatin1String("NOCOMPRESS")
-            && word != QLatin1String("IU") && word != QLatin1String("IUNICODE") && word != QLatin1String("H")
-            && word != QLatin1String("HIDE"))
+        const THeaderOptionWord *option = FindHeaderOptionWord(word);
+        if (!option)
             throwPkgError(PkgMessage::UnknownHeaderOption, { word, m_lex.Line() });
+        m_result.InstallFlags |= option->Flag;
         m_lex.Consume(token.size());
     }
+    using namespace InstallType;
     const quint8 type = m_result.InstallType;
-    if ((m_result.InstallFlags & 4) && type != 0 && type != 1 && type != 2)
+    if ((m_result.InstallFlags & InstallFlag::RomUpgrade) && type != SA && type != SP && type != PU)
         throwError(QStringLiteral("The header option RU is only for install types SA, SP and PU (line %1)")
                        .arg(m_lex.Line()));
-    if ((m_result.InstallFlags & 2) && (type == 3 || type == 4))
+    if ((m_result.InstallFlags & InstallFlag::NonRemovable) && (type == PA || type == PP))
         throwError(QStringLiteral("The header option NR is not for install types PA and PP (line %1)")
                        .arg(m_lex.Line()));
 }

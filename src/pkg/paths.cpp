@@ -84,7 +84,7 @@ int FirstInvalidTargetChar(const QString &target, quint8 operation)
 {
     static const QString invalid = QStringLiteral("/*?:\"<>|");
     for (const QChar c : invalid) {
-        if (c == QLatin1Char('*') && operation == PkgFileOp::Null)
+        if (c == QLatin1Char('*') && operation == FileOperation::Null)
             continue;
         qsizetype at = target.indexOf(c);
         if (c == QLatin1Char(':') && at == 1)

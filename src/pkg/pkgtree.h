@@ -5,6 +5,7 @@
 // options). Every object owns what it holds; the package builder turns the tree into a package.
 
 #include "pkg/condexpression.h"
+#include "sis/packagecodes.h" // FileOperation, FileOption
 
 #include <QList>
 #include <QString>
@@ -50,36 +51,12 @@ struct TPkgOption
 };
 using TOptionsList = std::vector<TPkgOption>;
 
-namespace PkgFileOp {
-enum : quint8 { Install = 1, Run = 2, Text = 4, Null = 8 };
-}
-
-namespace PkgInstallOption {
-enum : quint32 {
-    RunInstall = 0x0002,
-    RunRemove = 0x0004,
-    RunByMime = 0x0008,
-    RunWaitEnd = 0x0010,
-    RunSendEnd = 0x0020,
-    RunBeforeShutdown = 0x0040,
-    RunAfterInstall = 0x0080,
-    TextContinue = 0x0200,
-    TextSkip = 0x0400,
-    TextAbort = 0x0800,
-    TextExit = 0x1000,
-    ForceAbort = 0x2000,
-    VerifyOnRestore = 0x8000,
-    TextBits = 0x3E00,
-    RunBits = 0x00F6,
-};
-}
-
 struct TPkgInstFile
 {
     QString SourceName; // host path of the file to package, or empty
     QString TargetName; // device path, or empty
-    quint32 InstallOptions = 0;
-    quint8 Operation = PkgFileOp::Install;
+    quint32 InstallOptions = 0; // FileOption bits
+    quint8 Operation = FileOperation::Install;
     QString MimeType;
 };
 

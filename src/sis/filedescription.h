@@ -5,6 +5,7 @@
 // file list, or the content of a logo (then written with its type word). Reading never raises.
 
 #include "sis/field.h"
+#include "sis/packagecodes.h" // FileOperation, FileOption
 #include "sis/strings.h"
 
 #include <QByteArray>
@@ -13,14 +14,6 @@ class TSISFileDescription;
 class TSISInstallBlock;
 class TSISController;
 class TSISLogo;
-
-// Operations of a file entry.
-namespace FileOperation {
-constexpr quint32 Install = 1;
-constexpr quint32 Run = 2;
-constexpr quint32 Text = 4;
-constexpr quint32 Null = 8;
-} // namespace FileOperation
 
 constexpr quint32 kHashSha1 = 1;
 

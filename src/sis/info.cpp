@@ -2,12 +2,6 @@
 
 #include "base/stream.h"
 
-QString InstallTypeCode(quint8 installType)
-{
-    static const char *const codes[] = { "SA", "SP", "PU", "PA", "PP" };
-    return installType < 5 ? QString::fromLatin1(codes[installType]) : QString();
-}
-
 TSISInfo::TSISInfo()
     : TSISField(FieldType::Info)
 {

@@ -4,27 +4,12 @@
 // install type. Setting the UID notifies a listener (the package file keeps UID3 in step).
 // Reading never raises; index errors of the name lists raise "List index out of bounds (%d)".
 
+#include "sis/packagecodes.h" // InstallType, InstallFlag
 #include "sis/strings.h"
 #include "sis/version.h"
 
 #include <QDateTime>
 #include <functional>
-
-namespace InstallType {
-constexpr quint8 SA = 0; // application
-constexpr quint8 SP = 1; // patch
-constexpr quint8 PU = 2; // partial upgrade
-constexpr quint8 PA = 3; // pre-installed application
-constexpr quint8 PP = 4; // pre-installed patch
-} // namespace InstallType
-
-namespace InstallFlag {
-constexpr quint8 NonRemovable = 2;
-constexpr quint8 RomUpgrade = 4;
-} // namespace InstallFlag
-
-// "SA", "SP", "PU", "PA", "PP"; empty for other values.
-QString InstallTypeCode(quint8 installType);
 
 struct TSISDate
 {

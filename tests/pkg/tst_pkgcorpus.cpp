@@ -78,7 +78,7 @@ void addHash(const QString &path, QSet<QByteArray> &hashes)
 void collectHashes(const TPkgInstBlock &block, QSet<QByteArray> &hashes)
 {
     for (const TPkgInstFile &file : block.Files)
-        if (file.Operation != PkgFileOp::Null)
+        if (file.Operation != FileOperation::Null)
             addHash(file.SourceName, hashes);
     for (const auto &ifBlock : block.IfBlocks) {
         collectHashes(ifBlock->Block, hashes);

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QList>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -98,13 +97,17 @@ int RemoveStaleProcessFolders(const QString &root)
 
 int RemoveStaleTemporaries(int folder)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\.quillbox-(.+)-[0-9a-f]+\\.part$"));
+    static const QByteArray prefix = ".quillbox-";
+    static const QByteArray suffix = ".part";
     int removed = 0;
     for (const QByteArray &name : entryNames(folder)) {
-        if (!name.startsWith(".quillbox-"))
+        if (!name.startsWith(prefix) || !name.endsWith(suffix))
             continue;
-        const QRegularExpressionMatch match = pattern.match(QString::fromLatin1(name));
-        if (match.hasMatch() && IsStaleMark(match.captured(1)) && unlinkat(folder, name.constData(), 0) == 0)
+        // ".quillbox-<mark>-<n>.part": the mark is what lies before the last "-".
+        const QByteArray middle = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
+        const qsizetype dash = middle.lastIndexOf('-');
+        if (dash > 0 && IsStaleMark(QString::fromLatin1(middle.left(dash)))
+            && unlinkat(folder, name.constData(), 0) == 0)
             ++removed;
     }
     return removed;

@@ -2,11 +2,12 @@
 
 #include <QFile>
 #include <QList>
-#include <QRegularExpression>
+#include <QStringList>
 #include <QSysInfo>
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,18 +83,29 @@ struct ParsedMark
     quint64 start = 0;
 };
 
+bool allOf(const QString &text, qsizetype most, const char *digits)
+{
+    if (text.isEmpty() || text.size() > most)
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() > 0x7F || !std::strchr(digits, char(c.unicode())))
+            return false;
+    return true;
+}
+
+// Parsed by hand: the parts are few and fixed, and marks are read on several threads at once.
 std::optional<ParsedMark> parse(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9a-f]{8})-([0-9]{1,10})-([0-9]{1,20})$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
+    const QStringList parts = text.split(u'-');
+    if (parts.size() != 3 || parts[0].size() != 8 || !allOf(parts[0], 8, "0123456789abcdef")
+        || !allOf(parts[1], 10, "0123456789") || !allOf(parts[2], 20, "0123456789"))
         return std::nullopt;
     ParsedMark mark;
     bool pidOk = false;
     bool startOk = false;
-    mark.host = match.captured(1);
-    mark.pid = match.captured(2).toLongLong(&pidOk);
-    mark.start = match.captured(3).toULongLong(&startOk);
+    mark.host = parts[0];
+    mark.pid = parts[1].toLongLong(&pidOk);
+    mark.start = parts[2].toULongLong(&startOk);
     // pid 0 and negative ones mean process groups to kill(); none of them names one process.
     if (!pidOk || !startOk || mark.pid < 1 || mark.pid > INT_MAX)
         return std::nullopt;

@@ -22,7 +22,9 @@ TSkinColorGroups::TSkinColorGroups(TColorTable &tables, const TSkinItemsDatabase
         choice.Group = group;
         for (const TSkinColorItem *item : ColorGroupItemsFrom(*group, held))
             choice.Rows.append({ item->DefaultColor, item });
-        m_groups.append(choice);
+        // A group with no colour to add could only be checked to no effect.
+        if (!choice.Rows.isEmpty())
+            m_groups.append(choice);
     }
 }
 

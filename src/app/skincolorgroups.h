@@ -30,7 +30,7 @@ class TSkinColorGroups
 {
 public:
     // Offers every database colour group but the component colours whose table the skin lacks or
-    // holds with fewer colours than the group.
+    // holds with fewer colours than the group, when the database knows a colour to add.
     TSkinColorGroups(TColorTable &tables, const TSkinItemsDatabase &database);
 
     int Count() const { return int(m_groups.size()); }

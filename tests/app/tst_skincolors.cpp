@@ -1,5 +1,6 @@
 // The colour group dialog's groups and rows, adding them, and the component colours that follow
-// every changed colour, on small skins and databases built in memory.
+// every changed colour, on small skins and databases built in memory; and the platform's colour
+// tables as the shipped skin items database carries them.
 
 #include "app/skincategories.h"
 #include "app/skincolorgroups.h"
@@ -54,6 +55,16 @@ std::unique_ptr<TSkinItemsDatabase> database()
     return db;
 }
 
+// The database the build lays beside the program.
+std::unique_ptr<TSkinItemsDatabase> shippedDatabase()
+{
+    const QString programDir = qEnvironmentVariable(
+        "QUILLBOX_PROGRAM_DIR", QCoreApplication::applicationDirPath() + QStringLiteral("/../.."));
+    auto db = std::make_unique<TSkinItemsDatabase>();
+    db->LoadFromFile(programDir + QStringLiteral("/Depot/skinitems.dat"));
+    return db;
+}
+
 std::unique_ptr<TAknSkinDesc> loadSkin(const QList<QByteArray> &elements)
 {
     return loadedSkin(skin(list(elements)));
@@ -85,6 +96,7 @@ class TestSkinColors : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void offersMissingColours_data();
     void offersMissingColours();
     void addsCheckedGroups_data();
     void addsCheckedGroups();
@@ -94,26 +106,44 @@ private Q_SLOTS:
     void colourRows_data();
     void colourRows();
     void changeAndClear();
+    void shippedColours_data();
+    void shippedColours();
+    void shippedGroupsOffered();
+    void shippedComponentColoursFollow_data();
+    void shippedComponentColoursFollow();
 };
 
-// Text colours held up to index 4 offer 5-7; complete lines and the components are not offered;
-// icon rows stop at the gap; a group without items is offered without rows.
+void TestSkinColors::offersMissingColours_data()
+{
+    QTest::addColumn<QList<QByteArray>>("tables");
+    QTest::addColumn<QStringList>("offered");
+
+    // Complete lines and the components are never offered, nor a group with nothing to add.
+    QTest::newRow("texts held up to index 4, icons stop at their gap") << QList<QByteArray> {
+        colorTable(kMajor, kText, { 1, 2, 3, 4, 5 }), colorTable(kMajor, kLine, { 1, 2 })
+    } << QStringList { "Texts:5=003305 6=003306 7=003307", "Icons:0=003200 1=003201" };
+    QTest::newRow("the gap right after the icons held")
+        << QList<QByteArray> { colorTable(kMajor, kIcon, { 1, 2 }) }
+        << QStringList { "Texts:0=003300 1=003301 2=003302 3=003303 4=003304 5=003305 6=003306 7=003307",
+               "Lines:0=003400 1=003401" };
+}
+
 void TestSkinColors::offersMissingColours()
 {
+    QFETCH(QList<QByteArray>, tables);
+    QFETCH(QStringList, offered);
     const auto db = database();
-    const auto desc
-        = loadSkin({ colorTable(kMajor, kText, { 1, 2, 3, 4, 5 }), colorTable(kMajor, kLine, { 1, 2 }) });
+    const auto desc = loadSkin(tables);
     TSkinColorGroups groups(desc->Elements().ColorTables(), *db);
-    QStringList offered;
+    QStringList shown;
     for (int i = 0; i < groups.Count(); ++i) {
         QStringList rows;
         for (const TColorGroupRow &row : groups.Group(i).Rows)
             rows << QStringLiteral("%1=%2").arg(row.Item->MinorID).arg(ColorValueText(row.Value));
-        offered << groups.Group(i).Group->Description + u':' + rows.join(u' ');
+        shown << groups.Group(i).Group->Description + u':' + rows.join(u' ');
         QVERIFY(!groups.Group(i).Checked);
     }
-    QCOMPARE(
-        offered, QStringList({ "Texts:5=003305 6=003306 7=003307", "Icons:0=003200 1=003201", "Others:" }));
+    QCOMPARE(shown, offered);
 }
 
 void TestSkinColors::addsCheckedGroups_data()
@@ -136,8 +166,6 @@ void TestSkinColors::addsCheckedGroups_data()
                                             << "none" << false << QList<quint32> { 1, 2, 3, 4, 5 };
     QTest::newRow("new table") << "Icons"
                                << "check" << true << QList<quint32> { 0x3200, 0x3201 };
-    QTest::newRow("group without rows adds nothing") << "Others"
-                                                     << "check" << false << QList<quint32> {};
 }
 
 void TestSkinColors::addsCheckedGroups()
@@ -300,6 +328,126 @@ void TestSkinColors::changeAndClear()
     QCOMPARE(SkinColorDefault(db.get(), rows.at(7)), qRgb(0, 0, 0));
     QCOMPARE(SkinColorDefault(nullptr, text6), qRgb(0, 0, 0));
     verifyPositions(elements);
+}
+
+void TestSkinColors::shippedColours_data()
+{
+    QTest::addColumn<quint32>("major");
+    QTest::addColumn<quint32>("minor");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("defaultColour");
+
+    const quint32 fs = 0x200100FC;
+    QTest::newRow("area and item") << kMajor << kText << 0 << "Status area: title text"
+                                   << "#000000";
+    QTest::newRow("Avkon index 0 is white") << kMajor << kText << 1 << "Navi pane: navi pane texts"
+                                            << "#FFFFFF";
+    QTest::newRow("Avkon index 221") << kMajor << kLine << 1 << "Calendar day/week/month view: lines"
+                                     << "#3300FF";
+    QTest::newRow("RGB()") << kMajor << kOther << 7 << "Music player mainpane: spectrum bar gradient bottom"
+                           << "#0046B7";
+    QTest::newRow("area only") << kMajor << kText << 36 << "Stacon area title text"
+                               << "#FFFFFF";
+    QTest::newRow("nothing said: the group and number") << kMajor << kIcon << 11 << "Icon colour 12"
+                                                        << "#000000";
+    QTest::newRow("parent colours") << kMajor << 0x3700u << 28 << "Parent colour 29"
+                                    << "#000000";
+    QTest::newRow("e-mail and calendar #0 is black")
+        << fs << 0x1000u << 0 << "Unfocused notifier: text on unfocused notifier"
+        << "#000000";
+    QTest::newRow("e-mail and calendar hex")
+        << fs << 0x1200u << 20 << "Calendar scheduling view: Non-working hours of the scheduling box"
+        << "#FFFF00";
+    QTest::newRow("component repeating a colour")
+        << kMajor << 0x3000u << 10 << "Component colour 11 (Status area: title text)"
+        << "#000000";
+    QTest::newRow("component repeating a calendar colour")
+        << kMajor << 0x3000u << 16 << "Component colour 17 (Calendar month view: passive month day numbers)"
+        << "#3300FF";
+}
+
+// Names "Area: item" from the platform's comments, defaults as its palette gives them.
+void TestSkinColors::shippedColours()
+{
+    QFETCH(quint32, major);
+    QFETCH(quint32, minor);
+    QFETCH(int, index);
+    QFETCH(QString, name);
+    QFETCH(QString, defaultColour);
+    const auto db = shippedDatabase();
+    const TSkinColorItem *item = db->FindColorItem(major, minor, quint32(index));
+    QVERIFY(item);
+    QCOMPARE(item->Description, name);
+    QCOMPARE(SkinColorHexText(SkinColorDefault(db.get(), { { major, minor }, index, {}, 0, true })),
+        defaultColour);
+}
+
+// A skin with 73 text colours (as the platform's haze theme) is offered the rest of every table,
+// with the platform's defaults; neither the component colours nor a table without colours.
+void TestSkinColors::shippedGroupsOffered()
+{
+    const auto db = shippedDatabase();
+    QCOMPARE(db->ColorGroupCount(), 12);
+    const auto desc = loadSkin({ colorTable(kMajor, kText, QList<quint32>(73, 0)) });
+    TSkinColorGroups groups(desc->Elements().ColorTables(), *db);
+    QStringList offered;
+    for (int i = 0; i < groups.Count(); ++i)
+        offered << QStringLiteral("%1 %2")
+                       .arg(groups.Group(i).Group->Description)
+                       .arg(groups.Group(i).Rows.size());
+    QCOMPARE(offered,
+        QStringList({ "Icon colours 33", "Text colours 10", "Line colours 15", "Other colours 22",
+            "Highlight colours 3", "Parent colours 29", "E-mail and calendar text colours 31",
+            "E-mail and calendar line colours 7", "E-mail and calendar other colours 24",
+            "E-mail and calendar highlight colours 8" }));
+    const TColorGroupRow &first = groups.Group(1).Rows.first();
+    QCOMPARE(first.Item->Description, QStringLiteral("AKAASH Main area Visited web link text"));
+    QCOMPARE(first.Item->MinorID, 73u);
+    QCOMPARE(ColorValueText(first.Value), QStringLiteral("610059")); // 590061 as the skin stores it
+}
+
+void TestSkinColors::shippedComponentColoursFollow_data()
+{
+    QTest::addColumn<quint32>("minor");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("component"); // -1: none follows
+
+    QTest::newRow("status indicators") << kIcon << 0 << 0;
+    QTest::newRow("title text") << kText << 0 << 10;
+    QTest::newRow("calendar event overlap") << kOther << 3 << 23;
+    QTest::newRow("cut, copy and paste highlight") << 0x3600u << 1 << 17;
+    QTest::newRow("navi pane icons: several alike, none known") << kIcon << 3 << -1;
+}
+
+// A change in a table reaches the component colour that repeats it, in a skin with its component
+// table and in one without, which gets the table made from the defaults.
+void TestSkinColors::shippedComponentColoursFollow()
+{
+    QFETCH(quint32, minor);
+    QFETCH(int, index);
+    QFETCH(int, component);
+    const auto db = shippedDatabase();
+    for (const bool withComponents : { true, false }) {
+        QList<QByteArray> tables;
+        for (const quint32 table : { kIcon, kText, kOther, 0x3600u })
+            tables << colorTable(kMajor, table, QList<quint32>(40, 0x0A0B0C));
+        if (withComponents)
+            tables << colorTable(kMajor, 0x3000, QList<quint32>(25, 0x0A0B0C));
+        const auto desc = loadSkin(tables);
+        TSkinElements &elements = desc->Elements();
+        const TSkinColorRow row { { kMajor, minor }, index, {}, 0, true };
+        QVERIFY(ChangeSkinColor(elements, db.get(), row, qRgb(0x12, 0x34, 0x56)));
+        QList<quint32> expected(25, 0x0A0B0C);
+        if (!withComponents) {
+            for (int i = 0; i < 25; ++i)
+                expected[i] = db->FindColorItem(kMajor, 0x3000, quint32(i))->DefaultColor;
+        }
+        if (component >= 0)
+            expected[component] = 0x563412;
+        QCOMPARE(tableValues(elements, 0x3000), expected);
+        verifyPositions(elements);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSkinColors)

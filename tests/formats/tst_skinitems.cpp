@@ -155,12 +155,17 @@ void TestSkinItems::shippedDatabase()
     QCOMPARE(db.Applications()->MajorID, 0x101F84B6u);
     QCOMPARE(db.Applications()->FindByMinor(0x10005901)->Description, QStringLiteral("Calendar"));
     QCOMPARE(db.Applications()->FindByMinor(0x100058C5)->Description, QStringLiteral("Messaging"));
-    QVERIFY(db.FindColorItem(0x10005A26, 0x3300, 0) == nullptr);
-    bool textColours = false;
+    // Every colour of the platform's twelve colour tables (the scroll colours have no list).
+    QCOMPARE(db.ColorGroupCount(), 12);
+    int colours = 0;
     for (int i = 0; i < db.ColorGroupCount(); ++i)
-        textColours
-            |= db.ColorGroup(i)->ColorGroupMinorID == 0x3300 && db.ColorGroup(i)->MajorID == 0x10005A26;
-    QVERIFY(textColours);
+        colours += db.ColorGroup(i)->Count();
+    QCOMPARE(colours, 280);
+    const TSkinColorItem *title = db.FindColorItem(0x10005A26, 0x3300, 0);
+    QVERIFY(title);
+    QCOMPARE(title->Description, QStringLiteral("Status area: title text"));
+    QCOMPARE(title->ID, QStringLiteral("EAknsCIQsnTextColorsCG1"));
+    QCOMPARE(db.FindColorItem(0x10005A26, 0x3400, 1)->DefaultColor, 0x00FF0033u); // 3300FF as BBGGRR
 }
 
 void TestSkinItems::randomDamageFailsCleanly()

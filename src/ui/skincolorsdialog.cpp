@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 QColor SkinValueColour(quint32 value)
@@ -112,6 +113,11 @@ void TSknColorsF::fillGroups()
         item->setCheckState(Qt::Unchecked);
     }
     m_filling = false;
+    // Wide enough for the longest group name, so that none is cut.
+    const int width = m_groupList->sizeHintForColumn(0) + 2 * m_groupList->frameWidth()
+        + m_groupList->verticalScrollBar()->sizeHint().width();
+    m_groupList->setMaximumWidth(std::max(220, width));
+    m_groupList->setMinimumWidth(std::max(150, width));
     if (m_groups->Count() > 0)
         m_groupList->setCurrentRow(0);
 }

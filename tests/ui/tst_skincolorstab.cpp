@@ -1,9 +1,9 @@
 // The Colours tab and the animation dialog on a real theme package, with a skin items database of
-// the test's own (the shipped one knows no colours): colours listed, filtered and changed with the
-// component colours following, colour groups added, the theme's animation edited (a frame from an
-// SVG file and one from the MIF, a time, a deletion, the mode); the package saved and opened
-// again, its SKN, MIF and MBM loading with the edits in them. QUILLBOX_SCREENSHOTS saves each state.
-
+// the test's own, whose names, IDs and defaults the checks can predict: colours listed, filtered
+// and changed with the component colours following, colour groups added, the theme's animation
+// edited (a frame from an SVG file and one from the MIF, a time, a deletion, the mode); the package
+// saved and opened again, its SKN, MIF and MBM loading with the edits in them. QUILLBOX_SCREENSHOTS
+// saves each state.
 #include "app/projectnotify.h"
 #include "app/skinsession.h"
 #include "formats/skinitems.h"

@@ -45,6 +45,13 @@ TFileCheck notChecked(TFileCheck check, const QString &reason)
     return check;
 }
 
+TFileCheck noData(TFileCheck check)
+{
+    check.verdict = TDigestVerdict::Damaged;
+    check.reason = QStringLiteral("the package has no data for the entry");
+    return check;
+}
+
 QByteArray dataDigest(QIODevice &source, const TSISFileData &data, const QString &label)
 {
     HashDevice hash;
@@ -63,19 +70,21 @@ TFileCheck checkEntry(TSISFileDescription &entry, bool logo, TSISController &con
     check.fileIndex = entry.FileIndex;
     if (entry.Operation == FileOperation::Null)
         return notChecked(check, QStringLiteral("a null entry has no data"));
-    if (CheckedDigest(&entry).isEmpty())
-        return notChecked(check, QStringLiteral("the entry has no SHA-1 digest"));
-    if (!hasFileData)
-        return notChecked(check, QStringLiteral("the package carries no file data"));
     const QString label = check.title;
     TSISData &data = contents.Data();
     const quint32 unit = controller.AbsoluteDataIndex();
     QIODevice *source = contents.SourceStream();
-    if (!source || !data.HasUnit(unit) || entry.FileIndex >= quint32(data.Unit(int(unit)).Count())) {
-        check.verdict = TDigestVerdict::Damaged;
-        check.reason = QStringLiteral("the package has no data for the entry");
-        return check;
-    }
+    const bool present
+        = source && data.HasUnit(unit) && entry.FileIndex < quint32(data.Unit(int(unit)).Count());
+    // Data the package needs and has lost is damage, whether or not the entry carries a digest.
+    if (!present && NeedsFileData(controller, entry))
+        return noData(check);
+    if (CheckedDigest(&entry).isEmpty())
+        return notChecked(check, QStringLiteral("the entry has no SHA-1 digest"));
+    if (!hasFileData)
+        return notChecked(check, QStringLiteral("the package carries no file data"));
+    if (!present)
+        return noData(check);
     try {
         const QByteArray digest
             = dataDigest(*source, data.Unit(int(unit)).FileData(int(entry.FileIndex)), label);

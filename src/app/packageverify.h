@@ -3,7 +3,8 @@
 // Verification of a package file as `quillbox --verify` reports it: for every component, each
 // signature checked over the bytes it covers and its signer's certificate, and each file's data
 // against its SHA-1 digest. Entries without a 20-byte SHA-1 digest, null entries and the entries
-// of packages that carry no file data are not checked.
+// of packages that carry no file data (stubs, pre-installed packages) are not checked; data an
+// entry needs (NeedsFileData) and the package does not hold is damage.
 
 #include "sign/signatureverify.h"
 #include "x509/certfacts.h"

@@ -12,6 +12,7 @@
 #include <QtEndian>
 #include <concepts>
 #include <cstring>
+#include <limits>
 
 namespace le {
 
@@ -120,4 +121,12 @@ template <std::integral T> bool addOverflows(T a, T b, T &out)
 template <std::integral T> bool mulOverflows(T a, T b, T &out)
 {
     return __builtin_mul_overflow(a, b, &out);
+}
+// A sum of sizes read from a file (stored lengths, file sizes): a damaged file may declare sizes
+// whose sum passes the type, which no real file reaches. The sum then stays at the largest value
+// instead of wrapping; reading that many bytes fails as damage where it is tried.
+template <std::unsigned_integral T> T saturatingAdd(T a, T b)
+{
+    T sum;
+    return addOverflows(a, b, sum) ? std::numeric_limits<T>::max() : sum;
 }

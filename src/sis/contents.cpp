@@ -191,6 +191,7 @@ void TSISPackageContents::ReadStubController(QIODevice &stream)
     stream.seek(start);
     adoptController(readController(stream));
     m_data.ClearUnits();
+    ControllerOnly = true;
 }
 
 QByteArray TSISPackageContents::controllerBytes()

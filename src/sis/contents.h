@@ -77,6 +77,10 @@ public:
 
     bool KeepDuplicates = false;
     bool StubFlag = false;
+    // Read as a bare controller, or made one: the sizes its entries state are of files it never
+    // carried, so none of them is missing. (StubFlag is also set for a package with a header
+    // whose data has no units, which may well have lost them.)
+    bool ControllerOnly = false;
     TChecksumField ControllerChecksum;
     TChecksumField DataChecksum;
     TControllerCompression ControllerCompression;
@@ -116,6 +120,10 @@ public:
     // Reads the entry's file data through the checks extraction makes, writing nothing; raises
     // "The data of <target> is damaged" when it is not sound.
     void CheckEntryData(const TSISFileDescription &entry);
+    // Reads the data of every file of the package through the checks extraction makes, writing
+    // nothing (on the worker threads; progress through Progress): one message per damaged file,
+    // in the order extraction takes them; empty when every file is sound.
+    QStringList CheckAllData();
 
     // New file bytes for an entry: hashed, deflated or stored, shared with an identical entry.
     bool SetFileContents(TSISFileDescription &entry, QIODevice *stream);

@@ -1,6 +1,7 @@
 #include "base/error.h"
 #include "base/positionalread.h"
 #include "base/safefolder.h"
+#include "base/stream.h"
 #include "base/workers.h"
 #include "sis/contents.h"
 #include "sis/contentstree.h"
@@ -46,11 +47,11 @@ QStringList TSISPackageContents::ExtractEntries(
     QStringList written;
     QStringList failures;
     TSafeFolder target(folder);
-    qint64 total = 0;
+    quint64 total = 0;
     for (const TSISFileDescription *entry : entries)
-        total += qint64(entry->Length);
+        total = saturatingAdd(total, entry->Length);
     if (Progress)
-        Progress->Started(QStringLiteral("Extracting"), total);
+        Progress->Started(QStringLiteral("Extracting"), ProgressBytes(total));
     // Named first, in order; then written on the workers and reported in the same order.
     struct Planned
     {
@@ -74,7 +75,7 @@ QStringList TSISPackageContents::ExtractEntries(
     std::optional<TPositionalSource> source;
     if (m_source)
         source.emplace(*m_source);
-    qint64 done = 0;
+    quint64 done = 0;
     RunInOrder(
         int(planned.size()),
         [&](int i) {
@@ -96,9 +97,9 @@ QStringList TSISPackageContents::ExtractEntries(
                 if (m_data.OnFileExtraction)
                     m_data.OnFileExtraction(file.entry, target.Root() + file.name);
             }
-            done += qint64(file.entry->Length);
+            done = saturatingAdd(done, file.entry->Length);
             if (Progress)
-                Progress->Progressed(done);
+                Progress->Progressed(ProgressBytes(done));
         },
         [&](int) {
             if (Progress)
@@ -137,7 +138,14 @@ void TSISPackageContents::CheckEntryData(const TSISFileDescription &entry)
     TSISController *controller = OwningController(entry);
     if (!m_source || !controller || entry.Operation == FileOperation::Null)
         return;
-    const QString label = entry.Target.Text.isEmpty() ? ExtractionName(entry) : entry.Target.Text;
+    const QString label = EntryLabel(entry);
     if (const TSISFileData *data = m_data.FileDataOf(*controller, entry.FileIndex, &entry, label))
         CheckFileData(*m_source, *data, &entry, nullptr, label);
+}
+
+QStringList TSISPackageContents::CheckAllData()
+{
+    TExtractionPlan plan;
+    plan.AddController(*m_controller, TSISDataExtractStruct());
+    return CheckPlannedData(plan, Progress);
 }

@@ -50,6 +50,13 @@ bool isEnclosedBy(TSISController &controller, TSISController &outer)
 
 void TSISPackageContents::WriteAsPackage(TSISController &controller, QIODevice &stream)
 {
+    // A package file is written only whole: every file of the controller and of the packages it
+    // embeds must be there (the copy below checks their bytes as they pass). A package cut short
+    // has lost whole units, which the copy would never miss.
+    for (TSISController *owner : tree::SubtreeControllers(controller))
+        for (TSISFileDescription *entry : tree::ControllerEntries(*owner))
+            m_data.FileDataOf(*owner, entry->FileIndex, entry, EntryLabel(*entry));
+
     const quint32 first = controller.AbsoluteDataIndex();
     std::vector<int> units;
     // The owners are found before the controller's DataIndex changes for the write.
@@ -78,10 +85,12 @@ void TSISPackageContents::WriteAsPackage(TSISController &controller, QIODevice &
 
     quint64 array = 4;
     for (int p : units)
-        array += m_data.Unit(p).ItemSize();
-    const quint64 dataContent = ::TotalSize(array, true);
+        array = saturatingAdd(array, m_data.Unit(p).ItemSize());
+    // The Array field, and the Data field around it.
+    const quint64 dataContent = datafield::FieldTotalSize(array);
     le::write<quint32>(stream, FieldType::Contents);
-    WriteFieldLength(stream, ::TotalSize(compressedLength, true) + ::TotalSize(dataContent, true));
+    WriteFieldLength(
+        stream, saturatingAdd(::TotalSize(compressedLength, true), datafield::FieldTotalSize(dataContent)));
     le::write<quint32>(stream, FieldType::Compressed);
     WriteFieldLength(stream, compressedLength);
     le::write<quint32>(stream, 1);
@@ -101,9 +110,8 @@ void TSISPackageContents::WriteAsPackage(TSISController &controller, QIODevice &
         if (!entry)
             return {}; // data no entry names is copied as it is
         const TSISFileData &data = m_data.Unit(unit).FileData(fileIndex);
-        const QString label = entry->Target.Text.isEmpty() ? ExtractionName(*entry) : entry->Target.Text;
         return std::make_unique<TDataCheck>(
-            data.Algorithm(), data.UncompressedSize(), CheckedDigest(entry), nullptr, label);
+            data.Algorithm(), data.UncompressedSize(), CheckedDigest(entry), nullptr, EntryLabel(*entry));
     };
     QBuffer empty;
     empty.open(QIODevice::ReadOnly);

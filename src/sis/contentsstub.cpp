@@ -90,4 +90,5 @@ void TSISPackageContents::MakeStub()
     }
     m_data.ClearUnits();
     StubFlag = true;
+    ControllerOnly = true;
 }

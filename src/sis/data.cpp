@@ -41,30 +41,29 @@ quint64 TSISData::arrayContentLength(const std::vector<int> *only) const
     quint64 length = 4;
     if (!only) {
         for (const auto &unit : m_units)
-            length += unit->ItemSize();
+            length = saturatingAdd(length, unit->ItemSize());
         return length;
     }
     for (int index : *only)
-        length += m_units.at(size_t(index))->ItemSize();
+        length = saturatingAdd(length, m_units.at(size_t(index))->ItemSize());
     return length;
 }
 
 quint64 TSISData::ContentLength() const
 {
-    const quint64 array = arrayContentLength(nullptr);
-    return 4 + LengthWidth(array) + Padded(array);
+    return FieldTotalSize(arrayContentLength(nullptr));
 }
 
 quint64 TSISData::TotalSize() const
 {
-    return 4 + LengthWidth(ContentLength()) + ContentLength();
+    return saturatingAdd<quint64>(4 + LengthWidth(ContentLength()), ContentLength());
 }
 
 quint64 TSISData::StoredBytes() const
 {
     quint64 total = 0;
     for (const auto &unit : m_units)
-        total += unit->StoredBytes();
+        total = saturatingAdd(total, unit->StoredBytes());
     return total;
 }
 
@@ -98,18 +97,18 @@ void TSISData::WriteDataField(
     for (size_t i = 0; i < all.size(); ++i)
         all[i] = int(i);
     if (progress)
-        progress->Started(QStringLiteral("Writing data"), qint64(StoredBytes()));
+        progress->Started(QStringLiteral("Writing data"), ProgressBytes(StoredBytes()));
     le::write<quint32>(destination, 30);
     WriteLength(destination, ContentLength());
     le::write<quint32>(destination, 2);
     WriteLength(destination, arrayContentLength(nullptr));
     le::write<quint32>(destination, 31);
-    qint64 done = 0;
+    quint64 done = 0;
     for (const auto &unit : m_units) {
         unit->WriteTo(*source, destination, updatePositions);
-        done += qint64(unit->StoredBytes());
+        done = saturatingAdd(done, unit->StoredBytes());
         if (progress)
-            progress->Progressed(done);
+            progress->Progressed(ProgressBytes(done));
     }
     if (progress)
         progress->Finished();
@@ -120,7 +119,7 @@ void TSISData::WriteUnits(QIODevice &source, QIODevice &destination, const std::
 {
     const quint64 array = arrayContentLength(&units);
     le::write<quint32>(destination, 30);
-    WriteLength(destination, 4 + LengthWidth(array) + Padded(array));
+    WriteLength(destination, FieldTotalSize(array));
     le::write<quint32>(destination, 2);
     WriteLength(destination, array);
     le::write<quint32>(destination, 31);

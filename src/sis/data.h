@@ -57,13 +57,16 @@ public:
     // may write different files of one folder at once (entry given or not, the model is only read).
     bool WriteFile(TPositionalSource &source, TSISController *controller, TSafeFolder &folder,
         const QString &relative, quint32 fileIndex, TSISFileDescription *entry = nullptr) const;
+    // WriteFile without writing: raises the damage WriteFile would meet.
+    void CheckFile(TPositionalSource &source, TSISController &controller, quint32 fileIndex,
+        TSISFileDescription *entry = nullptr) const;
     // The same to a file path (its folder is the destination), or to a folder ending with "/" to
     // which the entry's name is appended.
     bool ExtractFile(QIODevice &source, TSISController *controller, const QString &destination,
         quint32 fileIndex, TSISFileDescription *entry = nullptr);
 
-    // The file data k of the controller; none for an entry of a package without file data.
-    // Raises "The data of <label> is damaged" when the entry points at file data that is missing.
+    // The file data k of the controller; none for an entry whose data the package need not hold
+    // (NeedsFileData). Raises "The data of <label> is damaged" when data it needs is missing.
     const TSISFileData *FileDataOf(TSISController &controller, quint32 fileIndex,
         const TSISFileDescription *entry, const QString &label) const;
 
@@ -75,6 +78,11 @@ private:
 
     std::vector<std::unique_ptr<TSISDataUnit>> m_units;
 };
+
+// Whether the entry's bytes belong in its package, so that a package without them is damaged:
+// not for null entries, entries that state an empty file, the files of pre-installed packages
+// (they are on the device's media already) and the entries of a controller-only stub.
+bool NeedsFileData(const TSISController &controller, const TSISFileDescription &entry);
 
 // The digest the entry's file must have: its 20-byte SHA-1, or empty when it carries none.
 QByteArray CheckedDigest(const TSISFileDescription *entry);

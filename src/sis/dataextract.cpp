@@ -1,6 +1,7 @@
 #include "base/error.h"
 #include "base/positionalread.h"
 #include "base/safefolder.h"
+#include "sis/contents.h"
 #include "sis/contentstree.h"
 #include "sis/controller.h"
 #include "sis/data.h"
@@ -25,17 +26,27 @@ QByteArray CheckedDigest(const TSISFileDescription *entry)
                                                                                     : QByteArray();
 }
 
+bool NeedsFileData(const TSISController &controller, const TSISFileDescription &entry)
+{
+    if (entry.Operation == FileOperation::Null || (entry.Length == 0 && entry.UncompressedLength == 0))
+        return false;
+    const TSISPackageContents *contents = controller.OwningContents();
+    if (contents && contents->ControllerOnly)
+        return false;
+    const quint8 type = controller.Info.InstallType;
+    return type != InstallType::PA && type != InstallType::PP;
+}
+
 const TSISFileData *TSISData::FileDataOf(TSISController &controller, quint32 fileIndex,
     const TSISFileDescription *entry, const QString &label) const
 {
     const quint32 unitIndex = controller.AbsoluteDataIndex();
     if (HasUnit(unitIndex) && fileIndex < quint32(Unit(int(unitIndex)).Count()))
         return &Unit(int(unitIndex)).FileData(int(fileIndex));
-    // Stubs, and packages made from them, list files whose bytes they do not carry.
-    if (UnitCount() == 0 || !entry || (entry->Length == 0 && entry->UncompressedLength == 0))
+    if (!entry || !NeedsFileData(controller, *entry))
         return nullptr;
-    // Any other entry pointing at file data the package does not have is damage, found before a
-    // file is made.
+    // An entry pointing at file data the package does not have is damage, found before a file
+    // is made: a package cut short, or one whose data units were dropped.
     throwError(DamagedDataMessage(label));
 }
 
@@ -98,6 +109,16 @@ bool TSISData::WriteFile(TPositionalSource &source, TSISController *controller, 
     }
     file->Commit();
     return true;
+}
+
+void TSISData::CheckFile(TPositionalSource &source, TSISController &controller, quint32 fileIndex,
+    TSISFileDescription *entry) const
+{
+    if (!entry)
+        entry = FindEntryByIndex(controller, fileIndex);
+    const QString label = entry ? EntryLabel(*entry) : QStringLiteral("file data %1").arg(fileIndex);
+    if (const TSISFileData *data = FileDataOf(controller, fileIndex, entry, label))
+        CheckFileData(source, *data, entry, nullptr, label);
 }
 
 bool TSISData::ExtractFile(QIODevice &source, TSISController *controller, const QString &destination,

@@ -23,26 +23,25 @@ quint64 TSISDataUnit::ArrayContentLength() const
 {
     quint64 length = 4;
     for (const auto &file : m_files)
-        length += file->ItemSize();
+        length = saturatingAdd(length, file->ItemSize());
     return length;
 }
 
 quint64 TSISDataUnit::ContentLength() const
 {
-    const quint64 array = ArrayContentLength();
-    return 4 + LengthWidth(array) + Padded(array);
+    return FieldTotalSize(ArrayContentLength());
 }
 
 quint64 TSISDataUnit::ItemSize() const
 {
-    return LengthWidth(ContentLength()) + ContentLength();
+    return saturatingAdd<quint64>(LengthWidth(ContentLength()), ContentLength());
 }
 
 quint64 TSISDataUnit::StoredBytes() const
 {
     quint64 total = 0;
     for (const auto &file : m_files)
-        total += file->StoredLength();
+        total = saturatingAdd(total, file->StoredLength());
     return total;
 }
 

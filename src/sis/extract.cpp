@@ -37,6 +37,11 @@ QString ExtractionHostName(const TSISFileDescription &entry)
     return host.isEmpty() ? QStringLiteral("file") : host;
 }
 
+QString EntryLabel(const TSISFileDescription &entry)
+{
+    return entry.Target.Text.isEmpty() ? ExtractionName(entry) : entry.Target.Text;
+}
+
 TSISFileDescription *FindFileEntry(TSISInstallBlock &block, quint32 fileIndex)
 {
     for (TSISFileDescription *entry : tree::BlockEntries(block)) {

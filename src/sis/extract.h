@@ -20,6 +20,8 @@ QString ExtractionName(const TSISFileDescription &entry);
 
 // ExtractionName, sanitised and made a relative host path that stays inside its folder.
 QString ExtractionHostName(const TSISFileDescription &entry);
+// How messages about its data name an entry: its target, else the name it is extracted under.
+QString EntryLabel(const TSISFileDescription &entry);
 
 // First entry with file index k that has data, in the block and its If and ElseIf blocks.
 TSISFileDescription *FindFileEntry(TSISInstallBlock &block, quint32 fileIndex);

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/positionalread.h"
 #include "base/safefolder.h"
+#include "base/stream.h"
 #include "sis/contents.h"
 #include "sis/contentstree.h"
 #include "sis/controller.h"
@@ -107,7 +108,7 @@ quint64 TExtractionPlan::StoredBytes() const
 {
     quint64 total = 0;
     for (const TPlannedFile &file : m_files)
-        total += file.storedBytes;
+        total = saturatingAdd(total, file.storedBytes);
     return total;
 }
 
@@ -135,16 +136,15 @@ bool filesNameFolders(const TExtractionPlan &plan, const QString &base)
     return false;
 }
 
-} // namespace
-
-void RunExtraction(const TExtractionPlan &plan, TSafeFolder &folder, const QString &base,
-    TDataProgress *progress, QStringList &failures, int threads)
+// Runs work on every planned file, on up to `threads` threads, each file by one of them; the
+// calling thread reports in plan order: a failure into failures (each message once), success to
+// succeeded (when work said it wrote something), and the progress. Files of a package without a
+// source stream are passed over.
+void forEachPlannedFile(const TExtractionPlan &plan, TDataProgress *progress, QStringList &failures,
+    int threads, const std::function<bool(const TPlannedFile &, TPositionalSource &)> &work,
+    const std::function<void(const TPlannedFile &)> &succeeded)
 {
-    if (progress)
-        progress->Started(QStringLiteral("Extracting"), qint64(plan.StoredBytes()));
     const std::vector<TPlannedFile> &files = plan.Files();
-    if (threads > 1 && (filesNameFolders(plan, base) || plan.StoredBytes() < kSmallFiles * files.size()))
-        threads = 1;
     // One positional reader per source stream, shared by the workers.
     std::vector<std::unique_ptr<TPositionalSource>> sources;
     std::vector<TPositionalSource *> sourceOf(files.size(), nullptr);
@@ -161,15 +161,13 @@ void RunExtraction(const TExtractionPlan &plan, TSafeFolder &folder, const QStri
         }
         sourceOf[i] = source;
     }
-    std::vector<char> written(files.size(), 0);
-    qint64 done = 0;
+    std::vector<char> wrote(files.size(), 0);
+    quint64 done = 0;
     RunInOrder(
         int(files.size()),
         [&](int i) {
-            const TPlannedFile &file = files[size_t(i)];
             if (sourceOf[size_t(i)])
-                written[size_t(i)] = file.controller->OwningContents()->Data().WriteFile(*sourceOf[size_t(i)],
-                    file.controller, folder, base + file.path, file.fileIndex, file.entry);
+                wrote[size_t(i)] = work(files[size_t(i)], *sourceOf[size_t(i)]);
         },
         [&](int i, std::exception_ptr error) {
             const TPlannedFile &file = files[size_t(i)];
@@ -181,24 +179,44 @@ void RunExtraction(const TExtractionPlan &plan, TSafeFolder &folder, const QStri
                 } catch (const QuillboxError &failure) {
                     note(failures, failure.message());
                 }
-            } else if (written[size_t(i)]) {
-                const TSISData &data = file.controller->OwningContents()->Data();
-                if (data.OnFileExtraction) {
-                    TSISFileDescription *entry = file.entry
-                        ? file.entry
-                        : FindFileEntry(file.controller->InstallBlock, file.fileIndex);
-                    data.OnFileExtraction(entry, folder.Root() + base + file.path);
-                }
+            } else if (wrote[size_t(i)] && succeeded) {
+                succeeded(file);
             }
-            done += qint64(file.storedBytes);
+            done = saturatingAdd(done, file.storedBytes);
             if (progress)
-                progress->Progressed(done);
+                progress->Progressed(ProgressBytes(done));
         },
         [&](int) {
             if (progress)
                 progress->Waiting();
         },
         threads);
+}
+
+} // namespace
+
+void RunExtraction(const TExtractionPlan &plan, TSafeFolder &folder, const QString &base,
+    TDataProgress *progress, QStringList &failures, int threads)
+{
+    if (progress)
+        progress->Started(QStringLiteral("Extracting"), ProgressBytes(plan.StoredBytes()));
+    if (threads > 1
+        && (filesNameFolders(plan, base) || plan.StoredBytes() < kSmallFiles * plan.Files().size()))
+        threads = 1;
+    forEachPlannedFile(
+        plan, progress, failures, threads,
+        [&](const TPlannedFile &file, TPositionalSource &source) {
+            return file.controller->OwningContents()->Data().WriteFile(
+                source, file.controller, folder, base + file.path, file.fileIndex, file.entry);
+        },
+        [&](const TPlannedFile &file) {
+            const TSISData &data = file.controller->OwningContents()->Data();
+            if (data.OnFileExtraction) {
+                TSISFileDescription *entry
+                    = file.entry ? file.entry : FindFileEntry(file.controller->InstallBlock, file.fileIndex);
+                data.OnFileExtraction(entry, folder.Root() + base + file.path);
+            }
+        });
     for (const TPlannedPackage &package : plan.Packages()) {
         TSISPackageContents *contents = package.controller->OwningContents();
         if (!contents)
@@ -209,9 +227,30 @@ void RunExtraction(const TExtractionPlan &plan, TSafeFolder &folder, const QStri
             contents->WriteAsPackage(*package.controller, out->Device());
             out->Commit();
         } catch (const QuillboxError &error) {
-            note(failures, out ? out->Failure(error.message()) : error.message());
+            const QString message = out ? out->Failure(error.message()) : error.message();
+            // Damage names the file inside; the package file it kept from being written is named
+            // too, since no file of that component is extracted on its own.
+            note(failures,
+                out && message == error.message() ? out->Path() + QStringLiteral(": ") + message : message);
         }
     }
     if (progress)
         progress->Finished();
+}
+
+QStringList CheckPlannedData(const TExtractionPlan &plan, TDataProgress *progress, int threads)
+{
+    if (progress)
+        progress->Started(QStringLiteral("Checking"), ProgressBytes(plan.StoredBytes()));
+    QStringList failures;
+    forEachPlannedFile(plan, progress, failures, threads,
+        [](const TPlannedFile &file, TPositionalSource &source) {
+            file.controller->OwningContents()->Data().CheckFile(
+                source, *file.controller, file.fileIndex, file.entry);
+            return false;
+        },
+        {});
+    if (progress)
+        progress->Finished();
+    return failures;
 }

@@ -76,3 +76,8 @@ private:
 // thread. Package files follow, one by one.
 void RunExtraction(const TExtractionPlan &plan, TSafeFolder &folder, const QString &base,
     TDataProgress *progress, QStringList &failures, int threads = WorkerThreads());
+
+// Reads the data of every planned file through the checks extraction makes, writing nothing, on
+// up to `threads` threads: the damage found, one message per file in plan order (empty: sound).
+QStringList CheckPlannedData(
+    const TExtractionPlan &plan, TDataProgress *progress, int threads = WorkerThreads());

@@ -64,7 +64,14 @@ void WriteLength(QIODevice &stream, quint64 length)
 
 quint64 Padded(quint64 n)
 {
-    return PaddedLength(n);
+    // Lengths are below 2^63 as the format stores them; sums of them may not be.
+    return n > std::numeric_limits<quint64>::max() - 3 ? std::numeric_limits<quint64>::max() & ~quint64(3)
+                                                       : PaddedLength(n);
+}
+
+quint64 FieldTotalSize(quint64 contentLength)
+{
+    return saturatingAdd<quint64>(4 + LengthWidth(contentLength), Padded(contentLength));
 }
 
 void SkipTo(QIODevice &stream, qint64 position, qint64 end)
@@ -89,12 +96,12 @@ void TSISFileData::SetStored(quint32 algorithm, quint64 storedLength, quint64 un
 
 quint64 TSISFileData::ContentLength() const
 {
-    return 4 + LengthWidth(m_length) + Padded(m_length);
+    return saturatingAdd<quint64>(4 + LengthWidth(m_length), Padded(m_length));
 }
 
 quint64 TSISFileData::ItemSize() const
 {
-    return LengthWidth(ContentLength()) + ContentLength();
+    return saturatingAdd<quint64>(LengthWidth(ContentLength()), ContentLength());
 }
 
 namespace {

@@ -57,6 +57,8 @@ quint64 FitLength(quint64 length, const QIODevice &stream, qint64 end, bool cutS
 void WriteLength(QIODevice &stream, quint64 length);
 int LengthWidth(quint64 length);
 quint64 Padded(quint64 n);
+// A field with its type word and length (an Array, the Data field) around content of that length.
+quint64 FieldTotalSize(quint64 contentLength);
 quint32 ReadWord(QIODevice &stream, qint64 end);
 void SkipTo(QIODevice &stream, qint64 position, qint64 end);
 } // namespace datafield

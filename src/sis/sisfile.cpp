@@ -5,6 +5,7 @@
 #include "base/savefile.h"
 #include "base/stream.h"
 #include "base/texts.h"
+#include "sis/contentstree.h"
 #include "sis/packageheader.h"
 
 #include <QSaveFile>
@@ -163,13 +164,20 @@ void TSISFile::SaveToFile(const QString &path)
         throwError(kWriteErrorMessage);
 }
 
-bool HasNoFileData(const TSISFile &package)
+bool HasNoFileData(TSISFile &package)
 {
-    if (package.IsStubPackage())
+    TSISPackageContents &contents = package.Contents();
+    if (contents.ControllerOnly)
         return true;
-    const TSISData &data = package.Contents().Data();
+    const TSISData &data = contents.Data();
     for (int i = 0; i < data.UnitCount(); ++i)
         if (data.Unit(i).Count() > 0)
             return false;
+    // A package whose entries need data it lost is no stub but damaged: it is extracted and
+    // checked as one with data, and the missing data is reported.
+    for (TSISController *controller : tree::SubtreeControllers(contents.Controller()))
+        for (TSISFileDescription *entry : tree::ControllerEntries(*controller))
+            if (NeedsFileData(*controller, *entry))
+                return false;
     return true;
 }

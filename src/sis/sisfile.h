@@ -53,6 +53,6 @@ private:
     TNameChangedHook m_nameHook;
 };
 
-// True for a stub and for a package whose data units hold no file data at all: its scripts name
-// no sources and there is nothing to extract.
-bool HasNoFileData(const TSISFile &package);
+// True for a stub and for a package whose data units hold no file data and whose entries need
+// none (NeedsFileData): its scripts name no sources and there is nothing to extract.
+bool HasNoFileData(TSISFile &package);

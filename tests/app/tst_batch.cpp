@@ -227,8 +227,9 @@ private Q_SLOTS:
         }
         qInfo("%d packages extracted with matching scripts; refused: %s", extracted,
             qPrintable(failures.join(", ")));
-        QCOMPARE(
-            SortedFileNames(failures), SortedFileNames(kDamagedCorpusPackages + kWrongDigestCorpusPackages));
+        QCOMPARE(SortedFileNames(failures),
+            SortedFileNames(
+                kDamagedCorpusPackages + kWrongDigestCorpusPackages + kMissingDataCorpusPackages));
     }
 
     // The package folder always lies inside the destination: "." and ".." parts go, "/" is a

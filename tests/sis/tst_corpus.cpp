@@ -99,7 +99,7 @@ QString checkPackage(const QString &path, const QStringList *expected)
     try {
         package.Contents().ExtractPackage(settings);
     } catch (const TExtractionFailed &failure) {
-        if (!HasWrongDigests(path))
+        if (!HasDamagedFileData(path))
             return failure.message();
         for (const QString &message : failure.Failures())
             if (!message.startsWith(QLatin1String("The data of "))
@@ -107,14 +107,14 @@ QString checkPackage(const QString &path, const QStringList *expected)
                 return message;
         damaged = true;
     }
-    if (HasWrongDigests(path) && !damaged)
-        return QStringLiteral("a file whose digest does not match its data was extracted");
+    if (HasDamagedFileData(path) && !damaged)
+        return QStringLiteral("a file whose data is damaged or missing was extracted");
     const QStringList extracted = extractedHashes(folder.path());
     if (expected && !damaged && extracted != *expected)
         return QStringLiteral("extracted data differs from the reference");
     // The damaged file is not written at all; everything else is.
     if (expected && damaged
-        && (extracted.size() >= expected->size()
+        && ((extracted.size() >= expected->size() && !expected->isEmpty())
             || !QSet<QString>(expected->begin(), expected->end())
                     .contains(QSet<QString>(extracted.begin(), extracted.end()))))
         return QStringLiteral("a damaged file was written");

@@ -11,10 +11,10 @@
 #include "support/filesizelimit.h"
 #include "support/sispackagebuilder.h"
 #include "support/testbytes.h"
+#include "support/testpaths.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -32,16 +32,6 @@ File file(const QString &target, quint32 index, quint32 operation = 1, const QSt
     f.operation = operation;
     f.mime = mime;
     return f;
-}
-
-QStringList filesBelow(const QString &folder)
-{
-    QStringList names;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names << it.next().mid(folder.size() + 1);
-    names.sort();
-    return names;
 }
 
 QByteArray contentsOf(const QString &path)
@@ -168,7 +158,7 @@ private Q_SLOTS:
                   events.append({ entry, name });
               };
         opened.extract(folder.path(), true);
-        QCOMPARE(filesBelow(folder.path()),
+        QCOMPARE(FilesBelow(folder.path()),
             QStringList({ "Inner/Deepest/data/deep.txt", "Inner/data/inner.txt", "Logo(0-6).mbm",
                 "Text(0-3).txt", "data/_nul.txt", "data/readme_02.txt", "escape.txt",
                 "resource/apps/game.r01", "sys/bin/app.exe" }));
@@ -185,7 +175,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         Opened opened(Package(richPackage()));
         opened.extract(folder.path());
-        const QStringList names = filesBelow(folder.path());
+        const QStringList names = FilesBelow(folder.path());
         QVERIFY(names.contains("data/inner.txt"));
         QVERIFY(names.contains("data/deep.txt"));
     }
@@ -196,7 +186,7 @@ private Q_SLOTS:
         QTemporaryDir folder;
         Opened opened(Package(richPackage()));
         opened.extract(folder.path(), true, true);
-        QVERIFY(filesBelow(folder.path()).contains("Inner.sis"));
+        QVERIFY(FilesBelow(folder.path()).contains("Inner.sis"));
         QFile inner(folder.filePath("Inner.sis"));
         QVERIFY(inner.open(QIODevice::ReadOnly));
         TSISFile package;
@@ -230,7 +220,7 @@ private Q_SLOTS:
         const QString folder = outer.filePath("chosen");
         Opened opened(Package(top));
         opened.extract(folder, true);
-        QCOMPARE(filesBelow(outer.path()), QStringList({ "chosen/_../inner.txt", "chosen/top.txt" }));
+        QCOMPARE(FilesBelow(outer.path()), QStringList({ "chosen/_../inner.txt", "chosen/top.txt" }));
         opened.extract(folder, true, true);
         QVERIFY(QFile::exists(folder + "/_...sis"));
     }
@@ -293,7 +283,7 @@ private Q_SLOTS:
         opened.package.Contents().ExtractEntry(*copy, folder.filePath("chosen.bin"));
         QCOMPARE(contentsOf(folder.filePath("chosen.bin")), QByteArray("data 0") + QByteArray(200, 'a'));
         opened.package.Contents().Data().ExtractFile(opened.stream, &top, folder.path() + "/", 5);
-        QCOMPARE(filesBelow(folder.path()), QStringList({ "chosen.bin", "escape.txt" }));
+        QCOMPARE(FilesBelow(folder.path()), QStringList({ "chosen.bin", "escape.txt" }));
         opened.package.Contents().ExtractEntry(*copy, QString()); // no path: nothing
     }
 
@@ -339,7 +329,7 @@ private Q_SLOTS:
             QVERIFY2(error.message().contains("broken.dll"), qPrintable(error.message()));
         }
         // Nothing that could pass for the file is left.
-        QCOMPARE(filesBelow(folder.path()), QStringList());
+        QCOMPARE(FilesBelow(folder.path()), QStringList());
     }
 
     void folderCannotBeCreated()
@@ -384,7 +374,7 @@ private Q_SLOTS:
             expected << name;
             QCOMPARE(contentsOf(folder.filePath(name)), sample.data(i));
         }
-        QCOMPARE(filesBelow(folder.path()), expected);
+        QCOMPARE(FilesBelow(folder.path()), expected);
     }
 
     // Every file that fails is reported, in order, and the sound ones are all written.
@@ -401,7 +391,7 @@ private Q_SLOTS:
         QCOMPARE(opened.failures(folder.path()),
             QStringList({ "The data of !:\\data\\file0.dat is damaged",
                 "The data of !:\\data\\file2.dat is damaged" }));
-        QCOMPARE(filesBelow(folder.path()), QStringList { "data/file1.dat" });
+        QCOMPARE(FilesBelow(folder.path()), QStringList { "data/file1.dat" });
     }
 
     // A file that fails leaves the file it would replace as it was and nothing beside it.
@@ -433,7 +423,7 @@ private Q_SLOTS:
                 qPrintable(failures.first()));
         QCOMPARE(contentsOf(folder.filePath("data/file2.dat")), QByteArray("old contents"));
         QCOMPARE(
-            filesBelow(folder.path()), QStringList({ "data/file0.dat", "data/file1.dat", "data/file2.dat" }));
+            FilesBelow(folder.path()), QStringList({ "data/file0.dat", "data/file1.dat", "data/file2.dat" }));
     }
 
     // Links already in the destination are refused, naming them; nothing outside changes. The
@@ -465,7 +455,7 @@ private Q_SLOTS:
 
         Opened opened(ThreeFiles().bytes);
         const QStringList failures = opened.failures(packageFolder, destination);
-        QStringList outsideFiles = filesBelow(outside);
+        QStringList outsideFiles = FilesBelow(outside);
         if (!refused) {
             QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
             QCOMPARE(outsideFiles,
@@ -497,7 +487,7 @@ private Q_SLOTS:
         Opened opened(Package(top));
         QTemporaryDir folder;
         QCOMPARE(opened.failures(folder.path()), QStringList());
-        QCOMPARE(filesBelow(folder.path()), QStringList({ "DATA/Same(1-0).txt", "data/same.txt" }));
+        QCOMPARE(FilesBelow(folder.path()), QStringList({ "DATA/Same(1-0).txt", "data/same.txt" }));
         QCOMPARE(contentsOf(folder.filePath("data/same.txt")), QByteArray("top's"));
         QCOMPARE(contentsOf(folder.filePath("DATA/Same(1-0).txt")), QByteArray("inner's"));
     }
@@ -532,7 +522,7 @@ private Q_SLOTS:
         for (int language = 1; language <= 13; ++language)
             expected << QString::asprintf("PodcastClient.r%02d", language);
         expected.sort();
-        QCOMPARE(filesBelow(folder.path()), expected);
+        QCOMPARE(FilesBelow(folder.path()), expected);
         QCOMPARE(contentsOf(folder.filePath("PodcastClient.r13")), QByteArray("language 13"));
         QCOMPARE(contentsOf(folder.filePath("readme(0-14).txt")), QByteArray("two"));
     }

@@ -32,6 +32,13 @@ inline const QStringList kWrongDigestCorpusPackages = {
     QStringLiteral("secureswitools__swisistools__test__tsignsis__data__eshell_hybrid.sis"),
 };
 
+// A full package (with a header, install type SA, so not a stub) whose data holds no units though
+// its entries state the sizes of their files: the files are missing, and extraction and --verify
+// report each as damaged.
+inline const QStringList kMissingDataCorpusPackages = {
+    QStringLiteral("secureswitools__swisistools__test__tinterpretsisinteg__data__802730a9_0.sis"),
+};
+
 inline bool IsDamagedCorpusPackage(const QString &path)
 {
     return kDamagedCorpusPackages.contains(QFileInfo(path).fileName());
@@ -40,6 +47,12 @@ inline bool IsDamagedCorpusPackage(const QString &path)
 inline bool HasWrongDigests(const QString &path)
 {
     return kWrongDigestCorpusPackages.contains(QFileInfo(path).fileName());
+}
+
+// Packages that open but whose file data extraction reports as damaged.
+inline bool HasDamagedFileData(const QString &path)
+{
+    return HasWrongDigests(path) || kMissingDataCorpusPackages.contains(QFileInfo(path).fileName());
 }
 
 // File names of the paths, sorted, to compare with the list.

@@ -50,7 +50,9 @@ QByteArray fileContent(const File &file, const Controller &owner)
     if (file.operation != 8 && file.fileIndex < owner.data.size()) {
         const FileData &data = owner.data[file.fileIndex];
         digest = QCryptographicHash::hash(data.bytes, QCryptographicHash::Sha1);
-        length = data.compressed ? Zlib(data.bytes).size() : data.bytes.size();
+        length = data.declaredLength ? *data.declaredLength - 12
+            : data.compressed        ? Zlib(data.bytes).size()
+                                     : data.bytes.size();
         uncompressed = data.bytes.size();
     } else if (file.operation != 8) {
         digest = file.digest;
@@ -179,7 +181,12 @@ void collectUnits(const Controller &c, QList<QByteArray> &units)
             : data.compressed                 ? Zlib(data.bytes)
                                               : data.bytes;
         const quint64 size = data.declaredSize ? *data.declaredSize : quint64(data.bytes.size());
-        fileData << Field(3, le<quint32>(data.compressed ? 1 : 0) + le<quint64>(size) + stored);
+        const QByteArray content = le<quint32>(data.compressed ? 1 : 0) + le<quint64>(size) + stored;
+        if (data.declaredLength) // the 63-bit form: low 31 bits with the marker, then the rest
+            fileData << le<quint32>(3) + le<quint32>(quint32(*data.declaredLength & 0x7FFFFFFF) | 0x80000000u)
+                    + le<quint32>(quint32(*data.declaredLength >> 31)) + padded(content);
+        else
+            fileData << Field(3, content);
     }
     units << Array(32, fileData);
     collectBlockUnits(c.block, units);

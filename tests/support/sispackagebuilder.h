@@ -54,6 +54,9 @@ struct FileData
     // Damaged variants: stored bytes and declared size written as given.
     std::optional<QByteArray> stored = {};
     std::optional<quint64> declaredSize = {};
+    // The stored length the Compressed field declares (8-byte form), and its entry with it; the
+    // stored bytes follow as they are. Only a package cut short is read with such a length.
+    std::optional<quint64> declaredLength = {};
 };
 
 // A target device or a package dependency, from version 1.0.0 on.

@@ -1,6 +1,7 @@
 #include "testpaths.h"
 
 #include <QDir>
+#include <QDirIterator>
 
 QString SourceDir()
 {
@@ -16,4 +17,14 @@ QString FixturePath(const QString &relative)
 QString CorpusPath(const QString &relative)
 {
     return QDir::cleanPath(SourceDir() + QStringLiteral("/../shared/corpus/") + relative);
+}
+
+QStringList FilesBelow(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << it.next().mid(folder.size() + 1);
+    names.sort();
+    return names;
 }

@@ -3,7 +3,12 @@
 // Where the tests find the project, its fixtures and the shared corpus of real files.
 
 #include <QString>
+#include <QStringList>
 
 QString SourceDir(); // the project's root
 QString FixturePath(const QString &relative); // tests/data/<relative>
 QString CorpusPath(const QString &relative); // ../shared/corpus/<relative>
+
+// Every file below the folder, relative to it and sorted; hidden ones (a temporary file left
+// behind) included.
+QStringList FilesBelow(const QString &folder);

@@ -6,6 +6,8 @@
 #include "sis/sisfile.h"
 #include "support/brokensignature.h"
 #include "support/signfiles.h"
+#include "support/sispackagebuilder.h"
+#include "support/testbytes.h"
 #include "support/testpaths.h"
 
 #include <QDir>
@@ -384,6 +386,44 @@ private Q_SLOTS:
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains("usage: quillbox " + arguments.first() + " [--json] FILE..."),
             qPrintable(run.err));
+    }
+
+    // A package cut at half its size loses its component's data: -x -xcsis reports it, exit status
+    // 1, and writes no package file for the component, which once came out as a controller without
+    // data; --verify of such a file, a package that is no stub, does not say "Verified".
+    void partialPackages()
+    {
+        sisbuild::Controller top;
+        top.names = { QStringLiteral("Half") };
+        top.data.push_back({ Noise(6000, 1), true });
+        top.block.files.emplace_back().target = QStringLiteral("!:\\data\\big.dat");
+        sisbuild::Controller component;
+        component.names = { QStringLiteral("Component") };
+        component.data.push_back({ Noise(300, 2), true });
+        component.block.files.emplace_back().target = QStringLiteral("!:\\data\\part.dat");
+        top.block.embedded.push_back(component);
+        QTemporaryDir dir;
+        const QByteArray bytes = sisbuild::Package(top);
+        WriteBytes(dir.filePath("half.sis"), bytes.left(bytes.size() / 2));
+
+        const Run half = quillbox({ "-x", "-xcsis", dir.filePath("half.sis"), "-d", dir.filePath("out") });
+        QCOMPARE(half.status, 1);
+        QVERIFY2(half.err.contains("/out/half/Component.sis: The data of !:\\data\\part.dat is damaged\n"),
+            qPrintable(half.err));
+        // Nothing under the package file's name, nor under a temporary one.
+        const QStringList written = QDir(dir.filePath("out/half")).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY2(written.filter(".sis").isEmpty() && written.filter(QRegularExpression("^\\.")).isEmpty(),
+            qPrintable(written.join(u' ')));
+
+        sisbuild::Options lost;
+        lost.dataUnits = false;
+        WriteBytes(dir.filePath("Component.sis"), sisbuild::Package(component, lost));
+        const Run verify = quillbox({ "--verify", dir.filePath("Component.sis") });
+        QCOMPARE(verify.status, 1);
+        QVERIFY2(
+            verify.out.contains("File !:\\data\\part.dat: damaged (the package has no data for the entry)\n"),
+            qPrintable(verify.out));
+        QVERIFY(verify.out.endsWith("\nNot verified\n"));
     }
 
     void batchExtraction()

@@ -4,7 +4,6 @@
 // before signing reads every file as extraction does; and stored lengths near 2^62, which only a
 // package cut short can declare, are summed without wrapping any size or progress amount.
 
-#include "base/checksum.h"
 #include "base/error.h"
 #include "sis/contents.h"
 #include "sis/contentstree.h"
@@ -70,13 +69,11 @@ QByteArray damagedFile(const Controller &top, const QByteArray &stored)
     return bytes;
 }
 
-// Header and Contents whose Data field holds exactly the given units.
-QByteArray packageWithUnits(const Controller &top, const QList<QByteArray> &units)
+Options withoutDataUnits()
 {
-    const QByteArray controller = ControllerField(top);
-    const QByteArray compressed = Field(3, Words({ 1, controller.size(), 0 }) + Zlib(controller));
-    return Words({ 0x10201A7A, 0, top.uid, UidChecksum(0x10201A7A, 0, top.uid) })
-        + Field(12, compressed + Field(30, Array(31, units)));
+    Options options;
+    options.dataUnits = false;
+    return options;
 }
 
 // Two files that state 100 bytes each and no data for them.
@@ -222,18 +219,17 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("damaged");
         QTest::newRow("full package without data units")
-            << packageWithUnits(twoFilesWithoutData(InstallType::SA), {}) << true;
-        QTest::newRow("its data unit empty")
-            << packageWithUnits(twoFilesWithoutData(InstallType::SA), { Array(32, {}) }) << true;
+            << Package(twoFilesWithoutData(InstallType::SA), withoutDataUnits()) << true;
+        QTest::newRow("its data unit empty") << Package(twoFilesWithoutData(InstallType::SA)) << true;
         QTest::newRow("partial upgrade without data units")
-            << packageWithUnits(twoFilesWithoutData(InstallType::PU), {}) << true;
+            << Package(twoFilesWithoutData(InstallType::PU), withoutDataUnits()) << true;
         QTest::newRow("pre-installed application")
-            << packageWithUnits(twoFilesWithoutData(InstallType::PA), {}) << false;
+            << Package(twoFilesWithoutData(InstallType::PA), withoutDataUnits()) << false;
         QTest::newRow("pre-installed patch")
-            << packageWithUnits(twoFilesWithoutData(InstallType::PP), {}) << false;
+            << Package(twoFilesWithoutData(InstallType::PP), withoutDataUnits()) << false;
         QTest::newRow("stub") << Stub(twoFilesWithoutData(InstallType::SA)) << false;
         QTest::newRow("entries of empty files")
-            << packageWithUnits(twoFilesWithoutData(InstallType::SA, 0), {}) << false;
+            << Package(twoFilesWithoutData(InstallType::SA, 0), withoutDataUnits()) << false;
     }
 
     void entriesWithoutTheirData()

@@ -283,7 +283,8 @@ QByteArray Package(const Controller &top, const Options &options)
 {
     const QByteArray controller = ControllerField(top);
     QList<QByteArray> units;
-    collectUnits(top, units);
+    if (options.dataUnits)
+        collectUnits(top, units);
     const QByteArray stored = options.compressController ? Zlib(controller) : controller;
     const QByteArray compressed
         = Field(3, le<quint32>(options.compressController ? 1 : 0) + le<quint64>(controller.size()) + stored);

@@ -119,6 +119,7 @@ struct Options
     bool computedChecksums = false; // with the CRC-16 values a save writes
     quint32 uid2 = 0;
     bool wrongUidChecksum = false;
+    bool dataUnits = true; // false: a Data field without units, as in a package that lost them
 };
 
 // The Controller field with its type word; DataIndex values are numbered depth-first.

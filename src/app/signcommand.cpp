@@ -75,9 +75,21 @@ void SignPackageFile(const QString &input, const QString &output, const QString 
     const int profile = findProfile(session, profileName, damage);
     QFile file;
     std::unique_ptr<TSISFile> package = OpenPackageReadOnly(input, file);
+    // Signed, a package whose file data is damaged still does not install; the SDK's signer
+    // refuses it too. Its data is checked as extraction checks it.
+    const QStringList damaged = package->Contents().CheckAllData();
+    if (!damaged.isEmpty())
+        throwError(DamagedPackageMessage(damaged));
     SignWithProfile(
         package->Contents().Controller(), session.Store()[profile], session.StoreFolder(), includeEmbedded);
     package->SaveToFile(output);
+}
+
+QString DamagedPackageMessage(const QStringList &damage)
+{
+    const QString count
+        = damage.size() > 1 ? QStringLiteral(" (%1 damaged files in all)").arg(damage.size()) : QString();
+    return damage.value(0) + count + QStringLiteral("; a damaged package is not signed");
 }
 
 QString SignCommand::description() const
@@ -85,7 +97,8 @@ QString SignCommand::description() const
     return QStringLiteral("Sign the top-level component with a profile of the key-pair store: the first\n"
                           "      one, or the one --profile names; --all signs unsigned embedded components\n"
                           "      first. The profile's stored passphrase is used (none is taken from the\n"
-                          "      command line); OUT is written only when signing succeeds.");
+                          "      command line); OUT is written only when signing succeeds. A package\n"
+                          "      whose file data is damaged (checked as -x checks it) is refused.");
 }
 
 int SignCommand::execute(const QStringList &args, CommandIo &io)

@@ -3,7 +3,8 @@
 // quillbox --sign IN.sis -o OUT.sis [--profile NAME] [--all]: signs the top-level component of a
 // package with a profile of the key-pair store (the first one unless named), without a display.
 // The passphrase is the one the store keeps for the profile; none is ever taken from the command
-// line. The output is written only when signing succeeded.
+// line. The output is written only when signing succeeded; a package whose file data is damaged
+// is refused.
 
 #include "app/command.h"
 
@@ -26,3 +27,7 @@ public:
 // storeDamage (empty when the store read whole).
 void SignPackageFile(const QString &input, const QString &output, const QString &storePath,
     const QString &profileName, bool includeEmbedded, QString *storeDamage = nullptr);
+
+// Why a package whose file data is damaged is not signed: the first damage found (as
+// TSISPackageContents::CheckAllData gives it) and how many files are damaged in all.
+QString DamagedPackageMessage(const QStringList &damage);

@@ -58,6 +58,18 @@ QString plainCaption(const QPushButton *button)
     return QString(button->text()).remove(QLatin1Char('&'));
 }
 
+// The damage found (one message per file), the first few of it named.
+QString damagedSigningQuestion(const QStringList &damage)
+{
+    constexpr int kNamed = 8;
+    QString text = damage.mid(0, kNamed).join(u'\n');
+    if (damage.size() > kNamed)
+        text += QStringLiteral("\n(%1 damaged files in all)").arg(damage.size());
+    return text
+        + QStringLiteral("\n\nA package whose file data is damaged does not install, signed or not. "
+                         "Sign it anyway?");
+}
+
 } // namespace
 
 TSignPkgF::TSignPkgF(QWidget *parent)
@@ -167,6 +179,9 @@ int TSignPkgF::Execute(TSISPackageContents &contents)
 void TSignPkgF::Prepare(TSISPackageContents &contents)
 {
     m_contents = &contents;
+    m_dataChecked = false;
+    m_damage.clear();
+    m_damageAccepted = false;
     m_session
         = std::make_unique<TSignSession>(m_storePath.isEmpty() ? AppFolders().KeyPairStore : m_storePath);
     m_pages->setCurrentWidget(m_packagePage);
@@ -250,6 +265,21 @@ void TSignPkgF::fillSignatures()
     m_deleteSignature->setEnabled(!m_signatureList->selectedItems().isEmpty());
 }
 
+bool TSignPkgF::confirmDamagedData()
+{
+    if (!m_dataChecked) {
+        TLongWork work(this, m_contents, QStringLiteral("Checking the file data of the package"));
+        m_damage = m_contents->CheckAllData();
+        m_dataChecked = true;
+    }
+    if (m_damage.isEmpty() || m_damageAccepted)
+        return true;
+    m_damageAccepted = TDialogs::Ask(this, damagedSigningQuestion(m_damage),
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No, QMessageBox::Warning)
+        == QMessageBox::Yes;
+    return m_damageAccepted;
+}
+
 bool TSignPkgF::askEmbedded()
 {
     // The question is no long work: the pointer is the usual one while it is asked.
@@ -277,6 +307,8 @@ void TSignPkgF::addSignature()
         }
         return;
     }
+    if (!confirmDamagedData())
+        return;
     QString failure;
     {
         TWaitCursor wait;

@@ -6,6 +6,7 @@
 // Every failure is shown in a message box; the dialog stays open.
 
 #include <QDialog>
+#include <QStringList>
 #include <memory>
 
 class QAction;
@@ -57,6 +58,7 @@ private:
     void fillSignatures();
     TSISController *currentComponent() const;
     void addSignature();
+    bool confirmDamagedData();
     bool askEmbedded();
     void deleteSignature();
     void showComponentMenu(const QPoint &position);
@@ -82,6 +84,11 @@ private:
     QString m_storePath;
     QList<TSISController *> m_components;
     bool m_hintShown = false;
+    // The check of the package's file data, made once per opening, and whether the user chose to
+    // sign a damaged package all the same.
+    bool m_dataChecked = false;
+    QStringList m_damage;
+    bool m_damageAccepted = false;
 
     QTabWidget *m_pages;
     QWidget *m_packagePage;

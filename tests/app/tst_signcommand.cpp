@@ -6,6 +6,7 @@
 #include "sign/certstore.h"
 #include "sign/signing.h"
 #include "sis/sisfile.h"
+#include "support/damagedcopy.h"
 #include "support/signfiles.h"
 #include "support/testpaths.h"
 
@@ -24,6 +25,9 @@ namespace {
 const QString kTest1 = QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
                                       "installationservices__swi__test__tsishelper__data__test1.sis");
 const QString kPassphrase = QStringLiteral("pipeline secret");
+const QString kWrongDigest = QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
+                                            "installationservices__swi__test__tsisfile__data__files__"
+                                            "TS_00001__TC_10727__PE_00002__.sis");
 // Its vendor name declares 0x40000000 bytes, so its names, version and date cannot be read.
 const QString kUnreadableInfo = QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
                                                "installationservices__swi__test__tsisfile__data__files__"
@@ -120,6 +124,7 @@ class TestSignCommand : public QObject
     }
 
     fixtures::Pkey m_rsa, m_dsa;
+    QString m_damagedTarget; // of damaged-data.sis
 
     // A key file of the form and the certificate of its key, in the work folder.
     QStringList keyPairFiles(
@@ -182,6 +187,9 @@ private Q_SLOTS:
         QVERIFY(m_rsa && m_dsa);
         QVERIFY(QFile::copy(CorpusPath(kTest1), m_work.filePath("test1.sis")));
         QVERIFY(writeBytes(m_work.filePath("damaged-stub.sis"), stubWithoutDataIndex()));
+        const TDamagedCopy damaged = WithDamagedFileData(CorpusPath(kTest1));
+        QVERIFY(!damaged.target.isEmpty() && writeBytes(m_work.filePath("damaged-data.sis"), damaged.bytes));
+        m_damagedTarget = damaged.target;
     }
 
     void signs_data()
@@ -239,6 +247,13 @@ private Q_SLOTS:
             << "Parts of the package could not be read "
                "and would be lost: the controller of "
                "\"App\"";
+        // It would not install once signed: refused, naming the damaged file.
+        QTest::newRow("damaged file data")
+            << QStringList { "damaged-data.sis" }
+            << "The data of " + m_damagedTarget + " is damaged; a damaged package is not signed";
+        QTest::newRow("file data that does not match its digest")
+            << QStringList { CorpusPath(kWrongDigest) }
+            << "The data of !:\\sys\\bin\\sre.exe is damaged; a damaged package is not signed";
     }
 
     void failuresWriteNothing()

@@ -8,6 +8,8 @@
 #include "sign/certstore.h"
 #include "sign/signing.h"
 #include "sis/sisfile.h"
+#include "support/damagedcopy.h"
+#include "support/screenshot.h"
 #include "support/signfiles.h"
 #include "support/testpaths.h"
 #include "ui/dialogs.h"
@@ -423,6 +425,50 @@ private Q_SLOTS:
         QCOMPARE(signfiles::verifiedSignatures(reopened.top(), reopened.top()), 1);
         QCOMPARE(inner.Signatures.Count(), yes ? 1 : 0);
         QCOMPARE(signfiles::verifiedSignatures(reopened.top(), inner), yes ? 1 : 0);
+    }
+
+    // Signed, a package whose file data is damaged still does not install: the dialog asks first,
+    // naming the damaged file, once per opening; No signs nothing.
+    void damagedPackageAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+
+    void damagedPackageAsksFirst()
+    {
+        QFETCH(bool, yes);
+        const TDamagedCopy damaged = WithDamagedFileData(CorpusPath(kRsaSigned));
+        QVERIFY(!damaged.target.isEmpty());
+        QTemporaryDir folder;
+        const QString path = folder.filePath("damaged.sis");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(damaged.bytes) == damaged.bytes.size());
+        file.close();
+        OpenPackage package(path);
+        Dialog d;
+        d.open(package.contents());
+        d.addProfile(m_rsa, "Signer", kPassphrase);
+        d.choice()->setCurrentIndex(0);
+        TDialogs::TakeMessages();
+        const QString question = "The data of " + damaged.target
+            + " is damaged\n\nA package whose file data is damaged does not install, signed or "
+              "not. Sign it anyway?";
+        TDialogs::QueueAnswer(yes ? QMessageBox::Yes : QMessageBox::No);
+        d.button("AddSignatureBtn")->click();
+        QCOMPARE(TDialogs::TakeMessages(), QStringList { question });
+        QCOMPARE(d.counts(), QStringList { yes ? "2" : "1" });
+        QCOMPARE(d.dialog.Result(), yes ? 1 : 2);
+        QVERIFY(d.button("AddSignatureBtn")->isEnabled());
+        SaveScreenshot(&d.dialog, yes ? "sign-damaged-yes" : "sign-damaged-no");
+
+        // Once the user chose to sign it, the next signature asks no more; after No it asks again.
+        if (!yes)
+            TDialogs::QueueAnswer(QMessageBox::No);
+        d.button("AddSignatureBtn")->click();
+        QCOMPARE(TDialogs::TakeMessages(), yes ? QStringList() : QStringList { question });
+        QCOMPARE(d.counts(), QStringList { yes ? "3" : "1" });
     }
 
     void signingChecks()

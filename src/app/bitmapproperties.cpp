@@ -1,5 +1,6 @@
 #include "app/bitmapproperties.h"
 
+#include "base/regularfile.h"
 #include "base/stream.h"
 
 #include <QFile>
@@ -19,8 +20,8 @@ QStringList BmpQualityEntries()
 int BmpFileBitCount(const QString &fileName)
 {
     constexpr int kUnknown = 24;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, fileName).isEmpty())
         return kUnknown;
     const QByteArray head = file.read(30);
     if (head.size() < 26 || !head.startsWith("BM"))

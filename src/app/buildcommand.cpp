@@ -86,7 +86,7 @@ int BuildCommand::execute(const QStringList &args, CommandIo &io)
     try {
         BuildPackageFile(call.script, call.output);
     } catch (const QuillboxError &error) {
-        io.err << FileErrorLine(call.script, error.message());
+        io.err << FileErrorLine(call.script, error);
         return ExitFailed;
     }
     return ExitOk;

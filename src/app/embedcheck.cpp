@@ -1,19 +1,21 @@
 #include "app/embedcheck.h"
 
 #include "base/checksum.h"
+#include "base/regularfile.h"
 #include "sis/condition.h"
 #include "sis/info.h"
 #include "sis/installblock.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 TPackageFileCheck CheckPackageFileHeader(const QString &path)
 {
     TPackageFileCheck check;
-    QFile file(path);
-    check.Exists = file.exists();
-    if (!check.Exists || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    check.Exists = QFileInfo::exists(path);
+    if (!check.Exists || !OpenRegularFile(file, path).isEmpty())
         return check;
     QByteArray header = file.read(16);
     header.append(QByteArray(16 - header.size(), '\0'));

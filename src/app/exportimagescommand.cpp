@@ -24,7 +24,7 @@ int ExportImagesCommand::execute(const QStringList &args, CommandIo &io)
             io.out << QDir::toNativeSeparators(path) << '\n';
         return ExitOk;
     } catch (const QuillboxError &error) {
-        io.err << FileErrorLine(args.at(0), error.message());
+        io.err << FileErrorLine(args.at(0), error);
         return ExitFailed;
     }
 }

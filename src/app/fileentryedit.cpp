@@ -1,5 +1,6 @@
 #include "app/fileentryedit.h"
 
+#include "base/regularfile.h"
 #include "base/texts.h"
 #include "e32/e32image.h"
 #include "sis/extractnames.h"
@@ -14,8 +15,8 @@ namespace {
 
 bool IsExecutable(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && IsE32Image(file);
+    QFile file;
+    return OpenRegularFile(file, path).isEmpty() && IsE32Image(file);
 }
 
 QString FolderFor(const QString &source)
@@ -65,9 +66,9 @@ QString CleanTarget(QString target, quint32 operation)
 
 QByteArray FileSha1(const QString &path)
 {
-    QFile file(path);
+    QFile file;
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+    if (!OpenRegularFile(file, path).isEmpty() || !hash.addData(&file))
         return {};
     return hash.result();
 }

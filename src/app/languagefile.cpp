@@ -107,7 +107,7 @@ void LoadLanguage(TUILanguage &language)
     const QString path = language.Path;
     QFile file;
     TUILanguage loaded;
-    bool ok = OpenRegularFile(file, path).isEmpty() && ReadLanguageHeader(file, loaded);
+    bool ok = OpenRegularFile(file, path, kLanguageFileBound).isEmpty() && ReadLanguageHeader(file, loaded);
     quint32 length = 0;
     qint64 budget = le::bytesLeft(file);
     ok = ok && searchRecord(file, TagTexts, budget, &length);

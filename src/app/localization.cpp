@@ -158,7 +158,8 @@ void TLngCollection::ScanLanguages(const QString &folder)
     for (const QFileInfo &info : files) {
         QFile file;
         auto language = std::make_unique<TUILanguage>();
-        if (!OpenRegularFile(file, info.filePath()).isEmpty() || !ReadLanguageHeader(file, *language))
+        if (!OpenRegularFile(file, info.filePath(), kLanguageFileBound).isEmpty()
+            || !ReadLanguageHeader(file, *language))
             continue; // not a language file: left out silently
         language->Path = info.filePath();
         m_items.push_back(std::move(language));

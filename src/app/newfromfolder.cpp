@@ -1,5 +1,6 @@
 #include "app/newfromfolder.h"
 
+#include "base/regularfile.h"
 #include "base/texts.h"
 #include "sis/contents.h"
 #include "sis/controller.h"
@@ -148,8 +149,9 @@ TAddFilesResult AddListedFiles(
     TFileStoreBatch batch(contents);
     try {
         for (const QString &path : list.Files) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly)) {
+            QFile file;
+            // A FIFO or a device in the folder would block the open or never end.
+            if (!OpenRegularFile(file, path).isEmpty()) {
                 result.unreadable.append(path);
                 continue;
             }

@@ -5,6 +5,7 @@
 #include "app/options.h"
 #include "app/packagecommands.h"
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "base/tables.h"
 #include "base/texts.h"
 #include "pkg/builder.h"
@@ -141,9 +142,8 @@ void TPackageDocument::Open(const QString &path)
     std::unique_ptr<QFile> inPlace;
     TWorkingFiles work;
     if (QFileInfo(path).suffix().compare(QLatin1String("n-gage"), Qt::CaseInsensitive) == 0) {
-        inPlace = std::make_unique<QFile>(path);
-        if (!inPlace->open(QIODevice::ReadOnly))
-            throwError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, inPlace->errorString()));
+        inPlace = std::make_unique<QFile>();
+        OpenForReading(*inPlace, path);
         auto ngage = std::make_unique<TNGageFile>();
         ngage->LoadNGage(*inPlace);
         package = std::move(ngage);

@@ -2,6 +2,7 @@
 
 #include "app/packageopen.h"
 #include "base/error.h"
+#include "base/savefile.h"
 #include "base/terminaltext.h"
 #include "sis/ngagefile.h"
 
@@ -37,11 +38,18 @@ void TJsonReportWriter::Finish()
 QString FileErrorLine(const QString &path, const QString &message)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    if (!path.isEmpty()
-        && (message.contains(path) || message.contains(absolute)
-            || message.contains(QDir::toNativeSeparators(path))))
+    if (path.isEmpty() || message.contains(path) || message.contains(absolute)
+        || message.contains(QDir::toNativeSeparators(path)))
         return QStringLiteral("quillbox: %1\n").arg(TerminalMessage(message));
     return QStringLiteral("quillbox: %1: %2\n").arg(TerminalText(path), TerminalMessage(message));
+}
+
+QString FileErrorLine(const QString &path, const QuillboxError &error)
+{
+    if (const auto *write = dynamic_cast<const TWriteError *>(&error))
+        return QStringLiteral("quillbox: %1: %2\n")
+            .arg(TerminalText(write->path()), TerminalMessage(write->reason()));
+    return FileErrorLine(path, error.message());
 }
 
 TFileListArguments ParseFileList(const QStringList &args)

@@ -11,11 +11,16 @@
 #include <QStringList>
 #include <functional>
 
+class QuillboxError;
 class TSISFile;
 
-// "quillbox: FILE: message", or "quillbox: message" when the message names the file already; the
-// message's control characters shown escaped and its further lines indented (TerminalMessage).
+// "quillbox: FILE: message", or "quillbox: message" when the message names the file already (or
+// there is no file to name); the message's control characters shown escaped and its further lines
+// indented (TerminalMessage).
 QString FileErrorLine(const QString &path, const QString &message);
+// The same for an error; a file that could not be written is named instead of path, with the
+// system's reason: "quillbox: OUT: No space left on device".
+QString FileErrorLine(const QString &path, const QuillboxError &error);
 
 struct TFileListArguments
 {

@@ -1,7 +1,9 @@
 #include "app/passphraseinput.h"
 
 #include "base/error.h"
+#include "sign/certstore.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <termios.h>
@@ -9,16 +11,26 @@
 
 namespace {
 
+// The longest line read: the store keeps 25 characters, at most four bytes each in UTF-8, and a
+// line end. Reading stops there, so that an input without line ends (/dev/zero) is not read on.
+constexpr std::size_t kMaxLineBytes = 256;
+
 // One line of the stream without its line end; false at the end of input with nothing read.
+// Raises the passphrase's too-long message for a longer line, wiping what was read of it.
 bool readLine(std::FILE *stream, std::string &line)
 {
     line.clear();
+    line.reserve(kMaxLineBytes + 1); // no reallocation leaves a copy behind
     int c = 0;
     bool any = false;
     while ((c = std::fgetc(stream)) != EOF) {
         any = true;
         if (c == '\n')
             break;
+        if (line.size() == kMaxLineBytes) {
+            std::fill(line.begin(), line.end(), '\0');
+            throwError(PassphraseTooLongMessage());
+        }
         line.push_back(char(c));
     }
     if (!line.empty() && line.back() == '\r')

@@ -8,6 +8,7 @@
 
 enum class TPassphraseSource { Terminal, StandardInput };
 
-// Raises QuillboxError when there is no terminal to ask and standard input was not chosen. The
+// Raises QuillboxError when there is no terminal to ask and standard input was not chosen, and
+// for a line longer than any passphrase the store keeps (which is not read to its end). The
 // prompt goes to the error stream; the end of input gives an empty passphrase.
 QString ReadPassphrase(TPassphraseSource source, const QString &prompt);

@@ -6,6 +6,7 @@
 #include "app/passphraseinput.h"
 #include "app/signsession.h"
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "base/terminaltext.h"
 #include "sign/keysign.h"
 #include "sign/signprofile.h"
@@ -51,7 +52,7 @@ void AddCheckedProfile(TSignSession &session, const QString &name, const QString
     const QString &key, const QString &passphrase)
 {
     if (session.FindProfile(name) >= 0)
-        throwError(QStringLiteral("A signing profile named \"%1\" exists already").arg(name));
+        throwError(ProfileNameTakenMessage(name));
     TProfileForm form;
     form.profileName = name;
     form.certificate = QFileInfo(certificate).absoluteFilePath();
@@ -67,7 +68,8 @@ void AddCheckedProfile(TSignSession &session, const QString &name, const QString
     probe.Passphrase = MaskPassphrase(passphrase);
     const TSigningMaterial material = LoadSigningMaterial(probe, session.StoreFolder());
     CreateSignature(material.key, material.certificate, QByteArrayView("probe"));
-    session.SaveProfile(-1, form);
+    // Another program may have added one of that name while the key was checked.
+    session.AddUniqueProfile(form);
 }
 
 QString ProfilesCommand::description() const
@@ -153,10 +155,11 @@ int AddProfileCommand::execute(const QStringList &args, CommandIo &io)
     }
     try {
         TSignSession session(AppFolders().KeyPairStore);
+        session.RequireWholeStore();
         requireWholeStore(session, session.LoadKeepingGood());
         // An unencrypted key needs no passphrase, so none is asked for.
         TPrivateKey probe;
-        if (QFileInfo(key).isFile()) {
+        if (IsRegularFile(key)) {
             ReadKeyFile(key, probe);
             if (probe.keyType == kKeyTypeUnknown)
                 ParsePkcs8(probe);
@@ -169,7 +172,7 @@ int AddProfileCommand::execute(const QStringList &args, CommandIo &io)
         AddCheckedProfile(session, profileName, certificate, key, passphrase);
         passphrase.fill(QLatin1Char('\0'));
     } catch (const QuillboxError &error) {
-        io.err << "quillbox: " << TerminalMessage(error.message()) << '\n';
+        io.err << FileErrorLine(QString(), error);
         return ExitFailed;
     }
     return ExitOk;
@@ -189,13 +192,10 @@ int RemoveProfileCommand::execute(const QStringList &args, CommandIo &io)
     }
     try {
         TSignSession session(AppFolders().KeyPairStore);
-        requireWholeStore(session, session.LoadKeepingGood());
-        const int index = session.FindProfile(args.first());
-        if (index < 0)
-            throwError(QStringLiteral("No signing profile named \"%1\"").arg(args.first()));
-        session.DeleteProfile(index);
+        session.RequireWholeStore();
+        session.RemoveProfile(args.first());
     } catch (const QuillboxError &error) {
-        io.err << "quillbox: " << TerminalMessage(error.message()) << '\n';
+        io.err << FileErrorLine(QString(), error);
         return ExitFailed;
     }
     return ExitOk;

@@ -112,7 +112,7 @@ int SignCommand::execute(const QStringList &args, CommandIo &io)
     try {
         SignPackageFile(call.input, call.output, AppFolders().KeyPairStore, call.profile, call.all, &damage);
     } catch (const QuillboxError &error) {
-        io.err << FileErrorLine(call.input, error.message());
+        io.err << FileErrorLine(call.input, error);
         return ExitFailed;
     }
     if (!damage.isEmpty())

@@ -1,11 +1,13 @@
 #include "app/signsession.h"
 
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "base/tables.h"
 #include "base/texts.h"
 #include "pkg/messages.h"
 #include "sign/signing.h"
 #include "sign/signprofile.h"
+#include "sign/storelock.h"
 #include "sis/controller.h"
 #include "x509/x509.h"
 #include "x509/x509file.h"
@@ -53,14 +55,43 @@ QList<int> signatureCounts(TSISController &top)
     return counts;
 }
 
-bool isFile(const QString &path)
-{
-    return !path.isEmpty() && QFileInfo(path).isFile();
-}
-
 TSignCheck failure(int number, const QString &fallback, TSignField field)
 {
     return { number, MessageText(number, fallback), field };
+}
+
+// A missing file (or a folder) gets its message; one that is there but no regular file (a FIFO,
+// a device) is refused as such rather than called missing.
+TSignCheck fileCheck(const QString &path, int number, const QString &fallback, TSignField field)
+{
+    if (path.isEmpty() || !QFileInfo::exists(path) || QFileInfo(path).isDir())
+        return failure(number, fallback, field);
+    if (!IsRegularFile(path))
+        return { -1, QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(path), field };
+    return {};
+}
+
+int indexOfName(const TCertStore &store, const QString &name)
+{
+    for (int i = 0; i < store.count(); ++i)
+        if (store[i].ProfileName == name)
+            return i;
+    return -1;
+}
+
+// Where the profile shown at index lies in the store as read again; -1 when it is gone or changed.
+int findShown(const TCertStore &store, const TKeyPair &shown, int index)
+{
+    if (index < store.count() && store[index] == shown)
+        return index;
+    return int(store.items().indexOf(shown));
+}
+
+[[noreturn]] void changedElsewhere(const QString &name)
+{
+    throwError(QStringLiteral("The signing profile \"%1\" was changed or removed by another program; "
+                              "the list shows the key-pair store as it is now")
+                   .arg(name));
 }
 
 } // namespace
@@ -117,6 +148,11 @@ QString DeleteSignatureQuestion(const TSISController &component, int index)
     return followers + QStringLiteral(". ") + all;
 }
 
+QString ProfileNameTakenMessage(const QString &name)
+{
+    return QStringLiteral("A signing profile named \"%1\" exists already").arg(name);
+}
+
 QString CapabilitiesMessage(TSISController &component)
 {
     // The pattern may come from a language file, so it is never handed to printf.
@@ -157,10 +193,7 @@ QString TSignSession::LoadKeepingGood()
 
 int TSignSession::FindProfile(const QString &name) const
 {
-    for (int i = 0; i < m_store.count(); ++i)
-        if (m_store[i].ProfileName == name)
-            return i;
-    return -1;
+    return indexOfName(m_store, name);
 }
 
 QString TSignSession::ProfileValidity(int index) const
@@ -168,7 +201,7 @@ QString TSignSession::ProfileValidity(int index) const
     if (index < 0 || index >= m_store.count())
         return {};
     const QString path = ResolveStorePath(StoreFolder(), m_store[index].CertFile);
-    if (!isFile(path))
+    if (!IsRegularFile(path))
         return {};
     try {
         const QByteArray der = LoadCertificateFile(path);
@@ -198,13 +231,17 @@ TSignCheck TSignSession::CheckProfileForm(const TProfileForm &form) const
     const QString folder = StoreFolder();
     if (form.certificate.isEmpty())
         return failure(87, QStringLiteral("Choose file of certificate"), TSignField::Certificate);
-    if (!isFile(ResolveStorePath(folder, form.certificate)))
-        return failure(88, QStringLiteral("File of the certificate not found"), TSignField::Certificate);
+    if (TSignCheck check = fileCheck(ResolveStorePath(folder, form.certificate), 88,
+            QStringLiteral("File of the certificate not found"), TSignField::Certificate);
+        check.failed())
+        return check;
     if (form.privateKey.isEmpty())
         return failure(89, QStringLiteral("Choose private key file corresponding to the certificate"),
             TSignField::PrivateKey);
-    if (!isFile(ResolveStorePath(folder, form.privateKey)))
-        return failure(90, QStringLiteral("File of the private key not found"), TSignField::PrivateKey);
+    if (TSignCheck check = fileCheck(ResolveStorePath(folder, form.privateKey), 90,
+            QStringLiteral("File of the private key not found"), TSignField::PrivateKey);
+        check.failed())
+        return check;
     if (!form.keepPassphrase && !PassphraseFits(form.passphrase))
         return { -1, PassphraseTooLongMessage(), TSignField::Passphrase };
     if (form.profileName.trimmed().isEmpty())
@@ -212,46 +249,88 @@ TSignCheck TSignSession::CheckProfileForm(const TProfileForm &form) const
     return {};
 }
 
-void TSignSession::saveOrRestore(const TCertStore &previous)
+void TSignSession::ChangeStore(const std::function<void(TCertStore &)> &change)
 {
+    // The store's folder may not be there yet when the default store could not be written.
+    QDir().mkpath(StoreFolder());
+    const TStoreLock lock(m_storePath);
+    TCertStore store;
     try {
-        // The store's folder may not be there yet when the default store could not be written.
-        QDir().mkpath(StoreFolder());
-        m_store.SaveStore(m_storePath);
-    } catch (...) {
-        m_store = previous;
-        throw;
+        store.LoadStore(m_storePath);
+    } catch (const QuillboxError &error) {
+        // Damage keeps the profiles before it; a file that cannot be read at all would be
+        // replaced by nothing.
+        if (m_requireWholeStore || error.message() != StoreCorruptedMessage()) {
+            const QString where
+                = error.message().contains(m_storePath) ? QString() : m_storePath + QStringLiteral(": ");
+            throwError(where + error.message() + QStringLiteral("; it is left unchanged"));
+        }
     }
+    // From here on the session shows what the file holds, also when the change fails.
+    m_store = store;
+    change(store);
+    store.SaveStore(m_storePath);
+    m_store = store;
+}
+
+int TSignSession::saveForm(int index, const TProfileForm &form, bool uniqueName)
+{
+    const bool isNew = index < 0 || index >= m_store.count();
+    const TKeyPair shown = isNew ? TKeyPair() : m_store[index];
+    // A passphrase the store cannot keep whole is refused before anything changes.
+    const QByteArray masked
+        = isNew || !form.keepPassphrase ? MaskPassphrase(form.passphrase) : shown.Passphrase;
+    const QString folder = StoreFolder();
+    int saved = -1;
+    ChangeStore([&](TCertStore &store) {
+        if (isNew) {
+            if (uniqueName && indexOfName(store, form.profileName) >= 0)
+                throwError(ProfileNameTakenMessage(form.profileName));
+            store.AddProfile();
+            saved = int(store.count() - 1);
+        } else if ((saved = findShown(store, shown, index)) < 0) {
+            changedElsewhere(shown.ProfileName);
+        }
+        TKeyPair &profile = store[saved];
+        profile.ProfileName = form.profileName;
+        profile.CertFile = StorePathFor(folder, form.certificate);
+        profile.KeyFile = StorePathFor(folder, form.privateKey);
+        profile.Passphrase = masked;
+    });
+    return saved;
 }
 
 int TSignSession::SaveProfile(int index, const TProfileForm &form)
 {
-    const TCertStore previous = m_store;
-    const bool isNew = index < 0 || index >= m_store.count();
-    // A passphrase the store cannot keep whole is refused before anything changes.
-    const QByteArray masked
-        = isNew || !form.keepPassphrase ? MaskPassphrase(form.passphrase) : m_store[index].Passphrase;
-    if (isNew) {
-        m_store.AddProfile();
-        index = int(m_store.count() - 1);
-    }
-    TKeyPair &profile = m_store[index];
-    const QString folder = StoreFolder();
-    profile.ProfileName = form.profileName;
-    profile.CertFile = StorePathFor(folder, form.certificate);
-    profile.KeyFile = StorePathFor(folder, form.privateKey);
-    profile.Passphrase = masked;
-    saveOrRestore(previous);
-    return index;
+    return saveForm(index, form, false);
+}
+
+int TSignSession::AddUniqueProfile(const TProfileForm &form)
+{
+    return saveForm(-1, form, true);
 }
 
 void TSignSession::DeleteProfile(int index)
 {
     if (index < 0 || index >= m_store.count())
         return;
-    const TCertStore previous = m_store;
-    m_store.removeAt(index);
-    saveOrRestore(previous);
+    const TKeyPair shown = m_store[index];
+    ChangeStore([&](TCertStore &store) {
+        if (const int at = findShown(store, shown, index); at >= 0)
+            store.removeAt(at);
+        else if (indexOfName(store, shown.ProfileName) >= 0)
+            changedElsewhere(shown.ProfileName);
+    });
+}
+
+void TSignSession::RemoveProfile(const QString &name)
+{
+    ChangeStore([&](TCertStore &store) {
+        const int at = indexOfName(store, name);
+        if (at < 0)
+            throwError(QStringLiteral("No signing profile named \"%1\"").arg(name));
+        store.removeAt(at);
+    });
 }
 
 TSignCheck TSignSession::CheckAddSignature(int profileIndex, const TSISController *component) const
@@ -263,10 +342,14 @@ TSignCheck TSignSession::CheckAddSignature(int profileIndex, const TSISControlle
         return failure(93, QStringLiteral("Select profile first"), TSignField::None);
     const TKeyPair &profile = m_store[profileIndex];
     const QString folder = StoreFolder();
-    if (!isFile(ResolveStorePath(folder, profile.KeyFile)))
-        return failure(90, QStringLiteral("Private key file not found"), TSignField::None);
-    if (!isFile(ResolveStorePath(folder, profile.CertFile)))
-        return failure(88, QStringLiteral("File of certificate not found"), TSignField::None);
+    if (TSignCheck check = fileCheck(ResolveStorePath(folder, profile.KeyFile), 90,
+            QStringLiteral("Private key file not found"), TSignField::None);
+        check.failed())
+        return check;
+    if (TSignCheck check = fileCheck(ResolveStorePath(folder, profile.CertFile), 88,
+            QStringLiteral("File of certificate not found"), TSignField::None);
+        check.failed())
+        return check;
     if (!component)
         return failure(94, QStringLiteral("Select component first"), TSignField::Component);
     return {};

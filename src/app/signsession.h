@@ -1,9 +1,11 @@
 #pragma once
 
 // The signing dialog without its widgets: the rows of its lists, its questions, the checks of its
-// commands in the order it reports them, and its key-pair store. The store is saved after every
-// profile change; a failed save raises the system's message and leaves the store as it was.
-// Signing raises the message of the failing step and leaves the component as it was.
+// commands in the order it reports them, and its key-pair store. Every profile change is made
+// under the store's lock on the store as its file holds it then, so that changes another program
+// made meanwhile stay; the session then holds that store. A failed save raises the system's
+// message and leaves the file as it was. Signing raises the message of the failing step and
+// leaves the component as it was.
 
 #include "sign/certstore.h"
 
@@ -40,6 +42,8 @@ QString SignatureAlgorithmName(const QString &oid);
 QString DeleteSignatureQuestion(const TSISController &component, int index);
 // "Capabilities of NAME:", a blank line and the capabilities of the component's own files.
 QString CapabilitiesMessage(TSISController &component);
+
+QString ProfileNameTakenMessage(const QString &name);
 
 // A failed check: the message number and text, and the edit the dialog puts the focus on.
 enum class TSignField { None, Certificate, PrivateKey, Passphrase, ProfileName, Profiles, Component };
@@ -88,9 +92,22 @@ public:
 
     TSignCheck CheckProfileForm(const TProfileForm &form) const;
     // Stores the form into the profile at index (or a new one when index is -1), saves the store
-    // and returns the profile's index.
+    // and returns the profile's index in it. A profile another program changed or removed since
+    // the session read it is not overwritten: that raises, and the session holds the store as it
+    // is now.
     int SaveProfile(int index, const TProfileForm &form);
+    // A new profile of the form, unless the store has one of its name by now.
+    int AddUniqueProfile(const TProfileForm &form);
+    // Removes the profile at index (nothing when another program removed it already).
     void DeleteProfile(int index);
+    // Removes the profile of that name; raises when there is none.
+    void RemoveProfile(const QString &name);
+    // Reads the store again under its lock, lets change alter it and saves it. A store that did
+    // not read whole loses its damaged profiles then, unless RequireWholeStore was called; one
+    // that cannot be read at all is never rewritten.
+    void ChangeStore(const std::function<void(TCertStore &)> &change);
+    // Changes refuse a store that did not read whole, rather than drop its damaged profiles.
+    void RequireWholeStore() { m_requireWholeStore = true; }
 
     // The checks of "Add signature" that come before the key is read.
     TSignCheck CheckAddSignature(int profileIndex, const TSISController *component) const;
@@ -104,9 +121,10 @@ public:
     void ResetResult() { m_result = 2; }
 
 private:
-    void saveOrRestore(const TCertStore &previous);
+    int saveForm(int index, const TProfileForm &form, bool uniqueName);
 
     QString m_storePath;
     TCertStore m_store;
+    bool m_requireWholeStore = false;
     int m_result = 2;
 };

@@ -2,8 +2,8 @@
 
 #include "app/buildcommand.h"
 #include "app/packagedocument.h"
+#include "app/packagefiles.h"
 #include "base/error.h"
-#include "base/terminaltext.h"
 #include "theme/themefiles.h"
 
 #include <QFileInfo>
@@ -92,8 +92,7 @@ int ThemeCommand::execute(const QStringList &args, CommandIo &io)
                    << dllName << "; it goes into the package as it is\n";
         BuildThemePackageFile(files, call.output);
     } catch (const QuillboxError &error) {
-        io.err << "quillbox: " << TerminalText(files.Skin) << ": " << TerminalMessage(error.message())
-               << '\n';
+        io.err << FileErrorLine(files.Skin, error);
         return ExitFailed;
     }
     return ExitOk;

@@ -1,6 +1,7 @@
 #include "app/workingfiles.h"
 
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "sis/dataprogress.h"
 
 #include <QDir>
@@ -22,10 +23,9 @@ std::unique_ptr<QFile> openReadWrite(const QString &path, QIODevice::OpenMode ex
 // A copy in steps, so that a large package shows how far it has come.
 void copyWithProgress(const QString &source, const QString &target, TDataProgress &progress)
 {
-    QFile in(source);
+    QFile in;
     QFile out(target);
-    if (!in.open(QIODevice::ReadOnly))
-        throwError(QStringLiteral("Cannot open file \"%1\". %2").arg(source, in.errorString()));
+    OpenForReading(in, source);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, out.errorString()));
     progress.Started(QStringLiteral("Opening"), in.size());
@@ -71,6 +71,10 @@ void TWorkingFiles::Create(const QString &folder, const QString &source, TDataPr
     const QString pathB = WorkingFileName(folder, QStringLiteral("2-") + base);
     try {
         if (!source.isEmpty()) {
+            // A FIFO would block the copy, a link to /dev/zero never end it.
+            QFile input;
+            OpenForReading(input, source);
+            input.close();
             QFile::remove(pathA);
             if (progress)
                 copyWithProgress(source, pathA, *progress);

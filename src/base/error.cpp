@@ -1,5 +1,7 @@
 #include "base/error.h"
 
+#include <cstring>
+
 QuillboxError::QuillboxError(QString message)
     : m_message(std::move(message))
     , m_utf8(m_message.toUtf8())
@@ -9,4 +11,10 @@ QuillboxError::QuillboxError(QString message)
 void throwError(const QString &message)
 {
     throw QuillboxError(message);
+}
+
+QString SystemErrorText(int error)
+{
+    char buffer[256] = {};
+    return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof(buffer)));
 }

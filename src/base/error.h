@@ -23,6 +23,9 @@ private:
 
 [[noreturn]] void throwError(const QString &message);
 
+// The system's text for an errno value. Safe on worker threads, unlike strerror.
+QString SystemErrorText(int error);
+
 // Short reads and writes inside formats.
 inline const QString kReadErrorMessage = QStringLiteral("An error occured while reading data");
 inline const QString kWriteErrorMessage = QStringLiteral("An error occured while writing data");

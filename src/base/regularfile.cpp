@@ -3,22 +3,18 @@
 #include "base/error.h"
 
 #include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace {
 
-// The system's text for the error; files are opened from worker threads too, where strerror's
-// buffer could be overwritten while it is read.
-QString systemErrorText(int error)
-{
-    char buffer[256] = {};
-    return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof(buffer)));
-}
-
 bool isRegular(const struct stat &info)
 {
     return S_ISREG(info.st_mode);
+}
+
+[[noreturn]] void refuse(const QString &path, const QString &reason)
+{
+    throwError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
 }
 
 } // namespace
@@ -33,7 +29,7 @@ QString OpenRegularFile(QFile &file, const QString &path)
     {
     };
     if (stat(QFile::encodeName(path).constData(), &info) != 0)
-        return systemErrorText(errno);
+        return SystemErrorText(errno);
     if (!isRegular(info))
         return QStringLiteral("Not a regular file");
     if (!file.open(QIODevice::ReadOnly))
@@ -45,9 +41,52 @@ QString OpenRegularFile(QFile &file, const QString &path)
     return {};
 }
 
+QString OpenRegularFile(QFile &file, const QString &path, const TSizeBound &bound)
+{
+    if (QString reason = OpenRegularFile(file, path); !reason.isEmpty())
+        return reason;
+    // The open file's own size: the name may lead elsewhere by now.
+    const qint64 size = file.size();
+    if (size > bound.maxBytes) {
+        file.close();
+        return QStringLiteral("Too large for %1 (%2 bytes; at most %3)")
+            .arg(QString::fromLatin1(bound.kind))
+            .arg(size)
+            .arg(bound.maxBytes);
+    }
+    return {};
+}
+
 void OpenForReading(QFile &file, const QString &path, const QString &shown)
 {
     const QString reason = OpenRegularFile(file, path);
     if (!reason.isEmpty())
-        throwError(QStringLiteral("Cannot open file \"%1\". %2").arg(shown.isEmpty() ? path : shown, reason));
+        refuse(shown.isEmpty() ? path : shown, reason);
+}
+
+void OpenForReading(QFile &file, const QString &path, const TSizeBound &bound)
+{
+    const QString reason = OpenRegularFile(file, path, bound);
+    if (!reason.isEmpty())
+        refuse(path, reason);
+}
+
+QByteArray ReadRegularFile(const QString &path, const TSizeBound &bound)
+{
+    QFile file;
+    OpenForReading(file, path, bound);
+    // Only what the bound allowed is read, even when the file grows meanwhile.
+    const qint64 size = file.size();
+    QByteArray bytes = file.read(size);
+    if (bytes.size() != size)
+        throwError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+    return bytes;
+}
+
+bool IsRegularFile(const QString &path)
+{
+    struct stat info
+    {
+    };
+    return !path.isEmpty() && stat(QFile::encodeName(path).constData(), &info) == 0 && isRegular(info);
 }

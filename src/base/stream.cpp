@@ -1,5 +1,7 @@
 #include "base/stream.h"
 
+#include "base/savefile.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -34,12 +36,20 @@ QByteArray readBytesAvailable(QIODevice &device, qint64 n)
     return device.read(std::min(n, bytesLeft(device)));
 }
 
+void failedWrite(QIODevice &device)
+{
+    RaiseWriteFailure(device);
+}
+
 void writeBytes(QIODevice &device, QByteArrayView bytes)
 {
-    if (bytes.isEmpty())
-        return;
-    if (device.write(bytes.data(), bytes.size()) != bytes.size())
-        throwError(kWriteErrorMessage);
+    // A write that stops short is taken up again: the next one tells why it could not go on.
+    for (qint64 done = 0; done < bytes.size();) {
+        const qint64 n = device.write(bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            failedWrite(device);
+        done += n;
+    }
 }
 
 void writeZeros(QIODevice &device, qint64 n)
@@ -48,7 +58,7 @@ void writeZeros(QIODevice &device, qint64 n)
     while (n > 0) {
         const qint64 part = std::min<qint64>(n, sizeof(zeros));
         if (device.write(zeros, part) != part)
-            throwError(kWriteErrorMessage);
+            failedWrite(device);
         n -= part;
     }
 }
@@ -68,8 +78,7 @@ bool copyBytes(QIODevice &from, QIODevice &to, qint64 n)
         const qint64 got = from.read(buffer, std::min(n, chunk));
         if (got <= 0)
             return false;
-        if (to.write(buffer, got) != got)
-            return false;
+        writeBytes(to, QByteArrayView(buffer, got));
         n -= got;
     }
     return true;

@@ -48,12 +48,16 @@ template <std::integral T> T readStrict(QIODevice &device)
     return value;
 }
 
+// A write to a file that failed names the file with the system's reason (TWriteError); to any
+// other device it is kWriteErrorMessage.
+[[noreturn]] void failedWrite(QIODevice &device);
+
 template <std::integral T> void write(QIODevice &device, T value)
 {
     char buffer[sizeof(T)];
     qToLittleEndian<T>(value, buffer);
     if (device.write(buffer, sizeof(T)) != qint64(sizeof(T)))
-        throwError(kWriteErrorMessage);
+        failedWrite(device);
 }
 
 // Appends one little-endian integer to bytes being built in memory.
@@ -71,8 +75,8 @@ QByteArray readBytesAvailable(QIODevice &device, qint64 n);
 void writeBytes(QIODevice &device, QByteArrayView bytes);
 void writeZeros(QIODevice &device, qint64 n);
 
-// Copies n bytes in chunks of 32 kB (256 kB for long copies); false when the source ends early or a write
-// fails.
+// Copies n bytes in chunks of 32 kB (256 kB for long copies); false when the source ends early. A
+// write that fails raises as writeBytes does.
 bool copyBytes(QIODevice &from, QIODevice &to, qint64 n);
 
 } // namespace le

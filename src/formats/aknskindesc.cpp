@@ -1,5 +1,6 @@
 #include "formats/aknskindesc.h"
 
+#include "base/regularfile.h"
 #include "base/savefile.h"
 
 #include <QFile>
@@ -60,9 +61,8 @@ void TAknSkinDesc::LoadFromStream(QIODevice &stream)
 
 void TAknSkinDesc::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throwError(kReadErrorMessage);
+    QFile file;
+    OpenForReading(file, fileName, kSkinBound);
     LoadFromStream(file);
 }
 
@@ -208,10 +208,5 @@ void TAknSkinDesc::SaveToStream(QIODevice &stream)
 
 void TAknSkinDesc::SaveToFile(const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throwError(kWriteErrorMessage);
-    SaveToStream(file);
-    if (!CommitSaveFile(file))
-        throwError(kWriteErrorMessage);
+    SaveFile(fileName, [this](QIODevice &file) { SaveToStream(file); });
 }

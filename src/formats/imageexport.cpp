@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/regularfile.h"
+#include "base/savefile.h"
 #include "base/stream.h"
 #include "formats/mbm.h"
 #include "formats/mif.h"
@@ -31,8 +32,8 @@ std::unique_ptr<QFile> OpenIndexDll(const QString &mifPath, const QString &dllNa
     for (const QString &name : dir.entryList(QDir::Files)) {
         if (name.compare(dllName, Qt::CaseInsensitive) != 0)
             continue;
-        auto dll = std::make_unique<QFile>(dir.filePath(name));
-        if (dll->open(QIODevice::ReadOnly))
+        auto dll = std::make_unique<QFile>();
+        if (OpenRegularFile(*dll, dir.filePath(name), kIndexDllBound).isEmpty())
             return dll;
     }
     return nullptr;
@@ -103,7 +104,7 @@ QStringList ExportImages(const QString &filePath, const QString &folder)
 {
     const QString shown = QDir::toNativeSeparators(filePath);
     QFile file;
-    if (const QString reason = OpenRegularFile(file, filePath); !reason.isEmpty())
+    if (const QString reason = OpenRegularFile(file, filePath, kImageFileBound); !reason.isEmpty())
         throwError(QStringLiteral("Cannot open %1: %2").arg(shown, reason));
     const quint32 magic = le::read<quint32>(file);
     const bool mif = magic == kMifMagic;
@@ -113,6 +114,8 @@ QStringList ExportImages(const QString &filePath, const QString &folder)
         throwError(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
     try {
         return mif ? ExportMif(file, folder) : ExportMbm(file, folder);
+    } catch (const TWriteError &) {
+        throw; // it names the file written, not the one read
     } catch (const QuillboxError &error) {
         throwError(QStringLiteral("%1: %2").arg(shown, error.message()));
     }

@@ -1,6 +1,7 @@
 #include "formats/mbm.h"
 
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "base/savefile.h"
 #include "base/stream.h"
 #include "formats/bitmapconvert.h"
@@ -8,7 +9,6 @@
 #include "formats/bmpsource.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -191,12 +191,7 @@ void TMBMEntries::ExportBitmap(int index, QIODevice &target, qint64 position) co
 void TMBMEntries::ExportBitmap(int index, const QString &fileName) const
 {
     const QByteArray bmp = BmpBytes(index);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throwError(kWriteErrorMessage);
-    le::writeBytes(file, bmp);
-    if (!CommitSaveFile(file))
-        throwError(kWriteErrorMessage);
+    SaveFile(fileName, [&bmp](QIODevice &file) { le::writeBytes(file, bmp); });
 }
 
 QByteArray TMBMEntries::Convert(
@@ -305,17 +300,15 @@ void TMBMEntries::ReplaceFromBmp(int index, QIODevice &bmpStream, int quality)
 
 void TMBMEntries::ReplaceFromBmp(int index, const QString &bmpFileName, int quality)
 {
-    QFile file(bmpFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throwError(kReadErrorMessage);
+    QFile file;
+    OpenForReading(file, bmpFileName, kImageFileBound);
     ReplaceFromBmp(index, file, quality);
 }
 
 const TMBMEntry &TMBMEntries::AddFromBmp(const QString &bmpFileName, int quality)
 {
-    QFile file(bmpFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throwError(kReadErrorMessage);
+    QFile file;
+    OpenForReading(file, bmpFileName, kImageFileBound);
     return AddFromBmp(file, quality);
 }
 

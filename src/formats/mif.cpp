@@ -1,12 +1,12 @@
 #include "formats/mif.h"
 
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "base/savefile.h"
 #include "base/stream.h"
 #include "formats/bitmapstream.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -374,9 +374,8 @@ const TMifEntry &TMifEntries::AddImage(QIODevice &source, qint64 position, qint6
 
 const TMifEntry &TMifEntries::AddImage(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throwError(kReadErrorMessage);
+    QFile file;
+    OpenForReading(file, fileName, kImageFileBound);
     return AddImage(file, 0, file.size());
 }
 
@@ -443,12 +442,8 @@ void TMifEntries::ExtractEntry(int index, const QString &fileName) const
     const TMifEntry &e = Entry(index);
     if (e.RecordLength - e.DataLength <= 0 || e.DataLength == 0)
         throwError(WrongLength(index));
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throwError(kWriteErrorMessage);
-    imagestream::CopyFrom(stream, e.Offset + e.DataOffset, e.DataLength, file);
-    if (!CommitSaveFile(file))
-        throwError(kWriteErrorMessage);
+    SaveFile(fileName,
+        [&](QIODevice &file) { imagestream::CopyFrom(stream, e.Offset + e.DataOffset, e.DataLength, file); });
 }
 
 void TMifEntries::ReplaceData(int index, QIODevice &source, qint64 position, qint64 length)
@@ -463,9 +458,8 @@ void TMifEntries::ReplaceData(int index, QIODevice &source, qint64 position, qin
 
 void TMifEntries::ReplaceData(int index, const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throwError(kReadErrorMessage);
+    QFile file;
+    OpenForReading(file, fileName, kImageFileBound);
     ReplaceData(index, file, 0, file.size());
 }
 

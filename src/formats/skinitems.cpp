@@ -1,6 +1,7 @@
 #include "formats/skinitems.h"
 
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "base/stream.h"
 
 #include <QFile>
@@ -124,8 +125,8 @@ TSkinItemsDatabase::TSkinItemsDatabase()
 
 void TSkinItemsDatabase::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, fileName, kSkinItemsBound).isEmpty())
         refuse();
     LoadFromBytes(file.readAll());
 }

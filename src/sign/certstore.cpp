@@ -1,11 +1,12 @@
 #include "sign/certstore.h"
 
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "base/savefile.h"
+#include "base/stream.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
 
@@ -183,12 +184,9 @@ TKeyPair &TCertStore::AddProfile()
 void TCertStore::LoadStore(const QString &path)
 {
     m_items.clear();
-    QFile file(path);
-    if (!file.exists())
+    if (!QFileInfo::exists(path))
         return;
-    if (!file.open(QIODevice::ReadOnly))
-        throwError(path + QStringLiteral(": ") + file.errorString());
-    StoreReader reader(file.readAll());
+    StoreReader reader(ReadRegularFile(path, kKeyPairStoreBound));
     reader.remaining = 12;
     quint32 type = 0;
     quint64 length = 0;
@@ -232,12 +230,10 @@ void TCertStore::SaveStore(const QString &path) const
     append<quint32>(out, kProfileType);
     out += profiles;
 
-    QSaveFile file(path);
     // The store holds passphrases: only the user may read it, also while it is being written.
-    if (!file.open(QIODevice::WriteOnly)
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(out) != out.size() || !CommitSaveFile(file))
-        throwError(path + QStringLiteral(": ") + file.errorString());
+    SaveFile(
+        path, [&out](QIODevice &file) { le::writeBytes(file, out); },
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QString ResolveStorePath(const QString &storeFolder, const QString &stored)

@@ -15,6 +15,9 @@ struct TKeyPair
     QString CertFile; // relative to the store's folder when the file lies inside it
     QString KeyFile;
     QByteArray Passphrase; // masked, never the plain text
+
+    // All four equal: names may repeat, and a passphrase is masked afresh each time it is stored.
+    bool operator==(const TKeyPair &) const = default;
 };
 
 inline const QString kStoreCorruptedFallback

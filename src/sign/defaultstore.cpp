@@ -2,12 +2,13 @@
 
 #include "base/error.h"
 #include "base/savefile.h"
+#include "base/stream.h"
 #include "sign/certstore.h"
+#include "sign/storelock.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <memory>
 #include <openssl/bio.h>
 #include <openssl/evp.h>
@@ -93,11 +94,9 @@ QByteArray keyPem(EVP_PKEY *key, const QByteArray &passphrase)
 
 void writePrivateFile(const QString &path, const QByteArray &contents)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
-        || file.write(contents) != contents.size() || !CommitSaveFile(file))
-        throwError(path + QStringLiteral(": ") + file.errorString());
+    SaveFile(
+        path, [&contents](QIODevice &file) { le::writeBytes(file, contents); },
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // "quillbox.cer"/"quillbox.key", or a numbered pair when a file of that name is already there, so
@@ -121,6 +120,11 @@ bool EnsureDefaultStore(const QString &storePath)
     QDir folder = info.absoluteDir();
     if (!folder.mkpath(QStringLiteral(".")))
         throwError(QStringLiteral("Cannot create the folder %1").arg(folder.path()));
+    // Two programs started at once on a new folder make one default profile, not two key pairs
+    // of which the store names only the last.
+    const TStoreLock lock(storePath);
+    if (QFileInfo::exists(storePath))
+        return false;
     std::unique_ptr<EVP_PKEY, PkeyFree> key(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(kKeyBits)));
     if (!key)
         opensslFailed();

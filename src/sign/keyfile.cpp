@@ -1,6 +1,7 @@
 // Reading the PEM text of a private-key file into a key record.
 
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "sign/keyconvert.h"
 #include "sign/privatekey.h"
 #include "x509/x509file.h"
@@ -144,8 +145,7 @@ void ReadKeyFile(QIODevice &stream, TPrivateKey &key)
 
 void ReadKeyFile(const QString &path, TPrivateKey &key)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throwError(path + QStringLiteral(": ") + file.errorString());
+    QFile file;
+    OpenForReading(file, path, kPrivateKeyBound);
     ReadKeyFile(file, key);
 }

@@ -11,9 +11,12 @@ TSigningMaterial LoadSigningMaterial(const TKeyPair &profile, const QString &sto
 {
     const QString keyPath = ResolveStorePath(storeFolder, profile.KeyFile);
     const QString certPath = ResolveStorePath(storeFolder, profile.CertFile);
-    if (!QFileInfo(keyPath).isFile())
+    // A file that is there but no regular file (a FIFO, a device) is refused by its reader, as such.
+    const auto missing
+        = [](const QString &path) { return !QFileInfo::exists(path) || QFileInfo(path).isDir(); };
+    if (missing(keyPath))
         throwError(MessageText(90, QStringLiteral("Private key file not found")));
-    if (!QFileInfo(certPath).isFile())
+    if (missing(certPath))
         throwError(MessageText(88, QStringLiteral("File of certificate not found")));
     QByteArray passphrase = UnmaskPassphrase(profile.Passphrase);
     TSigningMaterial material;

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/orderedwork.h"
 #include "base/regularfile.h"
+#include "base/savefile.h"
 #include "e32/e32image.h"
 #include "sis/compressed.h"
 #include "sis/contents.h"
@@ -188,10 +189,11 @@ void deflateChunk(Piece &piece, SourceReader &reader, const QString &shortMessag
 
 void writeAll(QIODevice &target, QByteArrayView bytes)
 {
+    // A write that stops short is taken up again: the next one tells why it could not go on.
     for (qint64 done = 0; done < bytes.size();) {
-        const qint64 n = std::min(kWriteSlice, bytes.size() - done);
-        if (target.write(bytes.data() + done, n) != n)
-            throwError(kWriteErrorMessage);
+        const qint64 n = target.write(bytes.data() + done, std::min(kWriteSlice, bytes.size() - done));
+        if (n <= 0)
+            RaiseWriteFailure(target);
         done += n;
     }
 }

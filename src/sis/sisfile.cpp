@@ -8,7 +8,6 @@
 #include "sis/contentstree.h"
 #include "sis/packageheader.h"
 
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace {
@@ -156,12 +155,7 @@ void TSISFile::SaveToStream(QIODevice &stream)
 
 void TSISFile::SaveToFile(const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    SaveToStream(file);
-    if (!CommitSaveFile(file))
-        throwError(kWriteErrorMessage);
+    SaveFile(path, [this](QIODevice &file) { SaveToStream(file); });
 }
 
 bool HasNoFileData(TSISFile &package)

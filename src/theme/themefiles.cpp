@@ -1,5 +1,6 @@
 #include "theme/themefiles.h"
 
+#include "base/regularfile.h"
 #include "formats/aknskindesc.h"
 #include "pkg/paths.h"
 
@@ -67,8 +68,8 @@ TThemeImageFiles FindThemeImageFiles(const QString &skinPath)
 
 QString MifIndexDllName(const QString &mifPath)
 {
-    QFile file(mifPath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() <= kMifV3HeaderBytes)
+    QFile file;
+    if (!OpenRegularFile(file, mifPath).isEmpty() || file.size() <= kMifV3HeaderBytes)
         return {};
     const QByteArray header = file.read(kMifV3HeaderBytes);
     if (header.size() != kMifV3HeaderBytes)

@@ -1,6 +1,7 @@
 #include "theme/themepackage.h"
 
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "base/tables.h"
 #include "formats/aknskindesc.h"
 #include "formats/mif.h"
@@ -27,35 +28,27 @@ struct TThemeDependency
 constexpr TThemeDependency kThemeDependencies[]
     = { { kPlatformPatchUid, "Series60SkinsSupport" }, { 0x10207113, "Series60ScalableSkinsSupport" } };
 
+// A file that is there but no regular file (a FIFO, a device) is refused as such; a folder is
+// no file at all.
 void requireFile(const QString &path, const char *message)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty() || !QFileInfo::exists(path) || QFileInfo(path).isDir())
         throwError(QString::fromLatin1(message));
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throwError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throwError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-    return bytes;
+    if (!IsRegularFile(path))
+        throwError(QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(path));
 }
 
 // The MIF with its index taken from the DLL, as version 2. A file of another version has its
 // index inside and goes in as it is: reading it with a DLL's index would mix up its icons.
 QByteArray convertedMif(const QString &mifPath, const QString &dllPath)
 {
-    QByteArray bytes = readFile(mifPath);
+    QByteArray bytes = ReadRegularFile(mifPath, kImageFileBound);
     if (MifIndexDllName(mifPath).isEmpty())
         return bytes;
     QBuffer mif(&bytes);
     mif.open(QIODevice::ReadWrite);
-    QFile dll(dllPath);
-    if (!dll.open(QIODevice::ReadOnly))
-        throwError(QStringLiteral("Cannot open file \"%1\". %2").arg(dllPath, dll.errorString()));
+    QFile dll;
+    OpenForReading(dll, dllPath, kIndexDllBound);
     TMifEntries entries;
     entries.LoadFromStream(&mif, &dll);
     entries.ConvertToVersion2();

@@ -3,6 +3,7 @@
 #include "app/embedcheck.h"
 #include "app/localization.h"
 #include "base/error.h"
+#include "base/regularfile.h"
 #include "base/texts.h"
 #include "sis/contents.h"
 #include "sis/controller.h"
@@ -106,8 +107,8 @@ bool TEmbedPkgF::CheckPackageFile(const QString &path)
     if (!check.Passes)
         return false;
     m_uid3 = check.Uid3;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (OpenRegularFile(file, path).isEmpty()) {
         try {
             TSISFile package;
             package.LoadFromStream(file, 0);
@@ -167,9 +168,9 @@ bool EmbedPackageCommand(TEmbedPkgF &dialog, TSISPackageContents &contents, TSIS
     int position = 0;
     if (!dialog.ChoosePackagePosition(target, position, path, freePosition))
         return false;
-    QFile file(path);
+    QFile file;
     const TPackageFileCheck check = CheckPackageFileHeader(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() <= 16 || !check.Passes) {
+    if (!OpenRegularFile(file, path).isEmpty() || file.size() <= 16 || !check.Passes) {
         TDialogs::ShowError(&dialog, QStringLiteral("SIS package is not supported"));
         return false;
     }

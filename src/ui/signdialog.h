@@ -22,6 +22,7 @@ class QWidget;
 class TSISController;
 class TSISPackageContents;
 class TSignSession;
+struct TKeyPair;
 struct TProfileForm;
 
 class TSignPkgF : public QDialog
@@ -77,6 +78,10 @@ private:
     void clearProfile();
     void deleteProfile();
     void deselectProfile();
+    // Fills the profile lists from the session's store after a change. The drop-down keeps the
+    // profile that was chosen among before (or takes chosenNow); keepEdits keeps what the edits
+    // hold for a new profile.
+    void refillProfiles(const QList<TKeyPair> &before, int chosen, int chosenNow, bool keepEdits);
     void browse(QLineEdit *edit, const QString &kind, const QString &pattern, QWidget *next);
 
     TSISPackageContents *m_contents = nullptr;

@@ -294,28 +294,38 @@ void TSignPkgF::addProfile()
         return;
     }
     const int selected = selectedProfile();
+    const QList<TKeyPair> before = m_session->Store().items();
+    const int chosen = m_profileChoice->currentIndex();
     int index = -1;
     try {
         index = m_session->SaveProfile(selected, form);
     } catch (const QuillboxError &error) {
+        // The store is read again for every change: another program may have changed it.
+        if (m_session->Store().items() != before)
+            refillProfiles(before, chosen, -1, selected < 0);
         TDialogs::ShowError(this, error.message());
         return;
     }
-    const QString name = m_session->Store()[index].ProfileName;
-    if (selected < 0) {
-        auto *item = new QTreeWidgetItem(m_profileList, { name, m_session->ProfileValidity(index) });
-        item->setTextAlignment(1, kCentred);
-        m_profileChoice->addItem(name);
-        clearProfile();
-        m_showLetters->setChecked(false);
-        return;
+    // Lists and drop-down follow the store as saved, with the profiles other programs added; an
+    // edited profile that was chosen for signing stays chosen. The certificate's validity is read
+    // again, as it may have changed.
+    refillProfiles(before, chosen, selected >= 0 && selected == chosen ? index : -1, false);
+}
+
+void TSignPkgF::refillProfiles(const QList<TKeyPair> &before, int chosen, int chosenNow, bool keepEdits)
+{
+    const TProfileForm typed = currentForm();
+    const bool hinted = m_hintShown;
+    if (chosenNow < 0 && chosen >= 0 && chosen < before.size())
+        chosenNow = int(m_session->Store().items().indexOf(before.at(chosen)));
+    fillProfiles();
+    m_profileChoice->setCurrentIndex(chosenNow);
+    if (keepEdits && !hinted) {
+        m_certEdit->setText(typed.certificate);
+        m_keyEdit->setText(typed.privateKey);
+        m_passphraseEdit->setText(typed.passphrase);
+        m_nameEdit->setText(typed.profileName);
     }
-    // The certificate may have changed: its validity is read again.
-    QTreeWidgetItem *item = m_profileList->topLevelItem(index);
-    item->setText(0, name);
-    item->setText(1, m_session->ProfileValidity(index));
-    m_profileChoice->setItemText(index, name);
-    deselectProfile();
 }
 
 void TSignPkgF::clearProfile()
@@ -328,21 +338,18 @@ void TSignPkgF::deleteProfile()
     const int index = selectedProfile();
     if (index < 0)
         return;
+    const QList<TKeyPair> before = m_session->Store().items();
+    // Signing must not silently go to the profile that moved into the place of the one chosen.
+    const int chosen = m_profileChoice->currentIndex() == index ? -1 : m_profileChoice->currentIndex();
     try {
         m_session->DeleteProfile(index);
     } catch (const QuillboxError &error) {
+        if (m_session->Store().items() != before)
+            refillProfiles(before, chosen, -1, false);
         TDialogs::ShowError(this, error.message());
         return;
     }
-    const bool wasChosen = m_profileChoice->currentIndex() == index;
-    m_profileList->blockSignals(true);
-    delete m_profileList->takeTopLevelItem(index);
-    m_profileList->blockSignals(false);
-    m_profileChoice->removeItem(index);
-    // Signing must not silently go to the profile that moved into its place.
-    if (wasChosen)
-        m_profileChoice->setCurrentIndex(-1);
-    deselectProfile();
+    refillProfiles(before, chosen, -1, false);
     m_certEdit->setFocus();
 }
 

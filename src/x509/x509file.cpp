@@ -1,8 +1,7 @@
 #include "x509/x509file.h"
 
 #include "base/error.h"
-
-#include <QFile>
+#include "base/regularfile.h"
 
 namespace {
 
@@ -125,11 +124,5 @@ QByteArray CertificateBytesFromFileContents(QByteArrayView contents)
 
 QByteArray LoadCertificateFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throwError(path + QStringLiteral(": ") + file.errorString());
-    const QByteArray contents = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throwError(path + QStringLiteral(": ") + file.errorString());
-    return CertificateBytesFromFileContents(contents);
+    return CertificateBytesFromFileContents(ReadRegularFile(path, kCertificateBound));
 }

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -160,6 +161,33 @@ class TestSignCommand : public QObject
     }
 
     QString signedPath(const char *name) const { return m_work.filePath(QString::fromLatin1(name)); }
+
+    // Started, not waited for, so that two run at once.
+    std::unique_ptr<QProcess> start(const QString &programFolder, const QStringList &arguments)
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProgram(QDir(programFolder).filePath(QStringLiteral("quillbox")));
+        process->setArguments(arguments);
+        process->setWorkingDirectory(m_work.path());
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->start();
+        return process;
+    }
+    static int finished(QProcess &process)
+    {
+        return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
+            ? process.exitCode()
+            : -1;
+    }
+    static QStringList profileNames(const QString &store)
+    {
+        TCertStore profiles;
+        profiles.LoadStore(store);
+        QStringList names;
+        for (const TKeyPair &profile : profiles.items())
+            names << profile.ProfileName;
+        return names;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -493,6 +521,123 @@ private Q_SLOTS:
                      .status,
             1);
         QCOMPARE(fileBytes(store), bytes);
+    }
+
+    // Two programs changing one store at once keep both changes: each takes the store's lock,
+    // reads the store again under it, changes it and saves it.
+    void concurrentChangesKeepEveryChange_data()
+    {
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        QTest::addColumn<QStringList>("profiles");
+        const QStringList cert { "--cert", "plain.cer", "--key", "plain.key" };
+        QTest::newRow("two additions")
+            << QStringList { "--add-profile", "P2" } + cert << QStringList { "--add-profile", "P3" } + cert
+            << QStringList { "P1", "P2", "P3" };
+        QTest::newRow("a removal beside an addition")
+            << QStringList { "--remove-profile", "P1" } << QStringList { "--add-profile", "P3" } + cert
+            << QStringList { "P3" };
+    }
+
+    void concurrentChangesKeepEveryChange()
+    {
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        QFETCH(QStringList, profiles);
+        QTemporaryDir program;
+        QVERIFY(copyProgram(program.path()));
+        QVERIFY(QDir().mkpath(program.filePath("Depot")));
+        fixtures::Pkey key = fixtures::rsaKey(1024);
+        QVERIFY(writeBytes(m_work.filePath("plain.cer"),
+            fixtures::pemCertificate(fixtures::selfSignedCertificate(key.get(), "plain"))));
+        QVERIFY(writeBytes(
+            m_work.filePath("plain.key"), fixtures::keyFile(key.get(), fixtures::KeyForm::Traditional, {})));
+        TCertStore initial;
+        TKeyPair &p1 = initial.AddProfile();
+        p1 = { "P1", m_work.filePath("plain.cer"), m_work.filePath("plain.key"), MaskPassphrase({}) };
+        const QString store = program.filePath("Depot/certstore.dat");
+        int kept = 0;
+        constexpr int kTrials = 20;
+        for (int trial = 0; trial < kTrials; ++trial) {
+            initial.SaveStore(store);
+            const std::unique_ptr<QProcess> a = start(program.path(), first);
+            const std::unique_ptr<QProcess> b = start(program.path(), second);
+            const int statusA = finished(*a), statusB = finished(*b);
+            QVERIFY2(statusA == 0, a->readAllStandardError().constData());
+            QVERIFY2(statusB == 0, b->readAllStandardError().constData());
+            QStringList names = profileNames(store);
+            names.sort();
+            kept += names == profiles ? 1 : 0;
+        }
+        QCOMPARE(kept, kTrials);
+    }
+
+    // A store, or a key, that is a FIFO or a link to /dev/zero is refused at once; a passphrase
+    // read from standard input is one bounded line.
+    void inputsThatNeverEnd_data()
+    {
+        QTest::addColumn<QString>("fault"); // of the store, or of the key named "endless.key"
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QStringList add { "--add-profile", "New", "--cert", "rsa.cer", "--key" };
+        for (const char *fault : { "FIFO", "link to /dev/zero" }) {
+            const QString storeMessage = "certstore.dat\". Not a regular file";
+            QTest::addRow("store %s, --profiles", fault)
+                << fault << QStringList { "--profiles" } << storeMessage;
+            QTest::addRow("store %s, --sign", fault)
+                << fault << QStringList { "--sign", "test1.sis", "-o", "never.sis" } << storeMessage;
+            QTest::addRow("store %s, --add-profile", fault)
+                << fault << add + QStringList { "rsa.key", "--passphrase-stdin" } << storeMessage;
+            QTest::addRow("key %s, --add-profile", fault)
+                << "key " + QString::fromLatin1(fault) << add + QStringList { "endless.key" }
+                << "endless.key\". Not a regular file";
+        }
+        QTest::newRow("passphrase from /dev/zero")
+            << "passphrase" << add + QStringList { "rsa.key", "--passphrase-stdin" }
+            << "The passphrase is too long: the key-pair store keeps at most 25 characters";
+    }
+
+    void inputsThatNeverEnd()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        QTemporaryDir program;
+        QVERIFY(copyProgram(program.path()));
+        QVERIFY(QDir().mkpath(program.filePath("Depot")));
+        for (const char *name : { "rsa.cer", "rsa.key" })
+            QVERIFY(QFile::copy(depot() + '/' + name, program.filePath("Depot/") + name));
+        QVERIFY(QFile::copy(depot() + "/certstore.dat", program.filePath("Depot/certstore.dat")));
+        const QString store = program.filePath("Depot/certstore.dat");
+        const QString key = program.filePath("Depot/endless.key");
+        const QString broken = fault.startsWith("key ") ? key : store;
+        if (fault != "passphrase") {
+            QFile::remove(broken);
+            if (fault.endsWith("FIFO"))
+                QCOMPARE(mkfifo(QFile::encodeName(broken).constData(), 0600), 0);
+            else
+                QVERIFY(QFile::link("/dev/zero", broken));
+        }
+        for (QString &argument : arguments)
+            if (argument.endsWith(".cer") || argument.endsWith(".key"))
+                argument = program.filePath("Depot/" + argument);
+        QProcess process;
+        process.setProgram(program.filePath("quillbox"));
+        process.setArguments(arguments);
+        process.setWorkingDirectory(m_work.path());
+        process.setStandardInputFile(
+            fault == "passphrase" ? QStringLiteral("/dev/zero") : QProcess::nullDevice());
+        process.start();
+        // Refused at once; a program that waits or reads on is stopped after the test's patience.
+        const bool ended = process.waitForFinished(30000);
+        if (!ended)
+            process.kill();
+        QVERIFY(ended);
+        QCOMPARE(process.exitCode(), 1);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(err.contains(message), qPrintable(err));
+        if (broken != store)
+            QCOMPARE(profileNames(store), (QStringList { "First RSA", "Second DSA", "Wrong passphrase" }));
     }
 
     void helpTellsTheVerb()

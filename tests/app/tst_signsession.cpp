@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +31,14 @@ const QString kDsaSigned
 const QString kRsaSigned = QStringLiteral("pkg-projects/SymbianSource__oss.FCL.sf.os.persistentdata/"
                                           "persistentstorage/centralrepository/test/RF1.sis");
 const QString kPassphrase = QStringLiteral("Open sesame 42");
+
+QStringList names(const TCertStore &store)
+{
+    QStringList list;
+    for (const TKeyPair &profile : store.items())
+        list << profile.ProfileName;
+    return list;
+}
 
 QByteArray fileBytes(const QString &path)
 {
@@ -393,6 +403,108 @@ private Q_SLOTS:
         }).isEmpty());
         QCOMPARE(blocked.Store().count(), 0);
         QVERIFY(QFileInfo(dir.filePath("Depot")).isDir());
+    }
+
+    // Every change reads the store again under its lock: what another program changed meanwhile
+    // stays, a profile it removed does not come back, and one it changed is not overwritten.
+    void changesOfAnotherProgramStay()
+    {
+        QTemporaryDir dir;
+        std::unique_ptr<TSignSession> mine = sessionWith(dir, { m_rsa, m_dsa });
+        TSignSession other(mine->StorePath());
+        other.Load();
+        other.DeleteProfile(1);
+        other.SaveProfile(-1, { m_plain.certificate, m_plain.key, "", false, "plain" });
+        QCOMPARE(names(other.Store()), (QStringList { "rsa", "plain" }));
+
+        // Still showing "dsa", this one removes it too: nothing left to do, "plain" stays.
+        mine->DeleteProfile(1);
+        QCOMPARE(names(mine->Store()), (QStringList { "rsa", "plain" }));
+        TProfileForm renamed = mine->FormOf(0);
+        renamed.profileName = "rsa renamed";
+        QCOMPARE(mine->SaveProfile(0, renamed), 0);
+
+        // The other still shows "rsa" as it was: its edit is refused, and it sees the store now.
+        TProfileForm stale = other.FormOf(0);
+        stale.profileName = "rsa edited elsewhere";
+        QCOMPARE(MessageOf([&] { other.SaveProfile(0, stale); }),
+            QStringLiteral("The signing profile \"rsa\" was changed or removed by another program; the "
+                           "list shows the key-pair store as it is now"));
+        QCOMPARE(names(other.Store()), (QStringList { "rsa renamed", "plain" }));
+        other.SaveProfile(-1, { m_dsa.certificate, m_dsa.key, kPassphrase, false, "third" });
+
+        // A new profile goes after the other's, the edited one keeps its stored passphrase.
+        QCOMPARE(mine->SaveProfile(-1, { m_rsa.certificate, m_rsa.key, kPassphrase, false, "fourth" }), 3);
+        QCOMPARE(names(mine->Store()), (QStringList { "rsa renamed", "plain", "third", "fourth" }));
+        TSignSession reread(mine->StorePath());
+        reread.Load();
+        QCOMPARE(reread.Store().items(), mine->Store().items());
+        QCOMPARE(UnmaskPassphrase(reread.Store()[0].Passphrase), kPassphrase.toLatin1());
+
+        // A name taken meanwhile is refused by the command line's add, under the lock.
+        TSignSession stranger(mine->StorePath());
+        QCOMPARE(MessageOf([&] {
+            stranger.AddUniqueProfile({ m_rsa.certificate, m_rsa.key, kPassphrase, false, "third" });
+        }),
+            ProfileNameTakenMessage("third"));
+        QCOMPARE(fileBytes(mine->StorePath()), fileBytes(reread.StorePath()));
+    }
+
+    // A store that did not read whole loses its damaged profile only where the damage was shown
+    // (the dialog); the command line refuses, and a file that cannot be read at all is never
+    // replaced by what little could be read.
+    void damagedAndUnreadableStores_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("wholeOnly");
+        QTest::addColumn<QString>("error"); // empty: the change is made
+        const QString corrupted = StoreCorruptedMessage() + "; it is left unchanged";
+        QTest::newRow("damaged, in the dialog") << "damaged" << false << QString();
+        QTest::newRow("damaged, on the command line") << "damaged" << true << corrupted;
+        QTest::newRow("FIFO") << "FIFO" << false << "Not a regular file; it is left unchanged";
+        QTest::newRow("larger than a store can be")
+            << "large" << false << "Too large for a key-pair store (16777217 bytes; at most 16777216)";
+    }
+
+    void damagedAndUnreadableStores()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, wholeOnly);
+        QFETCH(QString, error);
+        alarm(30); // a store that blocks fails here instead of hanging the suite
+        QTemporaryDir dir;
+        std::unique_ptr<TSignSession> session = sessionWith(dir, { m_rsa, m_dsa });
+        const QString path = session->StorePath();
+        if (kind == "damaged") {
+            QByteArray bytes = fileBytes(path);
+            bytes.chop(20); // into the second profile
+            WriteBytes(path, bytes);
+        } else {
+            QFile::remove(path);
+            if (kind == "FIFO")
+                QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            else {
+                WriteBytes(path, "sparse");
+                QVERIFY(QFile::resize(path, 16 * 1024 * 1024 + 1));
+            }
+        }
+        const QByteArray before = kind == "damaged" ? fileBytes(path) : QByteArray();
+        if (wholeOnly)
+            session->RequireWholeStore();
+        const QString message = MessageOf([&] {
+            session->SaveProfile(-1, { m_plain.certificate, m_plain.key, "", false, "added" });
+        });
+        alarm(0);
+        QVERIFY2(error.isEmpty() ? message.isEmpty() : message.contains(error), qPrintable(message));
+        if (error.isEmpty()) {
+            TSignSession reread(path);
+            reread.Load();
+            QCOMPARE(names(reread.Store()), (QStringList { "rsa", "added" }));
+        } else if (kind == "damaged") {
+            QCOMPARE(fileBytes(path), before);
+        } else {
+            QVERIFY(!QFileInfo(path).isFile() || QFileInfo(path).size() > 16 * 1024 * 1024);
+        }
     }
 
     // A passphrase longer than the store keeps is refused whole; before, it was cut to 25.

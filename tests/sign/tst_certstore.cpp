@@ -4,6 +4,7 @@
 #include "sign/defaultstore.h"
 #include "sign/keysign.h"
 #include "sign/signprofile.h"
+#include "sign/storelock.h"
 #include "support/testbytes.h"
 #include "x509/x509.h"
 
@@ -376,6 +377,28 @@ private Q_SLOTS:
         store.LoadStore(dir.filePath(QStringLiteral("certstore.dat")));
         QCOMPARE(store[0].KeyFile, QStringLiteral("quillbox-2.key"));
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("quillbox-2.cer"))));
+    }
+
+    // One change at a time: a second lock waits for the first and, given no time, says why.
+    void storeLockIsExclusive()
+    {
+        QTemporaryDir dir;
+        const QString store = dir.filePath(QStringLiteral("certstore.dat"));
+        const QString busy = store
+            + QStringLiteral(
+                ": another program is changing the key-pair store; try again once it has finished");
+        {
+            const TStoreLock first(store);
+            QCOMPARE(MessageOf([&] { const TStoreLock second(store, 0); }), busy);
+        }
+        QCOMPARE(MessageOf([&] { const TStoreLock again(store, 0); }), QString());
+        QVERIFY(isPrivateFile(TStoreLock::LockPath(store)));
+
+        // A folder where none can be made: the lock file is named with the system's reason.
+        writeAll(dir.filePath(QStringLiteral("plain")), "a file, not a folder");
+        const QString inside = dir.filePath(QStringLiteral("plain/certstore.dat"));
+        QCOMPARE(MessageOf([&] { const TStoreLock lock(inside); }),
+            QStringLiteral("Cannot write file \"%1.lock\". Not a directory").arg(inside));
     }
 
     void signingMaterialChecks()

@@ -382,7 +382,8 @@ private Q_SLOTS:
             LoadCertificateFile(path);
             QFAIL("a missing file must raise");
         } catch (const QuillboxError &e) {
-            QVERIFY(e.message().startsWith(path));
+            QCOMPARE(
+                e.message(), QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path));
         }
     }
 

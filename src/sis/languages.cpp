@@ -6,46 +6,28 @@ namespace {
 constexpr quint32 kEnglish = 1;
 }
 
+bool TSISLanguageElement::Read(QIODevice &stream, TSISLanguages &language)
+{
+    return ReadFixedElement(
+        stream, 4, language.Length, [&] { return le::tryRead(stream, language.Language); });
+}
+
+void TSISLanguageElement::Write(QIODevice &stream, const TSISLanguages &language)
+{
+    WriteFieldLength(stream, 4);
+    le::write<quint32>(stream, language.Language);
+}
+
 TSISSupportedLanguages::TSISSupportedLanguages()
     : TSISField(FieldType::SupportedLanguages)
 {
 }
 
-void TSISSupportedLanguages::checkIndex(int index) const
-{
-    if (index < 0 || index >= Count())
-        ThrowListIndexError(index);
-}
-
-quint32 TSISSupportedLanguages::Languages(int index) const
-{
-    checkIndex(index);
-    return m_languages[size_t(index)].Language;
-}
-
-void TSISSupportedLanguages::SetLanguages(int index, quint32 code)
-{
-    checkIndex(index);
-    m_languages[size_t(index)].Language = code;
-}
-
-int TSISSupportedLanguages::Add(quint32 code)
-{
-    m_languages.push_back({ 4, code });
-    return Count() - 1;
-}
-
-void TSISSupportedLanguages::Delete(int index)
-{
-    checkIndex(index);
-    m_languages.erase(m_languages.begin() + index);
-}
-
 int TSISSupportedLanguages::IndexOf(quint32 code) const
 {
-    for (size_t i = 0; i < m_languages.size(); ++i)
-        if (m_languages[i].Language == code)
-            return int(i);
+    for (int i = 0; i < Count(); ++i)
+        if (Languages(i) == code)
+            return i;
     return -1;
 }
 
@@ -57,10 +39,20 @@ QList<quint32> TSISSupportedLanguages::Codes() const
     return codes;
 }
 
+const TSISValueList<TSISLanguageElement> &TSISSupportedLanguages::written() const
+{
+    static const TSISValueList<TSISLanguageElement> english = [] {
+        TSISValueList<TSISLanguageElement> list;
+        list.Add({ 4, kEnglish });
+        return list;
+    }();
+    return m_languages.Count() > 0 ? m_languages : english;
+}
+
+// Type 2, the array's length, then its content.
 quint64 TSISSupportedLanguages::ContentLength() const
 {
-    const quint64 n = std::max<quint64>(1, m_languages.size());
-    return 8 * n + 12;
+    return ::TotalSize(written().ContentLength(), true);
 }
 
 void TSISSupportedLanguages::ReadFrom(QIODevice &stream, qint64 offset)
@@ -74,43 +66,22 @@ void TSISSupportedLanguages::ReadContent(QIODevice &stream, quint64 length)
     Q_UNUSED(length);
     if (!ReadMandatoryType(stream, FieldType::Array))
         return;
-    int width = 4;
-    const quint64 arrayLength = ReadFieldLength(stream, stream.pos(), &width);
-    const qint64 arrayStart = stream.pos();
-    if (!LengthFits(stream, arrayLength) || arrayLength < 4 || ReadWord(stream) != FieldType::Language) {
+    const quint64 arrayLength = ReadFieldLength(stream, stream.pos());
+    if (!LengthFits(stream, arrayLength)) {
         NoteUnreadable();
         return;
     }
-    const qint64 arrayEnd = arrayStart + qint64(arrayLength);
-    TFieldBound bound(stream, arrayEnd);
-    while (stream.pos() < arrayEnd) {
-        const quint64 elementLength = ReadFieldLength(stream, stream.pos());
-        const qint64 elementStart = stream.pos();
-        // A code is 4 bytes; anything else would not be written back.
-        if (elementLength != 4 || !LengthFits(stream, elementLength))
-            NoteUnreadable();
-        if (!LengthFits(stream, elementLength))
-            return;
-        quint32 code = 0;
-        if (!le::tryRead(stream, code))
-            return;
-        m_languages.push_back({ quint32(elementLength), code });
-        SeekClamped(stream, FieldEnd(elementStart, std::max<quint64>(elementLength, 4)));
-    }
+    TFieldBound bound(stream, stream.pos() + qint64(arrayLength));
+    // Unlike a name list, even an empty list of another element type is kept as read: it would be
+    // written as English.
+    if (!m_languages.ReadContent(stream, arrayLength))
+        NoteUnreadable();
 }
 
-// Written by the controller: type 15, length 8n + 12, type 2, length 8n + 4, element type 11,
-// then n elements of (length 4, code).
 void TSISSupportedLanguages::WriteContent(QIODevice &stream)
 {
-    if (m_languages.empty())
-        Add(kEnglish);
+    const TSISValueList<TSISLanguageElement> &languages = written();
     le::write<quint32>(stream, FieldType::Array);
-    le::write<quint32>(stream, quint32(8 * m_languages.size() + 4));
-    le::write<quint32>(stream, FieldType::Language);
-    for (TSISLanguages &l : m_languages) {
-        l.Length = 4;
-        le::write<quint32>(stream, 4);
-        le::write<quint32>(stream, l.Language);
-    }
+    WriteFieldLength(stream, languages.ContentLength());
+    languages.WriteContent(stream);
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 // SupportedLanguages (type 15): an Array of Language (11) elements, each a 32-bit Symbian language
-// code. Reading never raises; the controller writes the field (an empty list is written as
-// English). Index errors raise "List index out of bounds (%d)".
+// code. Reading never raises; an empty list is written as English. Index errors raise "List index
+// out of bounds (%d)".
 
 #include "sis/field.h"
+#include "sis/valuearray.h"
 
 #include <QList>
-#include <vector>
 
 struct TSISLanguages
 {
@@ -15,21 +15,32 @@ struct TSISLanguages
     quint32 Language = 0;
 };
 
+// A Language element of an Array: length 4 and the code.
+struct TSISLanguageElement
+{
+    using Value = TSISLanguages;
+    static constexpr quint32 ElementType = FieldType::Language;
+    static quint64 ContentLength(const TSISLanguages &) { return 4; }
+    static bool Read(QIODevice &stream, TSISLanguages &language);
+    static void Write(QIODevice &stream, const TSISLanguages &language);
+};
+
 class TSISSupportedLanguages : public TSISField
 {
 public:
     TSISSupportedLanguages();
 
-    int Count() const { return int(m_languages.size()); }
-    quint32 Languages(int index) const;
-    void SetLanguages(int index, quint32 code);
-    int Add(quint32 code);
-    void Delete(int index);
-    void Clear() { m_languages.clear(); }
+    int Count() const { return m_languages.Count(); }
+    quint32 Languages(int index) const { return m_languages.At(index).Language; }
+    void SetLanguages(int index, quint32 code) { m_languages.Set(index, { 4, code }); }
+    int Add(quint32 code) { return m_languages.Add({ 4, code }); }
+    void Delete(int index) { m_languages.Delete(index); }
+    void Clear() { m_languages.Clear(); }
     int IndexOf(quint32 code) const;
     QList<quint32> Codes() const;
 
-    // Always at least one element: an empty list is written as English (1).
+    // Always at least one element: an empty list is written as English (1), which the model
+    // does not take in.
     quint64 ContentLength() const override;
     void ReadFrom(QIODevice &stream, qint64 offset) override;
 
@@ -38,7 +49,8 @@ protected:
     void WriteContent(QIODevice &stream) override;
 
 private:
-    void checkIndex(int index) const;
+    // The list as written.
+    const TSISValueList<TSISLanguageElement> &written() const;
 
-    std::vector<TSISLanguages> m_languages;
+    TSISValueList<TSISLanguageElement> m_languages;
 };

@@ -4,8 +4,7 @@
 // 32-bit integers. Reading never raises; index errors raise "List index out of bounds (%d)".
 
 #include "sis/field.h"
-
-#include <vector>
+#include "sis/valuearray.h"
 
 struct TSISProperty
 {
@@ -14,28 +13,22 @@ struct TSISProperty
     qint32 Value = 0;
 };
 
-class TSISPropertiesArray : public TSISField
+// A Property element of an Array: length 8, key and value.
+struct TSISPropertyElement
+{
+    using Value = TSISProperty;
+    static constexpr quint32 ElementType = FieldType::Property;
+    static quint64 ContentLength(const TSISProperty &) { return 8; }
+    static bool Read(QIODevice &stream, TSISProperty &property);
+    static void Write(QIODevice &stream, const TSISProperty &property);
+};
+
+class TSISPropertiesArray : public TSISValueArray<TSISPropertyElement>
 {
 public:
-    TSISPropertiesArray();
-
-    int Count() const { return int(m_items.size()); }
-    const TSISProperty &Items(int index) const;
-    void SetItems(int index, qint32 key, qint32 value);
-    void Add(qint32 key, qint32 value) { m_items.push_back({ 8, key, value }); }
-    void Delete(int index);
-    void Clear() { m_items.clear(); }
-
-    quint64 ContentLength() const override;
-    // The type word 2 has been consumed.
-    void ReadFrom(QIODevice &stream, qint64 offset) override;
-
-protected:
-    void ReadContent(QIODevice &stream, quint64 length) override;
-    void WriteContent(QIODevice &stream) override;
-
-private:
-    std::vector<TSISProperty> m_items;
+    const TSISProperty &Items(int index) const { return m_values.At(index); }
+    void SetItems(int index, qint32 key, qint32 value) { m_values.Set(index, { 8, key, value }); }
+    void Add(qint32 key, qint32 value) { m_values.Add({ 8, key, value }); }
 };
 
 class TSISProperties : public TSISField

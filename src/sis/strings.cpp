@@ -62,92 +62,23 @@ quint64 StringFieldSize(const QString &text, bool withType)
     return TotalSize(quint64(text.size()) * 2, withType);
 }
 
-// --- TSISStringArray
-
-TSISStringArray::TSISStringArray()
-    : TSISField(FieldType::Array)
+bool TSISStringElement::Read(QIODevice &stream, TSISString &string)
 {
+    if (!ReadStringField(stream, string))
+        return false;
+    SkipPadding(stream, string.Length);
+    return true;
 }
 
-void TSISStringArray::checkIndex(int index) const
+void TSISStringElement::Write(QIODevice &stream, const TSISString &string)
 {
-    if (index < 0 || index >= Count())
-        ThrowListIndexError(index);
-}
-
-const QString &TSISStringArray::Strings(int index) const
-{
-    checkIndex(index);
-    return m_strings[size_t(index)].Text;
-}
-
-void TSISStringArray::SetStrings(int index, const QString &text)
-{
-    checkIndex(index);
-    m_strings[size_t(index)].Set(text);
-}
-
-int TSISStringArray::Add(const QString &text)
-{
-    m_strings.emplace_back(text);
-    return Count() - 1;
-}
-
-void TSISStringArray::Insert(int index, const QString &text)
-{
-    if (index < 0 || index > Count())
-        ThrowListIndexError(index);
-    m_strings.insert(m_strings.begin() + index, TSISString(text));
-}
-
-void TSISStringArray::Delete(int index)
-{
-    checkIndex(index);
-    m_strings.erase(m_strings.begin() + index);
+    WriteStringField(stream, string.Text, false);
 }
 
 QStringList TSISStringArray::ToList() const
 {
     QStringList list;
-    for (const TSISString &s : m_strings)
+    for (const TSISString &s : m_values)
         list << s.Text;
     return list;
-}
-
-quint64 TSISStringArray::ContentLength() const
-{
-    quint64 length = 4;
-    for (const TSISString &s : m_strings)
-        length += StringFieldSize(s.Text, false);
-    return length;
-}
-
-void TSISStringArray::ReadFrom(QIODevice &stream, qint64 offset)
-{
-    Clear();
-    TSISField::ReadFrom(stream, offset);
-}
-
-void TSISStringArray::ReadContent(QIODevice &stream, quint64 length)
-{
-    const qint64 end = stream.pos() + qint64(length);
-    if (length < 4 || ReadWord(stream) != FieldType::String) {
-        if (length != 4)
-            NoteUnreadable();
-        return;
-    }
-    while (stream.pos() < end) {
-        TSISString string;
-        if (!ReadStringField(stream, string))
-            return;
-        m_strings.push_back(string);
-        SkipPadding(stream, string.Length);
-    }
-}
-
-void TSISStringArray::WriteContent(QIODevice &stream)
-{
-    le::write<quint32>(stream, FieldType::String);
-    for (const TSISString &s : m_strings)
-        WriteStringField(stream, s.Text, false);
 }

@@ -5,9 +5,10 @@
 // Index errors raise "List index out of bounds (%d)".
 
 #include "sis/field.h"
+#include "sis/valuearray.h"
 
 #include <QString>
-#include <vector>
+#include <QStringList>
 
 struct TSISString
 {
@@ -40,30 +41,22 @@ quint64 StringFieldSize(const QString &text, bool withType);
 QString TextFromUtf16Le(QByteArrayView bytes);
 QByteArray Utf16LeFromText(const QString &text);
 
-class TSISStringArray : public TSISField
+// A String element of an Array: length, characters and padding.
+struct TSISStringElement
+{
+    using Value = TSISString;
+    static constexpr quint32 ElementType = FieldType::String;
+    static quint64 ContentLength(const TSISString &string) { return quint64(string.Text.size()) * 2; }
+    static bool Read(QIODevice &stream, TSISString &string);
+    static void Write(QIODevice &stream, const TSISString &string);
+};
+
+class TSISStringArray : public TSISValueArray<TSISStringElement>
 {
 public:
-    TSISStringArray();
-
-    int Count() const { return int(m_strings.size()); }
-    const QString &Strings(int index) const;
-    void SetStrings(int index, const QString &text);
-    int Add(const QString &text);
-    void Insert(int index, const QString &text);
-    void Delete(int index);
-    void Clear() { m_strings.clear(); }
+    const QString &Strings(int index) const { return m_values.At(index).Text; }
+    void SetStrings(int index, const QString &text) { m_values.Set(index, TSISString(text)); }
+    int Add(const QString &text) { return m_values.Add(TSISString(text)); }
+    void Insert(int index, const QString &text) { m_values.Insert(index, TSISString(text)); }
     QStringList ToList() const;
-
-    quint64 ContentLength() const override;
-    // The type word 2 has been consumed.
-    void ReadFrom(QIODevice &stream, qint64 offset) override;
-
-protected:
-    void ReadContent(QIODevice &stream, quint64 length) override;
-    void WriteContent(QIODevice &stream) override;
-
-private:
-    void checkIndex(int index) const;
-
-    std::vector<TSISString> m_strings;
 };

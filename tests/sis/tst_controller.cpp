@@ -1,6 +1,7 @@
 #include "base/error.h"
 #include "sis/compressed.h"
 #include "sis/condition.h"
+#include "sis/contentstree.h"
 #include "sis/controller.h"
 #include "sis/sisfile.h"
 #include "support/testbytes.h"
@@ -35,6 +36,32 @@ std::unique_ptr<TSISController> ReadController(const QByteArray &bytes)
     if (ReadWord(buffer) == FieldType::Controller)
         controller->ReadFrom(buffer, buffer.pos());
     return controller;
+}
+
+// The values of every name list, language list and property list of a controller and the
+// controllers it embeds.
+QString ValueArrays(TSISController &top)
+{
+    QStringList parts;
+    const auto names = [&](const TSISStringArray &array) { parts << array.ToList().join(u'|'); };
+    for (TSISController *c : tree::SubtreeControllers(top)) {
+        names(c->Info.Names);
+        names(c->Info.VendorNames);
+        for (int i = 0; i < c->SupportedOptions.Options.Count(); ++i)
+            names(c->SupportedOptions.Options.Item(i).Names);
+        for (const TSISCollectionOf<TSISDependency> *list :
+            { &c->Prerequisites.TargetDevices, &c->Prerequisites.Dependencies })
+            for (int i = 0; i < list->Count(); ++i)
+                names(list->Item(i).Names);
+        QStringList codes;
+        for (quint32 code : c->SupportedLanguages.Codes())
+            codes << QString::number(code);
+        const TSISPropertiesArray &properties = c->Properties.Array;
+        for (int i = 0; i < properties.Count(); ++i)
+            codes << QStringLiteral("%1=%2").arg(properties.Items(i).Key).arg(properties.Items(i).Value);
+        parts << codes.join(u',');
+    }
+    return parts.join(u'\n');
 }
 
 TSISController &Embed(TSISInstallBlock &block, const QString &name, quint8 installType, quint32 dataIndex)
@@ -744,8 +771,11 @@ private Q_SLOTS:
                 continue;
             ++controllers;
             auto c = ReadController(bytes);
+            const QString values = ValueArrays(*c);
             const QByteArray out = Written(*c);
             QCOMPARE(quint64(out.size()), c->TotalSize());
+            // Writing leaves the model as it was read.
+            QCOMPARE(ValueArrays(*c), values);
             const QString name = QFileInfo(path).fileName();
             QBuffer declared(&bytes);
             declared.open(QIODevice::ReadOnly);

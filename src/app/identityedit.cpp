@@ -104,8 +104,11 @@ QString LanguageDisplayName(quint32 language)
 quint32 LanguageFromChoiceText(const QString &text)
 {
     const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0;
     for (const TLanguageChoice &choice : LanguageChoices())
-        if (choice.Text == trimmed)
+        if (choice.Text.compare(trimmed, Qt::CaseInsensitive) == 0
+            || LanguageName(choice.Number).compare(trimmed, Qt::CaseInsensitive) == 0)
             return choice.Number;
     bool ok = false;
     const quint32 number = LanguageIdFromText(trimmed, &ok);

@@ -25,7 +25,8 @@ struct TLanguageChoice
 QList<TLanguageChoice> LanguageChoices();
 // The language's display name, or its number when it has none.
 QString LanguageDisplayName(quint32 language);
-// The number of a chooser text: a picked entry's text, a PKG code or a number; 0 when none.
+// The number of a chooser text: an entry's text or a language's name (in any case), a PKG code or
+// a number; 0 when none.
 quint32 LanguageFromChoiceText(const QString &text);
 
 // The names the grid of the mode edits: the package names or the vendor names.

@@ -13,6 +13,7 @@
 #include "ui/uidedit.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -36,6 +37,11 @@ QComboBox *languageBox(QWidget *parent)
     box->setInsertPolicy(QComboBox::NoInsert);
     for (const TLanguageChoice &choice : LanguageChoices())
         box->addItem(choice.Text, choice.Number);
+    // The candidates are offered in a list below and the text stays as typed: completing it in
+    // place turned an exact code into the first name that starts like it ("GE", German, became
+    // Georgian (KA)).
+    box->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    box->completer()->setFilterMode(Qt::MatchContains);
     return box;
 }
 

@@ -23,14 +23,13 @@ void setNamesForLanguages(const TSISController &controller, TSISDependency &depe
         dependency.Names.SetStrings(i, name);
 }
 
-std::array<qint16, 3> versionNumbers(const TSISVersion &version)
+std::array<qint32, 3> versionNumbers(const TSISVersion &version)
 {
-    return { qint16(version.Major), qint16(version.Minor), qint16(version.Build) };
+    return { version.Major, version.Minor, version.Build };
 }
 
-bool takeVersion(TSISVersion &version, const std::array<qint16, 3> &numbers)
+bool takeVersion(TSISVersion &version, const std::array<qint32, 3> &numbers)
 {
-    // Compared as the spins show them, so a number beyond 16 bits stays as it is unless edited.
     if (versionNumbers(version) == numbers)
         return false;
     version.Major = numbers[0];
@@ -83,14 +82,29 @@ void CheckDependencyNames(const TSISController &controller, const TSISDependency
             QStringLiteral("Amount of dependency names does no match the amount of supported languages")));
 }
 
-int SetTargetDevice(TSISController &controller, int index, quint32 uid, const QString &name)
+int AddTargetDevice(TSISController &controller, quint32 uid, const QString &name)
 {
-    auto &devices = controller.Prerequisites.TargetDevices;
-    TSISDependency &device = index < 0 ? devices.Add() : checkedItem(devices, index);
+    TSISDependency &device = controller.Prerequisites.TargetDevices.Add();
     device.UID = uid;
-    device.VersionRange.From = TSISVersion();
     setNamesForLanguages(controller, device, name);
-    return devices.IndexOf(&device);
+    return controller.Prerequisites.TargetDevices.Count() - 1;
+}
+
+bool EditTargetDevice(TSISController &controller, int index, quint32 uid, const QString *name)
+{
+    TSISDependency &device = checkedItem(controller.Prerequisites.TargetDevices, index);
+    bool changed = false;
+    if (device.UID != uid) {
+        device.UID = uid;
+        device.VersionRange.From = TSISVersion();
+        changed = true;
+    }
+    if (name) {
+        const QStringList before = device.Names.ToList();
+        setNamesForLanguages(controller, device, *name);
+        changed |= device.Names.ToList() != before;
+    }
+    return changed;
 }
 
 void DeleteTargetDevice(TSISController &controller, int index)
@@ -123,7 +137,7 @@ void AddPlatformDevices(TSISController &controller, quint32 platforms)
 {
     for (const TPlatform &platform : Platforms())
         if (platforms & platform.Bit)
-            SetTargetDevice(controller, -1, platform.Uid, DeviceName(platform.Uid));
+            AddTargetDevice(controller, platform.Uid, DeviceName(platform.Uid));
 }
 
 int AddDependency(TSISController &controller, const QString &name)
@@ -158,8 +172,10 @@ bool TakeDependencyValues(TSISDependency &dependency, TDependencyValues values)
         changed = true;
     }
     changed |= takeVersion(dependency.VersionRange.From, values.From);
-    if (!values.IncludeTo)
-        for (qint16 &number : values.To)
+    // Unchecking drops a "to" version that counted; one that did not (its numbers 0, -1 or
+    // below) stays exactly as stored.
+    if (!values.IncludeTo && dependency.VersionRange.HasTo())
+        for (qint32 &number : values.To)
             if (number != -1)
                 number = 0;
     changed |= takeVersion(dependency.VersionRange.To, values.To);

@@ -25,9 +25,13 @@ QString DependencyDisplayName(const TSISDependency &dependency);
 // dependency has one name per language.
 void CheckDependencyNames(const TSISController &controller, const TSISDependency &dependency);
 
-// Adds (index -1) or rewrites target device i: the UID, "from" version 0.0.0, and for every
-// supported language the name. Returns its index.
-int SetTargetDevice(TSISController &controller, int index, quint32 uid, const QString &name);
+// Appends a target device: the UID, "from" version 0.0.0 and the name for every supported
+// language. Returns its index.
+int AddTargetDevice(TSISController &controller, quint32 uid, const QString &name);
+// What Edit writes into target device i, and nothing else: a UID that differs (its "from" version
+// then starts anew at 0.0.0, as for a new device) and, unless name is null (left as shown), the name
+// for every supported language. True when something changed.
+bool EditTargetDevice(TSISController &controller, int index, quint32 uid, const QString *name);
 void DeleteTargetDevice(TSISController &controller, int index);
 
 // The four platforms a new package can be made for, in the dialog's order, with their bits.
@@ -46,16 +50,17 @@ void AddPlatformDevices(TSISController &controller, quint32 platforms);
 int AddDependency(TSISController &controller, const QString &name);
 void DeleteDependency(TSISController &controller, int index);
 
-// What the dependencies dialog's pages hold for one dependency: 16-bit spin positions.
+// What the dependencies dialog's pages hold for one dependency: the numbers at the full width of
+// their fields.
 struct TDependencyValues
 {
     quint32 Uid = 0;
-    std::array<qint16, 3> From {};
+    std::array<qint32, 3> From {};
     bool IncludeTo = false;
-    std::array<qint16, 3> To {};
+    std::array<qint32, 3> To {};
     QStringList Names;
 };
 TDependencyValues DependencyValues(const TSISDependency &dependency);
-// Writes what differs; without "Include 'To Version'" every "to" number that is not -1 becomes 0.
-// True when something changed.
+// Writes what differs; without "Include 'To Version'" a "to" version that counted has every number
+// that is not -1 set to 0. True when something changed.
 bool TakeDependencyValues(TSISDependency &dependency, TDependencyValues values);

@@ -28,6 +28,14 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <climits>
+
+namespace {
+
+// The version number that stands for any version.
+constexpr int kAnyNumber = -1;
+
+} // namespace
 
 TSoftDepF::TSoftDepF(QWidget *parent)
     : QDialog(parent)
@@ -129,7 +137,8 @@ QWidget *TSoftDepF::makeCommonPage()
         for (int i = 0; i < 3; ++i) {
             auto *label = new QLabel(QString::fromLatin1(captions[i]), range);
             label->setObjectName(QString::fromLatin1(names[i]));
-            QSpinBox *spin = MakeVersionSpin(range, -1, 32767);
+            // -1 is "any"; above it the full width of the stored numbers.
+            QSpinBox *spin = MakeVersionSpin(range, kAnyNumber, INT_MAX);
             spin->setObjectName(QStringLiteral("SoftDepVersion%1").arg(part * 3 + i));
             label->setBuddy(spin);
             SpinLineEdit(spin)->installEventFilter(this);
@@ -210,8 +219,8 @@ void TSoftDepF::showDependency(int row)
     const TDependencyValues values = DependencyValues(dependency);
     m_uid->SetUID(values.Uid);
     for (int i = 0; i < 3; ++i) {
-        m_spins[i]->setValue(values.From[i]);
-        m_spins[i + 3]->setValue(values.To[i]);
+        ShowStoredNumber(m_spins[i], values.From[i], kAnyNumber);
+        ShowStoredNumber(m_spins[i + 3], values.To[i], kAnyNumber);
     }
     m_includeTo->setChecked(values.IncludeTo);
     for (int i = 3; i < 6; ++i)
@@ -239,8 +248,8 @@ void TSoftDepF::takeValues()
     for (int i = 0; i < 3; ++i) {
         m_spins[i]->interpretText();
         m_spins[i + 3]->interpretText();
-        values.From[i] = qint16(m_spins[i]->value());
-        values.To[i] = qint16(m_spins[i + 3]->value());
+        values.From[i] = m_spins[i]->value();
+        values.To[i] = m_spins[i + 3]->value();
     }
     values.IncludeTo = m_includeTo->isChecked();
     for (int i = 0; i < m_names->rowCount() && i < values.Names.size(); ++i)

@@ -484,6 +484,9 @@ void TPropsF::deviceEntry(bool editing)
     });
     uid->SetUID(editing ? m_controller->Prerequisites.TargetDevices.Item(device).UID : 0x101F7961);
     followUid();
+    // The names are rewritten only when the box shows another text than at the start (typed,
+    // picked, or following a new UID): a device's own names are not the box's "Machine UID".
+    const QString shownName = name->currentText();
 
     int written = -1;
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -493,7 +496,11 @@ void TPropsF::deviceEntry(bool editing)
             TDialogs::ShowError(&dialog, MessageText(11, QStringLiteral("UID value is wrong")));
             return;
         }
-        written = SetTargetDevice(*m_controller, editing ? device : -1, value, name->currentText());
+        const QString typed = name->currentText();
+        if (!editing)
+            written = AddTargetDevice(*m_controller, value, typed);
+        else if (EditTargetDevice(*m_controller, device, value, typed == shownName ? nullptr : &typed))
+            written = device;
         dialog.accept();
     });
     ApplyToControls(&dialog);

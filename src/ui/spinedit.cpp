@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 
 QValidator::State TVersionSpin::validate(QString &text, int &) const
 {
@@ -40,6 +41,12 @@ TVersionSpin *MakeVersionSpin(QWidget *parent, int minimum, int maximum)
     spin->setKeyboardTracking(false);
     spin->setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     return spin;
+}
+
+void ShowStoredNumber(QSpinBox *spin, int number, int minimum)
+{
+    spin->setMinimum(std::min(minimum, number));
+    spin->setValue(number);
 }
 
 bool MoveBetweenEdits(QKeyEvent *event, QLineEdit *edit, QWidget *previous, QWidget *next)

@@ -24,6 +24,9 @@ protected:
 };
 
 TVersionSpin *MakeVersionSpin(QWidget *parent, int minimum, int maximum);
+// Shows a stored number as it is: the spin's minimum moves down to it when it lies below, so that
+// a number the spin could not hold is never clamped into another one.
+void ShowStoredNumber(QSpinBox *spin, int number, int minimum);
 // The text edit inside a spin box.
 QLineEdit *SpinLineEdit(const QAbstractSpinBox *spin);
 

@@ -1,12 +1,17 @@
 #include "ui/uidedit.h"
 
+#include <QClipboard>
 #include <QDragEnterEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QStyle>
 #include <QUrl>
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -62,54 +67,168 @@ void TUIDEdit::rewrite()
     setText(UidText(m_uid, m_digits));
 }
 
-bool TUIDEdit::refuses(QKeyEvent *event) const
+bool TUIDEdit::refusesDeletion(const QKeyEvent *event) const
 {
-    const int pos = cursorPosition();
-    const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const int start = hasSelectedText() ? selectionStart() : pos;
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     if (event->key() == Qt::Key_Backspace)
         return start < 3 || (hasSelectedText() && selectedText().size() >= maxLength());
-    if (event->key() == Qt::Key_Delete)
-        return start < 2;
-    if (ctrl)
-        return !(event->key() == Qt::Key_C || event->key() == Qt::Key_V);
-    const QString text = event->text();
-    if (text.size() != 1 || !isHexDigit(text.at(0)))
-        return true;
     return start < 2;
+}
+
+bool TUIDEdit::digitRange(int *start, int *end) const
+{
+    if (!hasSelectedText()) {
+        *start = *end = cursorPosition();
+        return cursorPosition() >= 2;
+    }
+    *start = std::max(2, selectionStart());
+    *end = selectionStart() + int(selectedText().size());
+    return *end > 2;
 }
 
 void TUIDEdit::keyPressEvent(QKeyEvent *event)
 {
-    if (isReadOnly()) { // the digit handling below would write past a read-only edit
+    // A read-only edit only selects and copies; the digit handling below would write past that.
+    if (isReadOnly() || event->matches(QKeySequence::SelectAll) || event->matches(QKeySequence::Copy)) {
         QLineEdit::keyPressEvent(event);
         return;
     }
-    const bool editingKey = event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete
-        || (event->modifiers() & Qt::ControlModifier)
-        || (!event->text().isEmpty() && event->text().at(0).isPrint());
-    if (!editingKey) {
+    if (event->matches(QKeySequence::Paste)) {
+        InsertText(QGuiApplication::clipboard()->text());
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        cutDigits();
+        return;
+    }
+    const int key = event->key();
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        if (!refusesDeletion(event)) {
+            QLineEdit::keyPressEvent(event);
+            takeText();
+        }
+        return;
+    }
+    const bool moving
+        = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End;
+    if ((event->modifiers() & Qt::ControlModifier) && !moving)
+        return; // undo, word deletion and the like would edit past the checks
+    const QString typed = event->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint()) {
         QLineEdit::keyPressEvent(event); // caret movement, Tab, Enter
         return;
     }
-    const QString typed = event->text();
-    const bool digit = typed.size() == 1 && isHexDigit(typed.at(0));
-    if (digit && !text().isEmpty() && selectedText() == text()) {
-        setText(QStringLiteral("0x") + typed.toUpper());
-        setCursorPosition(3);
-        takeText();
+    typeCharacter(typed.at(0));
+}
+
+void TUIDEdit::typeCharacter(QChar typed)
+{
+    if (typed == u'x' || typed == u'X') {
+        // "0x" typed over a selection: its "0" went in as the first digit, and the "x" takes it
+        // back, which leaves the value as it was.
+        if (!hasSelectedText() && cursorPosition() == 3 && text().mid(2, 1) == QStringLiteral("0")) {
+            setText(text().left(2) + text().mid(3));
+            setCursorPosition(2);
+            takeText();
+        }
         return;
     }
-    if (refuses(event)) {
-        event->accept();
+    int start = 0;
+    int end = 0;
+    if (!isHexDigit(typed) || !digitRange(&start, &end))
         return;
-    }
-    if (digit) {
-        insert(typed.toUpper());
-    } else {
-        QLineEdit::keyPressEvent(event);
-    }
+    setSelection(start, end - start);
+    insert(QString(typed.toUpper()));
     takeText();
+}
+
+bool TUIDEdit::InsertText(const QString &pasted)
+{
+    const QString trimmed = pasted.trimmed();
+    const bool prefixed = trimmed.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive);
+    const QString digits = (prefixed ? trimmed.mid(2) : trimmed).toUpper();
+    if (digits.isEmpty() || digits.size() > 8 || !std::all_of(digits.begin(), digits.end(), isHexDigit))
+        return false;
+    if (prefixed || digits.size() == 8) {
+        setText(QStringLiteral("0x") + digits);
+        takeText();
+        return true;
+    }
+    int start = 0;
+    int end = 0;
+    if (!digitRange(&start, &end))
+        return false;
+    const QString result = text().left(start) + digits + text().mid(end);
+    if (result.size() > maxLength())
+        return false;
+    setText(result);
+    setCursorPosition(start + int(digits.size()));
+    takeText();
+    return true;
+}
+
+void TUIDEdit::deleteDigits()
+{
+    int start = 0;
+    int end = 0;
+    if (!digitRange(&start, &end) || start == end)
+        return;
+    setText(text().left(start) + text().mid(end));
+    setCursorPosition(start);
+    takeText();
+}
+
+void TUIDEdit::cutDigits()
+{
+    if (!hasSelectedText())
+        return;
+    QGuiApplication::clipboard()->setText(selectedText());
+    deleteDigits();
+}
+
+void TUIDEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Our own menu, so that every change goes through the checks of typing and pasting.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool editable = !isReadOnly();
+    const bool selected = hasSelectedText();
+    const auto add = [menu](const char *name, const QString &text, QKeySequence shortcut, bool enabled,
+                         const std::function<void()> &run) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        action->setEnabled(enabled);
+        QObject::connect(action, &QAction::triggered, menu, run);
+    };
+    add("edit-cut", QStringLiteral("Cu&t"), QKeySequence::Cut, editable && selected, [this] { cutDigits(); });
+    add("edit-copy", QStringLiteral("&Copy"), QKeySequence::Copy, selected, [this] { copy(); });
+    add("edit-paste", QStringLiteral("&Paste"), QKeySequence::Paste,
+        editable && !QGuiApplication::clipboard()->text().isEmpty(),
+        [this] { InsertText(QGuiApplication::clipboard()->text()); });
+    add("edit-delete", QStringLiteral("Delete"), QKeySequence(), editable && selected,
+        [this] { deleteDigits(); });
+    menu->addSeparator();
+    add("select-all", QStringLiteral("Select All"), QKeySequence::SelectAll, !text().isEmpty(),
+        [this] { selectAll(); });
+    menu->popup(event->globalPos());
+}
+
+void TUIDEdit::dropEvent(QDropEvent *event)
+{
+    if (isReadOnly() || !event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    // Copied, never moved: a drop that is refused must not take the text from where it came.
+    if (InsertText(event->mimeData()->text())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void TUIDEdit::takeText()

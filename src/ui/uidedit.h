@@ -23,14 +23,26 @@ public:
     // The text form of a value: "0x" and the digits, upper case.
     static QString UidText(quint32 uid, int digits);
 
+    // Pasted or dropped text: a whole UID ("0x" and up to eight digits, or eight digits) replaces
+    // the value wherever the caret is; a few digits replace the selection, the "0x" staying.
+    // Anything else, or digits that would not fit, change nothing; false then.
+    bool InsertText(const QString &pasted);
+
 Q_SIGNALS:
     void UIDChanged(quint32 uid);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
-    bool refuses(QKeyEvent *event) const;
+    bool refusesDeletion(const QKeyEvent *event) const;
+    void typeCharacter(QChar typed);
+    // Where typed digits go: the selection without the "0x", or the caret; false inside "0x".
+    bool digitRange(int *start, int *end) const;
+    void deleteDigits();
+    void cutDigits();
     void takeText();
     void rewrite();
 

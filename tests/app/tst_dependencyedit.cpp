@@ -70,18 +70,30 @@ void TestDependencyEdit::targetDevices()
     ComponentFixture fixture;
     TSISController &c = fixture.top();
     auto &devices = c.Prerequisites.TargetDevices;
-    const int added = SetTargetDevice(c, -1, 0x101F7961, QStringLiteral("Phone"));
+    const int added = AddTargetDevice(c, 0x101F7961, QStringLiteral("Phone"));
     QCOMPARE(added, 1);
     QCOMPARE(devices.Item(1).UID, 0x101F7961u);
     QCOMPARE(devices.Item(1).VersionRange.From, TSISVersion());
     QCOMPARE(devices.Item(1).Names.ToList(), (QStringList { "Phone", "Phone" }));
     CheckDependencyNames(c, devices.Item(1));
 
+    // Edit writes only what was edited: nothing, the names, or the UID (which starts the version
+    // anew).
     devices.Item(0).VersionRange.From.Major = 5;
-    QCOMPARE(SetTargetDevice(c, 0, 0x20022E6D, QStringLiteral("S^3")), 0);
+    devices.Item(0).VersionRange.From.Build = 40000;
+    QVERIFY(!EditTargetDevice(c, 0, 0x101F7961, nullptr));
+    QCOMPARE(devices.Item(0).VersionRange.From.Build, 40000);
+    QCOMPARE(devices.Item(0).Names.ToList(), (QStringList { "S60 3rd", "S60 3e" }));
+    const QString same = QStringLiteral("S60 3rd");
+    QVERIFY(EditTargetDevice(c, 0, 0x101F7961, &same));
+    QCOMPARE(devices.Item(0).Names.ToList(), (QStringList { "S60 3rd", "S60 3rd" }));
+    QVERIFY(!EditTargetDevice(c, 0, 0x101F7961, &same));
+    QCOMPARE(devices.Item(0).VersionRange.From.Major, 5);
+    QVERIFY(EditTargetDevice(c, 0, 0x20022E6D, nullptr));
     QCOMPARE(devices.Item(0).UID, 0x20022E6Du);
-    QCOMPARE(devices.Item(0).VersionRange.From.Major, 0);
+    QCOMPARE(devices.Item(0).VersionRange.From, TSISVersion());
     QCOMPARE(DependencyDisplayName(devices.Item(0)), DeviceName(0x20022E6D));
+    QVERIFY_THROWS_EXCEPTION(QuillboxError, EditTargetDevice(c, 5, 0x20022E6D, nullptr));
 
     devices.Item(0).Names.Delete(1);
     QVERIFY_THROWS_EXCEPTION(QuillboxError, CheckDependencyNames(c, devices.Item(0)));
@@ -136,39 +148,53 @@ void TestDependencyEdit::dependencies()
 
 void TestDependencyEdit::takeValues_data()
 {
+    QTest::addColumn<QList<int>>("before");
     QTest::addColumn<bool>("includeTo");
     QTest::addColumn<QList<int>>("to");
     QTest::addColumn<QList<int>>("stored");
     QTest::addColumn<bool>("changed");
     QTest::newRow("unchecked clears to, -1 stays")
-        << false << QList<int> { 2, -1, 5 } << QList<int> { 0, -1, 0 } << true;
-    QTest::newRow("checked keeps to") << true << QList<int> { 2, -1, 5 } << QList<int> { 2, -1, 5 } << true;
-    QTest::newRow("nothing differs") << true << QList<int> { 3, 0, 0 } << QList<int> { 3, 0, 0 } << false;
+        << QList<int> { 3, 0, 0 } << false << QList<int> { 2, -1, 5 } << QList<int> { 0, -1, 0 } << true;
+    QTest::newRow("checked keeps to")
+        << QList<int> { 3, 0, 0 } << true << QList<int> { 2, -1, 5 } << QList<int> { 2, -1, 5 } << true;
+    QTest::newRow("nothing differs") << QList<int> { 3, 0, 0 } << true << QList<int> { 3, 0, 0 }
+                                     << QList<int> { 3, 0, 0 } << false;
+    QTest::newRow("32-bit numbers") << QList<int> { 3, 0, 0 } << true << QList<int> { 2, 99999, INT_MAX }
+                                    << QList<int> { 2, 99999, INT_MAX } << true;
+    // A "to" version that never counted stays as stored, whatever its numbers.
+    QTest::newRow("unchecked and absent before")
+        << QList<int> { -5, 0, INT_MIN } << false << QList<int> { -5, 0, INT_MIN }
+        << QList<int> { -5, 0, INT_MIN } << false;
 }
 
 void TestDependencyEdit::takeValues()
 {
+    QFETCH(QList<int>, before);
     QFETCH(bool, includeTo);
     QFETCH(QList<int>, to);
     QFETCH(QList<int>, stored);
     QFETCH(bool, changed);
     ComponentFixture fixture;
     TSISDependency &dependency = fixture.top().Prerequisites.Dependencies.Item(0);
-    dependency.VersionRange.To.Major = 3;
+    dependency.VersionRange.To.Major = before[0];
+    dependency.VersionRange.To.Minor = before[1];
+    dependency.VersionRange.To.Build = before[2];
     TDependencyValues values = DependencyValues(dependency);
-    QCOMPARE(values.From, (std::array<qint16, 3> { 1, 0, 0 }));
-    QVERIFY(values.IncludeTo);
+    QCOMPARE(values.From, (std::array<qint32, 3> { 1, 0, 0 }));
+    QCOMPARE(values.IncludeTo, dependency.VersionRange.HasTo());
     values.IncludeTo = includeTo;
-    values.To = { qint16(to[0]), qint16(to[1]), qint16(to[2]) };
+    values.To = { to[0], to[1], to[2] };
     QCOMPARE(TakeDependencyValues(dependency, values), changed);
     const TSISVersion &t = dependency.VersionRange.To;
     QCOMPARE((QList<int> { t.Major, t.Minor, t.Build }), stored);
     QCOMPARE(dependency.VersionRange.From.Major, 1);
 
-    // A number beyond 16 bits is kept unless its spin is changed.
+    // Numbers beyond 16 bits are kept as long as nothing is edited.
     dependency.VersionRange.From.Build = 100000;
+    dependency.VersionRange.From.Minor = 40000;
     QVERIFY(!TakeDependencyValues(dependency, DependencyValues(dependency)));
     QCOMPARE(dependency.VersionRange.From.Build, 100000);
+    QCOMPARE(dependency.VersionRange.From.Minor, 40000);
 }
 
 QTEST_GUILESS_MAIN(TestDependencyEdit)

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
+#include <QTest>
 #include <QWidget>
 
 inline void SaveScreenshot(QWidget *widget, const QString &name)
@@ -16,4 +17,15 @@ inline void SaveScreenshot(QWidget *widget, const QString &name)
     QDir().mkpath(folder);
     QCoreApplication::processEvents();
     widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+// The picture of one row of a data-driven test, named prefix + the row's tag in lower case with
+// everything but letters and digits turned into "-".
+inline void SaveRowScreenshot(QWidget *widget, const QString &prefix)
+{
+    QString tag = QString::fromUtf8(QTest::currentDataTag()).toLower();
+    for (QChar &c : tag)
+        if (!c.isLetterOrNumber())
+            c = u'-';
+    SaveScreenshot(widget, prefix + tag);
 }

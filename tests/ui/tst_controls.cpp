@@ -1,3 +1,4 @@
+#include "support/screenshot.h"
 #include "ui/aboutdialog.h"
 #include "ui/filelistbox.h"
 #include "ui/querytext.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -28,16 +30,30 @@ void dropOn(QWidget *target, const QList<QUrl> &urls)
     QCoreApplication::sendEvent(target, &drop);
 }
 
+// "all" selects everything, "N" puts the caret at N, "N-M" selects from N to M.
+void placeCaret(QLineEdit &edit, const QString &setup)
+{
+    if (setup == "all") {
+        edit.selectAll();
+    } else if (setup.contains(u'-')) {
+        const int from = setup.section(u'-', 0, 0).toInt();
+        edit.setSelection(from, setup.section(u'-', 1, 1).toInt() - from);
+    } else {
+        edit.setCursorPosition(setup.toInt());
+    }
+}
+
 } // namespace
 
 class TestControls : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // keys: "\b" is Backspace, "^A" Ctrl+A; setup: see placeCaret.
     void uidEditTyping_data()
     {
         QTest::addColumn<quint32>("start");
-        QTest::addColumn<QString>("setup"); // "all" selects everything, a number places the caret
+        QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("text");
         QTest::addColumn<quint32>("uid");
@@ -65,6 +81,35 @@ private Q_SLOTS:
         QTest::newRow("too long") << 0x12345678u << "10"
                                   << "9"
                                   << "0x12345678" << 0x12345678u;
+        // A whole UID typed over a selection is that UID, with or without its "0x".
+        QTest::newRow("uid with 0x over the whole text") << 0x12345678u << "all"
+                                                         << "0x0ABCDEF1"
+                                                         << "0x0ABCDEF1" << 0x0ABCDEF1u;
+        QTest::newRow("uid with 0X in other cases") << 0x12345678u << "all"
+                                                    << "0X0abcdef1"
+                                                    << "0x0ABCDEF1" << 0x0ABCDEF1u;
+        QTest::newRow("uid without 0x over the whole text") << 0x12345678u << "all"
+                                                            << "0ABCDEF1"
+                                                            << "0x0ABCDEF1" << 0x0ABCDEF1u;
+        QTest::newRow("uid with 0x over the digits") << 0x12345678u << "2-10"
+                                                     << "0x0ABCDEF1"
+                                                     << "0x0ABCDEF1" << 0x0ABCDEF1u;
+        QTest::newRow("uid over everything after Ctrl+A") << 0x12345678u << "5"
+                                                          << "^A0x2001CC11"
+                                                          << "0x2001CC11" << 0x2001CC11u;
+        // A partial selection is replaced by what is typed; the "0x" always stays.
+        QTest::newRow("digits over some digits") << 0x12345678u << "4-8"
+                                                 << "AB"
+                                                 << "0x12AB78" << 0x12AB78u;
+        QTest::newRow("digit over a selection reaching into 0x") << 0x12345678u << "1-6"
+                                                                 << "9"
+                                                                 << "0x95678" << 0x95678u;
+        QTest::newRow("digit over 0x alone is refused") << 0x12345678u << "0-2"
+                                                        << "9"
+                                                        << "0x12345678" << 0x12345678u;
+        QTest::newRow("x after a digit that is not the first") << 0x12345678u << "4-8"
+                                                               << "0x"
+                                                               << "0x12078" << 0x12078u;
     }
 
     void uidEditTyping()
@@ -76,16 +121,20 @@ private Q_SLOTS:
         QFETCH(quint32, uid);
         TUIDEdit edit;
         edit.SetUID(start);
-        if (setup == "all")
-            edit.selectAll();
-        else
-            edit.setCursorPosition(setup.toInt());
-        for (QChar key : keys) {
-            if (key == u'\b')
+        edit.show();
+        placeCaret(edit, setup);
+        for (int i = 0; i < keys.size(); ++i) {
+            if (keys.at(i) == u'\b') {
                 QTest::keyClick(&edit, Qt::Key_Backspace);
-            else
-                QTest::keyClicks(&edit, QString(key));
+            } else if (keys.mid(i, 2) == "^A") {
+                QTest::keyClick(&edit, Qt::Key_A, Qt::ControlModifier);
+                QCOMPARE(edit.selectedText(), edit.text());
+                ++i;
+            } else {
+                QTest::keyClicks(&edit, keys.mid(i, 1));
+            }
         }
+        SaveRowScreenshot(&edit, QStringLiteral("controls-uid-typed-"));
         QCOMPARE(edit.text(), text);
         QCOMPARE(edit.UID(), uid);
     }
@@ -103,29 +152,84 @@ private Q_SLOTS:
         QCOMPARE(edit.text(), QStringLiteral("0x000000AB"));
     }
 
+    // Every way of pasting: a whole UID (with "0x", or eight digits) replaces the value wherever
+    // the caret is; a few digits replace the selection; anything else changes nothing.
     void uidEditPaste_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<QString>("text");
         QTest::addColumn<quint32>("uid");
-        QTest::newRow("a uid") << "0x2001CC11"
-                               << "0x2001CC11" << 0x2001CC11u;
-        QTest::newRow("letters") << "hello"
-                                 << "0x00000005" << 5u;
+        struct Case
+        {
+            const char *name;
+            const char *setup;
+            const char *clipboard;
+            const char *text;
+            quint32 uid;
+            bool droppable; // the result does not depend on the caret, which a drop moves
+        };
+        const Case cases[] = {
+            { "a uid over everything", "all", "0x2001CC11", "0x2001CC11", 0x2001CC11u, true },
+            { "a uid without 0x over everything", "all", "0ABCDEF1", "0x0ABCDEF1", 0x0ABCDEF1u, true },
+            { "a uid with spaces and lower case", "all", " 0x2001cc11\n", "0x2001CC11", 0x2001CC11u, true },
+            { "a uid over some digits", "4-6", "0x2001CC11", "0x2001CC11", 0x2001CC11u, true },
+            { "a uid without 0x at the caret", "3", "2001CC11", "0x2001CC11", 0x2001CC11u, true },
+            { "digits over some digits", "4-6", "ab", "0x00AB0005", 0xAB0005u, false },
+            { "digits that make it too long", "4-6", "ABC", "0x00000005", 5u, false },
+            { "nine digits", "all", "0x123456789", "0x00000005", 5u, true },
+            { "letters", "all", "hello", "0x00000005", 5u, true },
+        };
+        for (const char *how : { "Ctrl+V", "Shift+Insert", "menu", "drop" })
+            for (const Case &c : cases)
+                if (c.droppable || QByteArray(how) != "drop")
+                    QTest::addRow("%s, %s", how, c.name) << QString(how) << QString(c.setup)
+                                                         << QString(c.clipboard) << QString(c.text) << c.uid;
     }
 
     void uidEditPaste()
     {
+        QFETCH(QString, how);
+        QFETCH(QString, setup);
         QFETCH(QString, clipboard);
         QFETCH(QString, text);
         QFETCH(quint32, uid);
         TUIDEdit edit;
         edit.SetUID(5);
-        QApplication::clipboard()->setText(clipboard);
-        if (QApplication::clipboard()->text() != clipboard)
-            QSKIP("no clipboard on this platform");
-        edit.selectAll();
-        QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        placeCaret(edit, setup);
+        if (how == "drop") {
+            QMimeData data;
+            data.setText(clipboard);
+            const QPoint at = edit.rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&edit, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&edit, &drop);
+        } else {
+            QApplication::clipboard()->setText(clipboard);
+            if (QApplication::clipboard()->text() != clipboard)
+                QSKIP("no clipboard on this platform");
+            if (how == "Ctrl+V") {
+                QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+            } else if (how == "Shift+Insert") {
+                QTest::keyClick(&edit, Qt::Key_Insert, Qt::ShiftModifier);
+            } else {
+                QContextMenuEvent context(QContextMenuEvent::Keyboard, edit.rect().center(),
+                    edit.mapToGlobal(edit.rect().center()));
+                QCoreApplication::sendEvent(&edit, &context);
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                SaveScreenshot(menu, QStringLiteral("controls-uid-menu"));
+                auto *paste = menu->findChild<QAction *>("edit-paste");
+                QVERIFY(paste && paste->isEnabled());
+                paste->trigger();
+                menu->close();
+            }
+        }
+        SaveRowScreenshot(&edit, QStringLiteral("controls-uid-pasted-"));
         QCOMPARE(edit.text(), text);
         QCOMPARE(edit.UID(), uid);
     }

@@ -47,7 +47,8 @@ QString compressionName(quint32 type)
 {
     switch (type) {
     case 0:
-        return MessageText(90, QStringLiteral("None"));
+        // Not 90: that number is the signing dialog's missing private key.
+        return MessageText(119, QStringLiteral("None"));
     case kE32CompressionDeflate:
         return QStringLiteral("Deflate");
     case kE32CompressionBytePair:

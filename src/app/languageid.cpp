@@ -1,5 +1,6 @@
 #include "app/languageid.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -101,6 +102,11 @@ constexpr std::array kTerritories = {
     TerritoryRow { QLocale::Serbian, QLocale::AnyTerritory, 2 },
 };
 
+constexpr quint16 kPrimaryMask = 0x3FF;
+
+// Primary languages whose regional forms differ in spelling or script.
+constexpr std::array<quint16, 3> kRegionalPrimaries = { 0x04, 0x16, 0x1A };
+
 } // namespace
 
 quint16 WindowsLanguageId(const QLocale &locale)
@@ -126,4 +132,33 @@ quint16 WindowsLanguageId(const QLocale &locale)
 quint16 SystemLanguageId()
 {
     return WindowsLanguageId(QLocale::system());
+}
+
+QLocale LocaleOfLanguageId(quint16 id)
+{
+    const quint16 primary = id & kPrimaryMask;
+    const quint16 sublanguage = id >> 10;
+    // The first row of a primary identifier is its main language (Croatian before Serbian).
+    const auto row = std::find_if(kLanguages.begin(), kLanguages.end(),
+        [primary](const LanguageRow &candidate) { return candidate.primary == primary; });
+    if (row == kLanguages.end())
+        return QLocale::c();
+    for (const TerritoryRow &territory : kTerritories)
+        if (territory.language == row->language && territory.sublanguage == sublanguage
+            && territory.territory != QLocale::AnyTerritory)
+            return QLocale(row->language, territory.territory);
+    if (row->language == QLocale::Chinese && sublanguage == 1)
+        return QLocale(QLocale::Chinese, QLocale::Taiwan);
+    return QLocale(row->language);
+}
+
+bool LanguageServes(quint16 shipped, quint16 wanted)
+{
+    if (shipped == wanted)
+        return true;
+    const quint16 primary = shipped & kPrimaryMask;
+    if (primary != (wanted & kPrimaryMask))
+        return false;
+    return std::find(kRegionalPrimaries.begin(), kRegionalPrimaries.end(), primary)
+        == kRegionalPrimaries.end();
 }

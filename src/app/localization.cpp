@@ -1,12 +1,17 @@
 #include "app/localization.h"
 
 #include "app/languagefile.h"
+#include "app/languageid.h"
 #include "base/regularfile.h"
 #include "base/texts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMetaProperty>
+#include <QSet>
+#include <QTranslator>
 #include <algorithm>
 
 namespace {
@@ -21,6 +26,24 @@ quint16 &currentId()
 {
     static quint16 id = 0;
     return id;
+}
+
+// Qt's own texts in the UI language: the buttons of message boxes, the standard dialogs and the
+// context menus of edit fields would otherwise stay English.
+void installQtTranslation(quint16 id)
+{
+    static std::unique_ptr<QTranslator> installed;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed.get());
+        installed.reset();
+    }
+    if (id == 0 || !QCoreApplication::instance())
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(LocaleOfLanguageId(id), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(translator.get()))
+        installed = std::move(translator);
 }
 
 QString folded(const QString &key)
@@ -176,6 +199,25 @@ TUILanguage *TLngCollection::FindLanguage(quint16 id) const
     return nullptr;
 }
 
+TUILanguage *TLngCollection::FindForLocales(const QStringList &uiLanguages) const
+{
+    QSet<QLocale::Language> tried;
+    for (const QString &name : uiLanguages) {
+        const QLocale locale(name);
+        // "C" and names Qt does not know say nothing about a language.
+        if (locale.language() == QLocale::C || tried.contains(locale.language()))
+            continue;
+        tried.insert(locale.language());
+        const quint16 wanted = WindowsLanguageId(locale);
+        if (TUILanguage *exact = FindLanguage(wanted))
+            return exact;
+        for (const auto &language : m_items)
+            if (LanguageServes(language->Id, wanted))
+                return language.get();
+    }
+    return nullptr;
+}
+
 void TLngCollection::Clear()
 {
     m_items.clear();
@@ -202,6 +244,7 @@ void MakeCurrent(const TUILanguage &language)
 {
     current() = language.Localization;
     currentId() = language.Id;
+    installQtTranslation(language.Id);
     RefreshMessages();
 }
 
@@ -209,6 +252,7 @@ void ResetLocalization()
 {
     current().Clear();
     currentId() = 0;
+    installQtTranslation(0);
     SetCaptionLookup({});
     SetMessageLookup({});
 }

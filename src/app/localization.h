@@ -64,6 +64,12 @@ public:
     // Lists the "*.scul" files of the folder, keeps those with a valid header, sorted by sort key.
     void ScanLanguages(const QString &folder);
     TUILanguage *FindLanguage(quint16 id) const;
+    // The language to start with when the user has chosen none: for each of the system's UI
+    // languages in order of preference (locale names as QLocale::uiLanguages() gives them), the
+    // language of that identifier, else one that serves it (LanguageServes); null when none
+    // does. Later names of a language already tried are only Qt's fallbacks for it and are
+    // passed over, so that "pt-PT" does not end in Brazilian Portuguese through "pt".
+    TUILanguage *FindForLocales(const QStringList &uiLanguages) const;
     const std::vector<std::unique_ptr<TUILanguage>> &Items() const { return m_items; }
     const QString &Folder() const { return m_folder; }
     void Clear();
@@ -78,7 +84,9 @@ TLngCollection &LanguageCollection();
 const TUILocalization &CurrentLocalization();
 quint16 CurrentLanguageId(); // 0 while no language is current
 
-// Makes a loaded language current and installs it for the numbered texts of base/texts.h.
+// Makes a loaded language current and installs it for the numbered texts of base/texts.h, and
+// Qt's own translation of its language (message box buttons, standard dialogs) when the system
+// has one.
 void MakeCurrent(const TUILanguage &language);
 // Forgets the current language: every text is English again.
 void ResetLocalization();

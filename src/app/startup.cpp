@@ -11,6 +11,18 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace {
+
+// Whether the settings read at start named a UI language; until they are read nothing is chosen
+// for the user.
+bool &uiLanguageChosen()
+{
+    static bool chosen = true;
+    return chosen;
+}
+
+} // namespace
+
 QMap<quint32, QString> ReadLanguageNames(const QString &path)
 {
     QMap<quint32, QString> names;
@@ -55,6 +67,10 @@ void LoadProgramSettings()
     const QString &path = AppFolders().SettingsFile;
     WriteDefaultSettingsWhenMissing(path);
     LoadSettings(path);
+    TIniFile ini;
+    ini.Load(path);
+    uiLanguageChosen()
+        = ParseLanguageId(ini.Value(QStringLiteral("Settings"), QStringLiteral("UILanguageID"), {}), 0) != 0;
 }
 
 QString MissingLanguagesFolderMessage()
@@ -66,10 +82,14 @@ QString MissingLanguagesFolderMessage()
         qUtf8Printable(QDir::toNativeSeparators(folder)), "Quillbox");
 }
 
-void LoadUILanguages()
+void LoadUILanguages(const QStringList &preferred)
 {
     TLngCollection &collection = LanguageCollection();
     collection.ScanLanguages(AppFolders().LanguagesFolder);
+    if (!uiLanguageChosen()) {
+        const TUILanguage *start = collection.FindForLocales(preferred);
+        Options().UILanguageID = start ? start->Id : kFallbackLanguageId;
+    }
     TUILanguage *fallback = collection.FindLanguage(kFallbackLanguageId);
     if (!fallback)
         return;

@@ -5,6 +5,7 @@
 
 #include "app/localization.h"
 
+#include <QLocale>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -24,8 +25,10 @@ void LoadProgramSettings();
 QString MissingLanguagesFolderMessage();
 
 // Lists the languages of the languages folder and makes the fallback language (2057) current.
-// A damaged fallback leaves the built-in English texts.
-void LoadUILanguages();
+// A damaged fallback leaves the built-in English texts. When the settings named no UI language
+// (the first start), the first of the preferred locales that a shipped language serves picks
+// "UILanguageID", else English.
+void LoadUILanguages(const QStringList &preferred = QLocale::system().uiLanguages());
 
 // Makes the language of the identifier (or the fallback) current, applies it to the roots and
 // stores its identifier in the settings. Returns the language, or null when there is none.

@@ -1,12 +1,17 @@
+#include "app/filecontents.h"
+#include "app/filecontentse32.h"
 #include "app/languagefile.h"
+#include "app/languageid.h"
 #include "app/localization.h"
 #include "app/startup.h"
 #include "base/error.h"
 #include "base/tables.h"
 #include "base/texts.h"
+#include "e32/e32image.h"
 #include "support/testpaths.h"
 
 #include <QBuffer>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -388,6 +393,96 @@ private Q_SLOTS:
         QVERIFY(found->Path.endsWith(QStringLiteral("b.scul")));
         LoadLanguage(*found);
         QCOMPARE(found->Localization.NamedCaption(QStringLiteral("Which")), QStringLiteral("b"));
+    }
+
+    // Qt's own texts (the buttons of message boxes, the standard dialogs) follow the language.
+    void qtTextsFollowTheLanguage()
+    {
+        if (!QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_fr.qm"))
+            QSKIP("Qt's translations are not installed here");
+        const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+        LanguageCollection().ScanLanguages(m_languages);
+        SelectUILanguage(*LanguageCollection().FindLanguage(1036), {});
+        QCOMPARE(yes(), QStringLiteral("&Oui"));
+        SelectUILanguage(*LanguageCollection().FindLanguage(2057), {});
+        QCOMPARE(yes(), QStringLiteral("&Yes"));
+        SelectUILanguage(*LanguageCollection().FindLanguage(1036), {});
+        ResetLocalization();
+        QCOMPARE(yes(), QStringLiteral("&Yes"));
+    }
+
+    // The identifiers of the shipped languages name the locales they were written for.
+    void localeOfLanguageId_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("English, United Kingdom") << 2057 << "en_GB";
+        QTest::newRow("German") << 1031 << "de_DE";
+        QTest::newRow("German, Austria") << 3079 << "de_AT";
+        QTest::newRow("Russian") << 1049 << "ru_RU";
+        QTest::newRow("Spanish, Spain") << 3082 << "es_ES";
+        QTest::newRow("Spanish, Mexico") << 2058 << "es_MX";
+        QTest::newRow("Portuguese, Brazil") << 1046 << "pt_BR";
+        QTest::newRow("Portuguese, Portugal") << 2070 << "pt_PT";
+        QTest::newRow("Finnish") << 1035 << "fi_FI";
+        QTest::newRow("Italian") << 1040 << "it_IT";
+        QTest::newRow("Chinese, Taiwan") << 1028 << "zh_TW";
+        QTest::newRow("Chinese, China") << 2052 << "zh_CN";
+        QTest::newRow("unknown primary language") << 0x7F << "C";
+    }
+
+    void localeOfLanguageId()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, locale);
+        const QLocale named = LocaleOfLanguageId(quint16(id));
+        QCOMPARE(named.name(), locale);
+        if (locale != QLatin1String("C"))
+            QCOMPARE(int(WindowsLanguageId(named)), id);
+    }
+
+    void languageServes_data()
+    {
+        QTest::addColumn<int>("shipped");
+        QTest::addColumn<int>("wanted");
+        QTest::addColumn<bool>("serves");
+        QTest::newRow("the same identifier") << 1046 << 1046 << true;
+        QTest::newRow("German for Austria") << 1031 << 3079 << true;
+        QTest::newRow("Spanish of Spain for Mexico") << 3082 << 2058 << true;
+        QTest::newRow("British English for American") << 2057 << 1033 << true;
+        QTest::newRow("Brazilian for Portugal") << 1046 << 2070 << false;
+        QTest::newRow("simplified Chinese for Taiwan") << 2052 << 1028 << false;
+        QTest::newRow("Croatian for Serbian") << 1050 << 2074 << false;
+        QTest::newRow("German for French") << 1031 << 1036 << false;
+    }
+
+    void languageServes()
+    {
+        QFETCH(int, shipped);
+        QFETCH(int, wanted);
+        QFETCH(bool, serves);
+        QCOMPARE(LanguageServes(quint16(shipped), quint16(wanted)), serves);
+    }
+
+    // Two texts once shared a number: an uncompressed executable showed the language's "file of
+    // the private key not found" as its compression.
+    void numberedTextsKeepTheirMeaning()
+    {
+        QByteArray image(0x200, '\0');
+        qToLittleEndian<quint32>(kE32ExeUid1, image.data());
+        qToLittleEndian<quint32>(0x100039CE, image.data() + 4);
+        qToLittleEndian<quint32>(0xE1234567, image.data() + 8);
+        memcpy(image.data() + 16, "EPOC", 4);
+        qToLittleEndian<quint32>(0x12000000, image.data() + 44);
+        QBuffer buffer(&image);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        TFileContents file(buffer, nullptr, false);
+        LanguageCollection().ScanLanguages(m_languages);
+        SelectUILanguage(*LanguageCollection().FindLanguage(2057), {});
+        QCOMPARE(MessageText(90, {}), QStringLiteral("File of the private key not found"));
+        const QList<TE32Row> rows = TE32Contents(file).Rows();
+        QCOMPARE(rows.at(7).label, QStringLiteral("Compression Type:"));
+        QCOMPARE(rows.at(7).value, QStringLiteral("None"));
     }
 
     void folderWithoutLanguagesLeavesEnglish()

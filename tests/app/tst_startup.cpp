@@ -1,5 +1,6 @@
 #include "app/folders.h"
 #include "app/inifile.h"
+#include "app/localization.h"
 #include "app/options.h"
 #include "app/startup.h"
 #include "base/processmark.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -166,6 +168,90 @@ private Q_SLOTS:
         ShutDown();
     }
 
+    // On the first start the system's languages pick the UI language when one ships; a language
+    // the settings name stays, shipped or not.
+    void firstStartFollowsTheSystemLanguage_data()
+    {
+        QTest::addColumn<QString>("settings"); // the settings file; empty: none yet
+        QTest::addColumn<QStringList>("preferred"); // as QLocale::uiLanguages() lists them
+        QTest::addColumn<int>("chosen"); // UILanguageID afterwards
+        QTest::addColumn<int>("shown"); // the language made current
+        const QStringList german { "de-DE" };
+        QTest::newRow("German of Austria") << "" << QStringList { "de-AT", "de-Latn-AT" } << 1031 << 1031;
+        QTest::newRow("Russian of Ukraine") << "" << QStringList { "ru-UA", "ru-Cyrl-UA" } << 1049 << 1049;
+        QTest::newRow("Spanish of Mexico") << "" << QStringList { "es-MX" } << 3082 << 3082;
+        QTest::newRow("Brazilian Portuguese") << "" << QStringList { "pt-BR", "pt" } << 1046 << 1046;
+        QTest::newRow("Portuguese of Portugal is not Brazilian")
+            << "" << QStringList { "pt-PT", "pt-Latn-PT", "pt" } << 2057 << 2057;
+        QTest::newRow("Portugal, then German") << "" << QStringList { "pt-PT", "pt", "de" } << 1031 << 1031;
+        QTest::newRow("Finnish before English")
+            << "" << QStringList { "fi", "fi-Latn-FI", "fi-FI", "en", "en-US" } << 1035 << 1035;
+        QTest::newRow("Italian of Switzerland") << "" << QStringList { "it-CH" } << 1040 << 1040;
+        QTest::newRow("French, which does not ship") << "" << QStringList { "fr-FR" } << 2057 << 2057;
+        QTest::newRow("American English before German")
+            << "" << QStringList { "en-US", "de-DE" } << 2057 << 2057;
+        QTest::newRow("C locale") << "" << QStringList { "C" } << 2057 << 2057;
+        QTest::newRow("unknown, then German") << "" << QStringList { "xx", "de" } << 1031 << 1031;
+        QTest::newRow("settings without a language") << "[Settings]\r\nEditModeByDefault=0\r\n"
+                                                     << german << 1031 << 1031;
+        QTest::newRow("a language that is no number") << "[Settings]\r\nUILanguageID=abc\r\n"
+                                                      << german << 1031 << 1031;
+        QTest::newRow("English chosen") << "[Settings]\r\nUILanguageID=2057\r\n" << german << 2057 << 2057;
+        QTest::newRow("Italian chosen") << "[Settings]\r\nUILanguageID=0x410\r\n" << german << 1040 << 1040;
+        QTest::newRow("a language chosen that does not ship") << "[Settings]\r\nUILanguageID=1036\r\n"
+                                                              << german << 1036 << 2057;
+    }
+
+    void firstStartFollowsTheSystemLanguage()
+    {
+        QFETCH(QString, settings);
+        QFETCH(QStringList, preferred);
+        QFETCH(int, chosen);
+        QFETCH(int, shown);
+        const QString program = shippedProgram();
+        InitializeModule(program);
+        const auto end = qScopeGuard([] {
+            ResetLocalization();
+            ShutDown();
+        });
+        QFile::remove(AppFolders().SettingsFile);
+        if (!settings.isEmpty())
+            writeUtf16(AppFolders().SettingsFile, settings);
+        LoadProgramSettings();
+        LoadUILanguages(preferred);
+        QCOMPARE(int(Options().UILanguageID), chosen);
+        QCOMPARE(int(ApplyUILanguage(Options().UILanguageID, {})->Id), shown);
+        QCOMPARE(int(CurrentLanguageId()), shown);
+        SaveProgramSettings();
+        QCOMPARE(
+            settingsValue(AppFolders().SettingsFile, QStringLiteral("UILanguageID")), QString::number(shown));
+    }
+
+    // The same with the locale of the process set as a desktop session sets it.
+    void firstStartReadsTheLocaleOfTheSession()
+    {
+        const auto keep
+            = [](const char *name) { return std::make_pair(qEnvironmentVariableIsSet(name), qgetenv(name)); };
+        const auto language = keep("LANGUAGE");
+        const auto all = keep("LC_ALL");
+        const auto restore = qScopeGuard([&] {
+            for (const auto &[name, value] :
+                { std::make_pair("LANGUAGE", language), std::make_pair("LC_ALL", all) })
+                value.first ? qputenv(name, value.second) : qunsetenv(name);
+            ResetLocalization();
+            ShutDown();
+        });
+        qunsetenv("LANGUAGE");
+        qputenv("LC_ALL", "ru_UA.UTF-8");
+        QCOMPARE(QLocale(QLocale::system().uiLanguages().value(0)).language(), QLocale::Russian);
+        InitializeModule(shippedProgram());
+        QFile::remove(AppFolders().SettingsFile);
+        LoadProgramSettings();
+        LoadUILanguages();
+        QCOMPARE(ApplyUILanguage(Options().UILanguageID, {})->Id, quint16(1049));
+        QCOMPARE(MessageText(74, {}), QStringLiteral("Сохранить изменения?"));
+    }
+
     void missingLanguagesFolder()
     {
         const QString bare = m_home.path() + QStringLiteral("/bare");
@@ -180,7 +266,32 @@ private Q_SLOTS:
 
 private:
     static QString settingsValue(const QString &path, const QString &key);
+    static void writeUtf16(const QString &path, const QString &text);
+    // A program folder with every language the build ships.
+    QString shippedProgram();
 };
+
+void TestStartup::writeUtf16(const QString &path, const QString &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("\xFF\xFE", 2);
+    file.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+QString TestStartup::shippedProgram()
+{
+    const QString program = m_home.path() + QStringLiteral("/shipped/");
+    const QString languages = program + QStringLiteral("Depot/Languages/");
+    if (!QFileInfo(languages).isDir()) {
+        QDir().mkpath(languages);
+        const QString shipped
+            = QString::fromLocal8Bit(qgetenv("QUILLBOX_PROGRAM_DIR")) + QStringLiteral("/Depot/Languages/");
+        for (const QString &name : QDir(shipped).entryList(QDir::Files))
+            QFile::copy(shipped + name, languages + name);
+    }
+    return program;
+}
 
 QString TestStartup::settingsValue(const QString &path, const QString &key)
 {

@@ -93,8 +93,11 @@ private Q_SLOTS:
     {
         QStringList expected = { "bin/quillbox", "share/applications/quillbox.desktop",
             "share/icons/hicolor/scalable/apps/quillbox.svg", "share/man/man1/quillbox.1",
-            "share/mime/packages/quillbox.xml", "share/quillbox/Depot/Languages/english.scul",
-            "share/quillbox/Depot/Languages/english.txt", "share/quillbox/Depot/skinitems.dat" };
+            "share/mime/packages/quillbox.xml", "share/quillbox/Depot/Languages/english.txt",
+            "share/quillbox/Depot/skinitems.dat" };
+        for (const char *language :
+            { "brazilian", "english", "finnish", "german", "italian", "russian", "spanish" })
+            expected << QStringLiteral("share/quillbox/Depot/Languages/%1.scul").arg(QLatin1String(language));
         for (const QString &size : kIconSizes)
             expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/quillbox.png").arg(size);
         expected.sort();

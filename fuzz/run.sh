@@ -23,10 +23,11 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:malloc_context_size=10
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 mkdir -p "$build/runs"
 one() {
-  local target=$1
+  local target=$1 dict=()
+  [ -n "${QUILLBOX_FUZZ_DICT[$target]:-}" ] && dict=(-dict="$here/dicts/${QUILLBOX_FUZZ_DICT[$target]}")
   mkdir -p "$build/corpus/$target" "$build/artifacts/$target"
   (cd "$build/artifacts/$target" && "$build/fuzz/$target" -fork=1 -ignore_crashes=1 -ignore_ooms=1 \
-    -ignore_timeouts=1 -max_total_time="$seconds" -timeout=2 -rss_limit_mb=256 \
+    -ignore_timeouts=1 -max_total_time="$seconds" -timeout=2 -rss_limit_mb=256 "${dict[@]}" \
     -max_len="${QUILLBOX_FUZZ_MAXLEN[$target]}" -artifact_prefix="$build/artifacts/$target/" \
     "$build/corpus/$target" "$build/seeds/$target" >"$build/runs/$target.log" 2>&1) || true
   echo "$target: $(grep -E '^#[0-9]+' "$build/runs/$target.log" | tail -n1)"

@@ -16,6 +16,8 @@ QUILLBOX_FUZZ_TARGETS=(fuzz_sisfile fuzz_ngage fuzz_ovistore fuzz_controller fuz
 QUILLBOX_FUZZ_MAXLEN[fuzz_legacy]=65536
 QUILLBOX_FUZZ_TARGETS+=(fuzz_legacy)
 QUILLBOX_FUZZ_TARGETS+=(fuzz_verify fuzz_infojson fuzz_structure fuzz_theme fuzz_addprofile fuzz_pkgbuild)
+# Dictionaries in fuzz/dicts/ for the long runs: the words of a text format.
+declare -A QUILLBOX_FUZZ_DICT=([fuzz_pkg]=pkg.dict [fuzz_pkgbuild]=pkg.dict)
 # The vector icon converter: binary SVG and NVG entries of MIF files to SVG text.
 QUILLBOX_FUZZ_MAXLEN[fuzz_vectoricon]=65536
 QUILLBOX_FUZZ_TARGETS+=(fuzz_vectoricon)

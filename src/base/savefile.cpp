@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <cerrno>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -62,9 +63,20 @@ void writeThroughCopy(const QString &path, const std::function<void(QIODevice &)
     writeThrough(staged, staged.fileName(), write);
     if (!staged.flush() || !staged.seek(0))
         failed(staged, staged.fileName());
-    QFile device(path);
-    if (!device.open(QIODevice::WriteOnly))
+    // A FIFO nothing reads from would hold the open for ever, so it is opened without waiting (a
+    // pipe to another program has its reader already), and written to waiting as usual.
+    const int handle = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0) {
+        const int error = errno;
+        throw TWriteError(
+            path, error == ENXIO ? QStringLiteral("No program reads from it") : SystemErrorText(error));
+    }
+    fcntl(handle, F_SETFL, fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+    QFile device;
+    if (!device.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
         throw TWriteError(path, device.errorString());
+    }
     while (!staged.atEnd()) {
         const QByteArray chunk = staged.read(kCopyChunk);
         if (chunk.isEmpty())

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -130,6 +131,16 @@ void TestThemeCommand::failuresWriteNothing_data()
     QTest::newRow("a given DLL missing")
         << QStringList { "--theme", "SKIN", "-o", "OUT", "--mif", "MIF", "--mbm", "MBM", "--dll", "gone.dll" }
         << 1 << "MifIndex DLL specified but not found";
+    // Inputs that would block the build or never end are refused at once.
+    QTest::newRow("a skin that is a FIFO") << QStringList { "--theme", "FIFO", "-o", "OUT", "--mif", "MIF",
+        "--mbm", "MBM" } << 1 << "pipe\". Not a regular file";
+    QTest::newRow("a MIF that is a FIFO") << QStringList { "--theme", "SKIN", "-o", "OUT", "--mif", "FIFO",
+        "--mbm", "MBM" } << 1 << "pipe\". Not a regular file";
+    QTest::newRow("an MBM that is a link to /dev/zero") << QStringList { "--theme", "SKIN", "-o", "OUT",
+        "--mif", "MIF", "--mbm", "ZERO" } << 1 << "zero\". Not a regular file";
+    QTest::newRow("a DLL that is a FIFO")
+        << QStringList { "--theme", "SKIN", "-o", "OUT", "--mif", "MIF", "--mbm", "MBM", "--dll", "FIFO" }
+        << 1 << "pipe\". Not a regular file";
     QTest::newRow("no output") << QStringList { "--theme", "SKIN" } << 2 << "usage: quillbox --theme";
     QTest::newRow("an option twice") << QStringList { "--theme", "SKIN", "-o", "OUT", "--mif", "MIF", "--mif",
         "MIF" } << 2 << "usage: quillbox --theme";
@@ -149,10 +160,13 @@ void TestThemeCommand::failuresWriteNothing()
     writeFile(dir.filePath("skin.mif"), MakeMif(2, { { MifRecord("<svg/>") } }));
     writeFile(dir.filePath("skin.mbm"), "bitmaps");
     writeFile(dir.filePath("out.sis"), "an older package");
+    QCOMPARE(mkfifo(QFile::encodeName(dir.filePath("pipe")).constData(), 0600), 0);
+    QVERIFY(QFile::link("/dev/zero", dir.filePath("zero")));
     const QMap<QString, QString> names { { "SKIN", dir.filePath("theme/skin.skn") },
         { "MIF", dir.filePath("skin.mif") }, { "MBM", dir.filePath("skin.mbm") },
         { "OUT", dir.filePath("out.sis") }, { "gone.skn", dir.filePath("gone.skn") },
-        { "gone.dll", dir.filePath("gone.dll") } };
+        { "gone.dll", dir.filePath("gone.dll") }, { "FIFO", dir.filePath("pipe") },
+        { "ZERO", dir.filePath("zero") } };
     for (QString &argument : arguments)
         argument = names.value(argument, argument);
     const ProgramRun run = quillbox(arguments);

@@ -9,11 +9,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -163,6 +166,43 @@ private Q_SLOTS:
         QCOMPARE(failure, reason);
         QFileInfo node(path);
         QVERIFY(node.exists() && !node.isFile());
+    }
+
+    // A FIFO that nothing reads from is refused at once instead of holding the save for ever; one
+    // with a reader gets the whole file.
+    void fifos()
+    {
+        alarm(30);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("pipe");
+        QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const QByteArray bytes = Noise(300000, 2);
+        const auto write = [&bytes](QIODevice &out) { le::writeBytes(out, bytes); };
+        try {
+            SaveFile(path, write);
+            QFAIL("the save succeeded");
+        } catch (const TWriteError &error) {
+            QCOMPARE(error.reason(), QStringLiteral("No program reads from it"));
+        }
+        QProcess reader;
+        reader.setStandardOutputFile(dir.filePath("read"));
+        reader.start("cat", { path });
+        QVERIFY(reader.waitForStarted());
+        // The reader opens the FIFO a moment after it starts; until then the save is refused.
+        for (bool saved = false; !saved;) {
+            try {
+                SaveFile(path, write);
+                saved = true;
+            } catch (const TWriteError &) {
+                QThread::msleep(10);
+            }
+        }
+        QVERIFY(reader.waitForFinished());
+        QFile read(dir.filePath("read"));
+        QVERIFY(read.open(QIODevice::ReadOnly));
+        QCOMPARE(read.readAll(), bytes);
+        QVERIFY(!QFileInfo(path).isFile());
+        alarm(0);
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "app/localization.h"
 #include "app/packageopen.h"
+#include "app/signsession.h"
 #include "sign/certstore.h"
 #include "sign/signing.h"
 #include "sis/sisfile.h"
@@ -109,6 +110,30 @@ struct Dialog
     void selectComponent(int row) { components()->setCurrentItem(components()->topLevelItem(row)); }
     void selectProfile(int row) { profiles()->setCurrentItem(profiles()->topLevelItem(row)); }
 };
+
+QStringList names(const TCertStore &store)
+{
+    QStringList list;
+    for (const TKeyPair &profile : store.items())
+        list << profile.ProfileName;
+    return list;
+}
+
+QStringList listed(const QTreeWidget *list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts << list->topLevelItem(i)->text(0);
+    return texts;
+}
+
+QStringList chosen(const QComboBox *choice)
+{
+    QStringList texts;
+    for (int i = 0; i < choice->count(); ++i)
+        texts << choice->itemText(i);
+    return texts;
+}
 
 TCertStore storeAt(const QString &path)
 {
@@ -604,6 +629,59 @@ private Q_SLOTS:
         QCOMPARE(unselectedAdd, QStringLiteral("Add profile"));
         QCOMPARE(selectedAdd, QStringLiteral("Speichern"));
         QCOMPARE(selectedClear, QStringLiteral("Leeren")); // no "2" caption: the other one stays
+    }
+
+    // Another program changes the store while the dialog is open: the dialog's own changes are
+    // made on the store as it is then, keep what the other one did, and the lists show it.
+    void anotherProgramChangesTheStore()
+    {
+        OpenPackage package(CorpusPath(kTest1));
+        Dialog d;
+        d.open(package.contents());
+        d.addProfile(m_rsa, "Mine", kPassphrase);
+        d.addProfile(m_dsa, "Removed elsewhere", kPassphrase);
+        d.choice()->setCurrentIndex(1);
+
+        TSignSession other(d.storePath());
+        other.Load();
+        other.DeleteProfile(1);
+        other.SaveProfile(-1, { m_short.certificate, m_short.key, kPassphrase, false, "Theirs" });
+
+        d.addProfile(m_short, "Added here", kPassphrase);
+        QCOMPARE(TDialogs::TakeMessages(), QStringList());
+        const QStringList three { "Mine", "Theirs", "Added here" };
+        QCOMPARE(names(storeAt(d.storePath())), three);
+        QCOMPARE(listed(d.profiles()), three);
+        QCOMPARE(chosen(d.choice()), three);
+        QCOMPARE(d.choice()->currentIndex(), -1); // the chosen profile is gone, none took its place
+        d.pages()->setCurrentIndex(1);
+        SaveScreenshot(&d.dialog, QStringLiteral("signdialog-store-changed-elsewhere"));
+
+        // A profile the other program renamed meanwhile is not overwritten by an edit made here.
+        d.choice()->setCurrentIndex(0);
+        TProfileForm renamed = other.FormOf(1);
+        renamed.profileName = "Theirs renamed";
+        other.SaveProfile(1, renamed);
+        d.selectProfile(1);
+        d.name()->setText("Edited here");
+        d.button("AddSigProfileBtn")->click();
+        QCOMPARE(TDialogs::TakeMessages(),
+            QStringList {
+                "The signing profile \"Theirs\" was changed or removed by another program; the list "
+                "shows the key-pair store as it is now" });
+        const QStringList now { "Mine", "Theirs renamed", "Added here" };
+        QCOMPARE(names(storeAt(d.storePath())), now);
+        QCOMPARE(listed(d.profiles()), now);
+        QCOMPARE(d.choice()->currentText(), QStringLiteral("Mine"));
+
+        // Deleting a profile the other program removed already: it stays removed, nothing else goes.
+        other.Load();
+        other.DeleteProfile(2);
+        d.selectProfile(2);
+        d.button("DeleteSigProfileBtn")->click();
+        QCOMPARE(TDialogs::TakeMessages(), QStringList());
+        QCOMPARE(listed(d.profiles()), (QStringList { "Mine", "Theirs renamed" }));
+        QCOMPARE(d.choice()->currentText(), QStringLiteral("Mine"));
     }
 
     void executeReturnsWhetherSomethingChanged()

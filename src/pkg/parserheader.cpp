@@ -45,8 +45,8 @@ void TPkgParser::parseLanguages()
     for (;;) {
         // "IF" is also the code of International French: right after a comma on the same line it
         // is that language, not the start of a conditional block.
-        const bool frenchAfterComma = commaLine == m_lex.Line()
-            && m_lex.Token().compare(QLatin1String("IF"), Qt::CaseInsensitive) == 0;
+        const bool frenchAfterComma
+            = commaLine == m_lex.Line() && m_lex.Token().compare(PkgKeyword::If, Qt::CaseInsensitive) == 0;
         if (m_lex.AtEnd() || (startsStatement(m_lex) && !frenchAfterComma))
             break;
         const QString token = m_lex.Token();

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026-2027 the Quillbox authors
+
 # Installs what is missing, builds into build/ and starts Quillbox with the given arguments.
 set -euo pipefail
 cd "$(dirname "$0")"

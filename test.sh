@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026-2027 the Quillbox authors
+
 # Installs what is missing, builds and runs every test. "--sanitize" builds into build-sanitize/
 # with AddressSanitizer and UndefinedBehaviorSanitizer and stops at the first finding.
 set -euo pipefail

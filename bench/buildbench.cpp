@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Building packages from PKG scripts, as `quillbox --build` builds them (and from a folder, as the
 // window makes a new package of one): 2,000 files of 1-64 kB
 // with one thread and with every core, one 50 MB file against single-thread zlib deflate
@@ -12,10 +15,10 @@
 //   bench_build --generate                make the source folders, print their scripts
 //   bench_build --benchmark_filter=...    the same builds under Google Benchmark
 
-#include "app/buildcommand.h"
-#include "app/newfromfolder.h"
-#include "app/packagedocument.h"
-#include "app/projectnotify.h"
+#include "app/cli/buildcommand.h"
+#include "app/document/packagedocument.h"
+#include "app/document/projectnotify.h"
+#include "app/package/newfromfolder.h"
 #include "base/workers.h"
 #include "buildfixtures.h"
 #include "sis/sisfile.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Extraction and opening on all cores against one thread and against plain zlib inflate of the
 // same bytes: 2,000 files of 1-64 kB, one 50 MB file, batch -x over a folder of many packages,
 // and opening the 1 GB package of 20,000 files against the same structure with tiny files.
@@ -7,8 +10,8 @@
 //                                   median time, bytes read (/proc/self/io rchar), peak memory
 //   bench_extract --run CASE        one case once, printing "seconds rchar peak-kB" (for --table)
 
-#include "app/batch.h"
-#include "app/command.h"
+#include "app/cli/batch.h"
+#include "app/cli/command.h"
 #include "base/workers.h"
 #include "benchpackage.h"
 #include "sis/contents.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Opening, extracting and saving a generated 1 GB package with 20,000 files, against the same
 // structure with tiny files and against plain zlib inflate of the same stored bytes.
 //

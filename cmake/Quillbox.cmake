@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026-2027 the Quillbox authors
+
 # Helpers shared by every folder of the build.
 
 function(quillbox_warnings target)
@@ -33,7 +36,7 @@ endfunction()
 # registered with CTest under the folder's name.
 function(quillbox_tests area)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   foreach(src IN LISTS tests)
     get_filename_component(base ${src} NAME_WE)
     string(REGEX REPLACE "^tst_" "" short ${base})
@@ -53,5 +56,11 @@ endfunction()
 # Sources of a folder by file-name pattern, so that the folders' owners can add files freely.
 function(quillbox_glob out)
   file(GLOB files CONFIGURE_DEPENDS ${ARGN})
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# The same for a library whose folder has feature folders below it.
+function(quillbox_glob_recurse out)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${ARGN})
   set(${out} ${files} PARENT_SCOPE)
 endfunction()

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026-2027 the Quillbox authors
+
 # Configures and builds the fuzz targets with clang-14 in BUILD (default build-fuzz/), installing
 # clang-14 and its runtime libraries when they are missing. Usage: fuzz/build.sh [BUILD]
 set -euo pipefail

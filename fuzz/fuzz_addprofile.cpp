@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // quillbox --add-profile: a signing profile added to a key-pair store in a scratch folder once its
 // key decrypts and matches its certificate. The input's parts are the certificate file, the key
 // file, the passphrase line, the profile name and, when present, the store as it was before. A
 // profile the store took must read back and sign; a refused one leaves the store as it was.
-#include "app/profilecommands.h"
-#include "app/signsession.h"
+#include "app/cli/profilecommands.h"
+#include "app/sign/signsession.h"
 #include "fuzzparts.h"
 #include "fuzzsupport.h"
 #include "sign/keysign.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Key-pair store: load, the passphrases unmasked and paths resolved as signing does, then a save
 // that must load again.
 #include "fuzzsupport.h"

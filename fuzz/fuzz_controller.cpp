@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Controller field on its own (type word first), as stubs and embedded packages carry it: read,
 // listing, PKG script, the signed bytes and a write into memory that must read again.
 #include "fuzzpackage.h"

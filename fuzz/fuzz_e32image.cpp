@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // E32 image header: read as the file contents window does, then UID3 and security edits with the
 // checksum repair on a writable copy.
 #include "e32/e32image.h"

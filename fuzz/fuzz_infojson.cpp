@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // quillbox --info --json over a package file: whatever the package holds, the output must be one
 // JSON document that reads back. The text form runs too.
-#include "app/packagecommands.h"
+#include "app/cli/packagecommands.h"
 #include "fuzzcommand.h"
 #include "fuzzsupport.h"
 

@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // UI language file: the header check of the language scan, then the whole file.
-#include "app/languagefile.h"
+#include "app/settings/languagefile.h"
 #include "fuzzsupport.h"
 
 #include <QFile>

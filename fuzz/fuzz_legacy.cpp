@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Package of the older SIS format: read it, list it, write its PKG text, field tree and JSON, and
 // extract it with scripts into a scratch folder.
 #include "base/safefolder.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // MBM: load, every bitmap exported as a BMP into a scratch folder, and a colour-depth edit.
 #include "formats/imageexport.h"
 #include "formats/mbm.h"

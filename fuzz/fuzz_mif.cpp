@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // MIF: load, extraction of every data entry into a scratch folder, and the conversion to version 2.
 #include "formats/imageexport.h"
 #include "formats/mif.h"

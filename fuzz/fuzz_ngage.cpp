@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // N-Gage game file: the meta-data package and the game package, listed and extracted.
 #include "fuzzpackage.h"
 #include "fuzzsupport.h"

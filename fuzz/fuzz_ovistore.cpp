@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Store container (".dm"): the package carried at an offset, listed and extracted.
 #include "fuzzpackage.h"
 #include "fuzzsupport.h"

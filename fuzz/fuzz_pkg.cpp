@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // PKG script reader over the whole script; sources are looked up in an empty scratch folder.
 #include "fuzzsupport.h"
 #include "pkg/parser.h"

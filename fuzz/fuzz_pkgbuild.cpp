@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // quillbox --build: a package built from a PKG script with real source files. The input's first
 // part is the script, each further part a source file; every part starts with its relative path
 // in the project folder up to the first line break. A package built must read back with every
 // file matching its digest, and no build leaves working files.
-#include "app/buildcommand.h"
+#include "app/cli/buildcommand.h"
 #include "fuzzcommand.h"
 #include "fuzzparts.h"
 #include "fuzzsupport.h"

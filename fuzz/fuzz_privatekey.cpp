@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Private-key reader: PEM and DER key files, PKCS#8 unwrapping, decryption with a fixed
 // passphrase, and the key members the signer reads.
 #include "fuzzsupport.h"

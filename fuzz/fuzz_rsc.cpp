@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Compiled resource file: load, every resource's bytes, and the UID3 edit on a writable copy.
 #include "formats/resourcefile.h"
 #include "fuzzsupport.h"

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Settings file: the INI reader, the settings record read from it and written back in place.
-#include "app/inifile.h"
-#include "app/options.h"
+#include "app/settings/inifile.h"
+#include "app/settings/options.h"
 #include "fuzzsupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Package container, plain or stub (the first word decides): load, listing, PKG scripts,
 // extraction into a scratch folder and a save into memory.
 #include "fuzzpackage.h"

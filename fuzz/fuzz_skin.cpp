@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // SKN skin with its element model: load, the lookups the skin pages make, one addition and one
 // deletion, then a save into memory that must load again.
 #include "formats/aknskindesc.h"

@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // quillbox --structure over a package file: the field tree with sizes, checksums and compression.
-#include "app/packagecommands.h"
+#include "app/cli/packagecommands.h"
 #include "fuzzcommand.h"
 #include "fuzzsupport.h"
 

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // quillbox --theme: an S60 theme package built from a skin, its multi-image file (with the index
 // DLL a version 3 file names) and its multi-bitmap file, given as the input's parts in that
 // order. A part the skin names lies beside the skin under that name, for the verb to find; the
 // others are given by option. A package built must read back with every file matching its digest,
 // and no build leaves working files.
-#include "app/themecommand.h"
+#include "app/cli/themecommand.h"
 #include "formats/aknskindesc.h"
 #include "fuzzcommand.h"
 #include "fuzzparts.h"

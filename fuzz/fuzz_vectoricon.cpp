@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Vector icons: binary SVG and NVG to SVG text. Whatever the input holds, a picture that comes out
 // must be well-formed XML (escaped text, no repeated attributes), since renderers refuse anything else.
 #include "formats/vectoricon.h"

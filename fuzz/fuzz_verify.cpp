@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // quillbox --verify over a package file, as text and as JSON: every signature checked over the
 // bytes it covers against its signer's certificate, and every file's data against its digest.
-#include "app/verifycommand.h"
+#include "app/cli/verifycommand.h"
 #include "fuzzcommand.h"
 #include "fuzzsupport.h"
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // X.509 reader: certificate files (PEM or DER) and a package's chain bytes, with every text the
 // certificate pages show.
 #include "fuzzsupport.h"

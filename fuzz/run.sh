@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026-2027 the Quillbox authors
+
 # Long fuzz runs: each named target (default all) for SECONDS (default 600), at most JOBS at once
 # (default 10), with the limits of the smoke run. Corpora grow in BUILD/corpus/<target>, findings
 # land in BUILD/artifacts/<target>/, logs in BUILD/runs/. Usage: fuzz/run.sh [-t SECONDS] [-j JOBS] [TARGET...]

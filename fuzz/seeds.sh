@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026-2027 the Quillbox authors
+
 # Builds the seed corpora of the fuzz targets under BUILD/seeds/<target>/ from the shared corpus
 # and from small generated files. Nothing of it goes into git. Usage: fuzz/seeds.sh [BUILD]
 set -euo pipefail

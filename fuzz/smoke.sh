@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026-2027 the Quillbox authors
+
 # Short fuzz smoke for CI: builds the targets (fuzz/build.sh), makes the seed corpora and runs every
 # target once over its seeds. Exits non-zero when any input crashes, leaks, hangs or runs away
 # with memory. Usage: fuzz/smoke.sh [BUILD]

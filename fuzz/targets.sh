@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026-2027 the Quillbox authors
+
 # Sourced by the fuzz scripts: every target with its longest input in bytes.
 # shellcheck disable=SC2034
 declare -A QUILLBOX_FUZZ_MAXLEN=(

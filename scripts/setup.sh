@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026-2027 the Quillbox authors
+
 # Shared by run.sh and test.sh: installs missing Debian packages, then configures and builds.
 # Quiet when nothing needs installing; the build is incremental.
 set -euo pipefail

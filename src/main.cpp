@@ -1,13 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Entry point: start-up and settings first; then a console verb or batch extraction without a
 // display, or the main window.
 
-#include "app/batch.h"
-#include "app/batchargs.h"
-#include "app/command.h"
-#include "app/folders.h"
-#include "app/options.h"
-#include "app/startup.h"
-#include "ui/mainwindow.h"
+#include "app/cli/batch.h"
+#include "app/cli/batchargs.h"
+#include "app/cli/command.h"
+#include "app/settings/folders.h"
+#include "app/settings/options.h"
+#include "app/settings/startup.h"
+#include "ui/main/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>

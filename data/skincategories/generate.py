@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026-2027 the Quillbox authors
+
 """Writes the two category trees of the skin pages from the platform's list of skin item IDs (a TSV
 of major, minor and identifier):
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026-2027 the Quillbox authors
+
 """Writes skinitems.txt, the readable source of Depot/skinitems.dat, from the platform's list of
 skin item IDs (a TSV of major, minor and identifier) and its skin colour tables (a TSV of table,
 index, area, item and default colour).

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Writes the generated seeds that the corpus cannot give directly: key-pair stores and settings
 // files made by the program's own writers, and the controller field of every package named; with
 // --parts, the inputs of several files each (partseeds.h) made from the corpus; with --stored, the
@@ -6,8 +9,8 @@
 // Usage: quillbox_fuzz_seedgen OUTFOLDER [PACKAGE...]
 //        quillbox_fuzz_seedgen --parts OUTFOLDER CORPUS
 //        quillbox_fuzz_seedgen --stored OUTFOLDER PACKAGE...
-#include "app/inifile.h"
-#include "app/options.h"
+#include "app/settings/inifile.h"
+#include "app/settings/options.h"
 #include "base/error.h"
 #include "partseeds.h"
 #include "sign/certstore.h"

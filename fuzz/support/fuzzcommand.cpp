@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #include "fuzzcommand.h"
 
-#include "app/command.h"
-#include "app/folders.h"
-#include "app/packageopen.h"
-#include "app/packageverify.h"
+#include "app/cli/command.h"
+#include "app/cli/packageverify.h"
+#include "app/document/packageopen.h"
+#include "app/settings/folders.h"
 #include "base/error.h"
 #include "fuzzsupport.h"
 #include "sis/sisfile.h"

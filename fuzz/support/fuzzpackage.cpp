@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #include "fuzzpackage.h"
 
-#include "app/batch.h"
-#include "app/summary.h"
+#include "app/cli/batch.h"
+#include "app/inspect/summary.h"
 #include "fuzzsupport.h"
 #include "pkg/generator.h"
 #include "sis/contentstree.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // What the program does with a package once it has opened: the listing of every component and

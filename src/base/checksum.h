@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // CRC-16/XMODEM (polynomial 0x1021, MSB first) and the Symbian UID checksum built on it.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // The header of a Symbian OS 9 executable (E32 image): read for display, UID3, secure ID, vendor

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // Binary SVG (MIF data kind 2, ".svgb") to SVG text, in all four variants of its magic (16.16 or

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // TMBMEntries: the bitmaps of a multi-bitmap file (file store or ROM image), edited in place in

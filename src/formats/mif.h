@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // TMifEntries: the icons of a multi-image file (versions 1, 2 and 3), edited in place in the

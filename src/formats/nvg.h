@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // NVG (MIF data kind 4, ".nvg") to SVG text: the command-section form ("NVG-CS") of the platform's

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // NVG-CS, the command-section form: a vector of section offsets, then a stream of commands that
 // set paints, colour ramps, the transformation and stroke settings, and draw path sections.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // What both NVG forms share on the way to SVG text: the 52-byte header, OpenVG path segments,

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // NVG-TLV, a record of the OpenVG calls the platform's SVG engine made while it drew an icon:
 // replayed as a small state machine of paints, paths, matrices and stroke settings, one SVG path
 // per drawn path. The recorded path matrices flip into a y-up surface of the cleared height, so

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Additions and deletions of skin elements: each moves the bytes behind it, then corrects every
 // position, the enclosing lengths and the element counts.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // Writing SVG text for the vector icon converters: numbers as the icon formats store them (16.16

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // A package of the older SIS format (EPOC release 3 to Symbian OS 8.1), read-only: the header,

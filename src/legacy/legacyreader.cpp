@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Reading a package of the older format: every pointer, length and count is checked against the
 // file before it is followed or anything is allocated for it.
 #include "base/checksum.h"

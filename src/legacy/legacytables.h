@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // The vocabularies of the older SIS format, each in one table shared by the reader, the PKG

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // Key forms that OpenSSL's own decoders unwrap: DER key files, PKCS#8 keys of DSA, PKCS#8 keys

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Reading the PEM text of a private-key file into a key record.
 
 #include "base/error.h"

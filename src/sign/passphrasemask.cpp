@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // The masked form of a stored passphrase: filler, two XOR masks and the offset and length at the
 // end. It hides the passphrase from a casual look only; the store file is kept private instead.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Unwrapping PKCS#8 structures and decrypting encrypted keys.
 
 #define OPENSSL_SUPPRESS_DEPRECATED // single DES and triple DES through the low-level calls

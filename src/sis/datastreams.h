@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // Streaming of file bytes: inflate, deflate and SHA-1 in 32 KB chunks, so that no file of a

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // The SIS field codec: type codes, the length and padding rules, and the three base classes of

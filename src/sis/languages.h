@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // SupportedLanguages (type 15): an Array of Language (11) elements, each a 32-bit Symbian language

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // SHA-1 of bytes in memory, in one call or in pieces (OpenSSL's, which uses the processor's SHA

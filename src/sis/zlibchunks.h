@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // Deflate of file bytes in memory, whole or in chunks that join into one zlib stream. The chunks

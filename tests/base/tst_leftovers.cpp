@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // What a run killed half-way leaves behind goes in a later run, and only that: the marks of
 // processes that are gone are told from those of running ones (a reused pid, another host), the
 // working folders of gone processes are removed without following the links in them, and the

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Ordered parallel work: items reach the consumer in index order whatever the thread count and
 // timing, the budget bounds what is held at once, and errors arrive in order with nothing
 // consumed after them.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Opening inputs: what is no regular file, or larger than its kind may be, is refused at once,
 // with the file's name, before anything is read.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Saving on a full disk (the file size limit stands in for one) and into devices: every failure
 // names the file that could not be written with the system's reason, and leaves what was there.
 

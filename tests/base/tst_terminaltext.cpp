@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Texts from packages on a terminal: control characters are shown, not obeyed, and a message's
 // own line breaks cannot start what looks like a message of its own.
 

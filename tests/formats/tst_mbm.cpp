@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Reading and in-place editing of MBM files: the layouts, the edits that move later bitmaps,
 // and headers that must be refused.
 

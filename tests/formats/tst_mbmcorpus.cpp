@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Every MBM of the shared corpus of real files: it loads (or, when corrupt on purpose, is refused),
 // every bitmap exports as a BMP that Qt reads at the right size, run-length data is consumed
 // exactly, and edits round-trip.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Damaged-input findings of the MBM fuzz target: run-length bitmaps whose data cannot fill them.
 
 #include "base/error.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Reading and in-place editing of MIF files of versions 1, 2 and 3, index DLLs, and headers that
 // must be refused.
 

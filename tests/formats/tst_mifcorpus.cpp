@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Every MIF of the shared corpus of real files: it loads, every data entry extracts exactly and
 // is what its kind says, edits round-trip, and the same icons rebuilt as a version 3 file with an
 // index DLL convert back to the original file.

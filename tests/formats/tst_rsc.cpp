@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Resource files: the header checks, the index and its bit array, UID3 edits, and the real files.
 
 #include "base/checksum.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // The skin element model: reading every element kind, additions, deletions with their cascades,
 // in-place setters, minor ID allocation, and positions that stay right after every edit.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // The skin items database: the file layout, its seeded groups, lookups, damaged files, and the
 // database the build ships beside the program.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // SKN skin files: the header and name chunks, renames that move everything behind them, the
 // installation folder, hostile headers and the real skins.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Binary SVG and NVG to SVG text: the four binary SVG variants, the two NVG forms, what the
 // pictures leave out, the messages of files that cannot be read, and that Qt Svg draws the text
 // where the shapes are. Small files built in memory show each rule.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Every binary SVG and NVG picture of the shared corpus of real files: the entries of the loose MIF
 // files, of the MIF files the packages carry (stored or deflated inside them, embedded packages
 // included) and loose .svgb and .nvg files. Each converts and Qt Svg reads the text; the figures

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Quillbox installed as a desktop program: `cmake --install` into a prefix of its own lays out the
 // program, its data, the desktop entry, the icons, the MIME types and the manual page; the
 // installed program finds its data, keeps its settings and key-pair store in the user's XDG

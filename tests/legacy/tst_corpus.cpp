@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // The real packages of the older format in the shared corpus: every one opens, lists, writes its
 // PKG text and extracts with every file passing its checks; files whose bytes are known from
 // elsewhere (the script projects, the format's documentation) come out byte for byte, and the

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Extraction of packages of the older format: the names files get (language files, text files,
 // duplicates, targets that try to leave the folder), what each option writes, damaged data and
 // links in the destination, stubs and progress.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // The PKG text of packages of the older format: conditions as the old syntax writes them, string
 // quoting, and a whole script with every kind of line in PKG order.
 #include "legacy/legacyexpression.h"

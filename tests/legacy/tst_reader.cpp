@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Reading packages of the older format: the header and blocks of both layouts, the checks every
 // pointer and count goes through, the warnings that do not stop reading, and embedded packages.
 #include "base/error.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // What the window and the command line show of a package of the older format: the summary
 // fields, the file rows with their conditions, the JSON object, the field tree, and the refusal
 // of files that are neither format.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Building packages from PKG scripts: header, names, languages, dependencies, options, logo,
 // files, language-dependent files, embedded packages and conditions, the KeepDuplicates rule,
 // and files that go missing after parsing. Built packages are saved and read back.

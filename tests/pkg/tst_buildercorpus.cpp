@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Every script of the complete PKG projects either builds or is refused with the reader's
 // message; what builds holds the file bytes the SDK compiler put into its package.
 

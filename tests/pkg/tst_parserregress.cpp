@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Damaged-input findings of the PKG reader fuzz target, each kept as a case.
 
 #include "base/error.h"

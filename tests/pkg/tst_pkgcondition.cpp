@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Conditions and conditional blocks of PKG scripts: every operator, grouping and precedence,
 // language conditions, bad expressions with their messages, and the shape of IF blocks.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Real PKG scripts. Every script of the complete projects either parses, or is rejected with the
 // message (and line) listed here; the files a parsed script refers to are the files the SDK
 // compiler packed. The loose scripts (whose sources are mostly missing) must never crash or hang.

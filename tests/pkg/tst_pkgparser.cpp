@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // The statements of the PKG reader: the trees it builds and the messages (with their lines) it
 // raises, the header fields, text decoding and the message formatting.
 

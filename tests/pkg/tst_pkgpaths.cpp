@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Host paths of PKG sources (separators, the script's folder, lookup without regard to case) and
 // the characters a device target may hold.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // A key matches its certificate only when what it signs verifies with the certificate: keys whose
 // public value is the certificate's but whose other members are not (found by fuzzing the
 // profile store's add path) are refused before they sign anything.

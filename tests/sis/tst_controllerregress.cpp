@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Controllers found by fuzzing whose field lengths overflowed the offset arithmetic.
 
 #include "sis/controller.h"

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // What counts as a package's whole data. An embedded package is written as a package file only
 // when every file of it is there and sound; a package that is no stub but lacks the data its
 // entries need is damaged, while stubs and pre-installed packages need none; the check made

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Editing operations on packages made in memory: adding and deleting file entries (shared data,
 // renumbering, emptied branches), operation changes, embedding and removing packages with nested
 // data units. Every edit is saved and read back.

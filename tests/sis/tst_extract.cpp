@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Extraction: the names files get, embedded packages as folders or package files, damaged data,
 // and what keeps a wrong or partial file from looking complete: data that is not what its entry
 // says is refused, one failure does not stop the rest, links planted in the destination are not

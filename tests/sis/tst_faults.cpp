@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Faults while saving and reading: a save that fails part-way raises, leaves the file it would
 // replace as it was and the open package usable; damaged file data is reported per entry.
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Files taken into a package together: the same package whatever the thread count, long files
 // deflated in chunks that form one valid zlib stream, files that do not compress kept stored,
 // identical files shared, and files that cannot be read (or change while read, or whose adding is

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Extraction on several threads writes what one thread writes and reports it the same way: the
 // same files with the same bytes, the same failures in the same order, and progress and the
 // extraction hook called on the calling thread in plan order, whatever goes wrong on the way

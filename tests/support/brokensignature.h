@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // A copy of a signed package with one byte of its first signature changed, for tests of what a
 // broken signature looks like. Header-only: the support library links the base only.
 
-#include "app/packageopen.h"
+#include "app/document/packageopen.h"
 #include "sis/sisfile.h"
 
 #include <QFile>

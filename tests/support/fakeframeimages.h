@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 #pragma once
 
 // A stand-in for a skin's MIF in the animation tests: entries by name, and image operations that
 // are recorded and append an entry named after the file (or fail when told to). Header-only: the
 // support library does not link the app library.
 
-#include "app/bmpanimsession.h"
+#include "app/skin/bmpanimsession.h"
 
 #include <QFileInfo>
 

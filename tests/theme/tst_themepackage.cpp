@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // The S60 theme package builder on real skins and image files and on small ones made here: the
 // identity, targets and files it gives, the version 3 conversion, the checks made before anything
 // changes, and the search for the image files and the index DLL beside a skin.

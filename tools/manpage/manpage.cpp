@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Writes the manual page quillbox.1 from the program's own --help text, so that the two cannot
 // drift apart: the usage lines become the synopsis, the rest the description, indented option
 // lists become tagged paragraphs.
 
-#include "app/command.h"
+#include "app/cli/command.h"
 #include "base/savefile.h"
 
 #include <QFile>

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copyright (C) 2026-2027 the Quillbox authors
+
 """Writes src/formats/palettes_data.inc from the platform's palette tables.
 
 Run from the project root after the tables change:

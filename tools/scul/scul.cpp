@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // scul SOURCE OUTPUT         compiles a UI language source into a ".scul" file
 // scul --utf16 SOURCE OUTPUT writes a UTF-8 key=value file as UTF-16LE with a byte-order mark
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Compiles the readable list of skin item names (data/skinitems/skinitems.txt) into the binary
 // skin items database the program reads from Depot/skinitems.dat.
 //

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // Renders an SVG file into square PNG files of the given sizes, for the icon theme.
 #include <QGuiApplication>
 #include <QImage>

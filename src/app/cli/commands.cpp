@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
+#include "app/cli/commands.h"
+
+#include "app/cli/buildcommand.h"
+#include "app/cli/exportimagescommand.h"
+#include "app/cli/packagecommands.h"
+#include "app/cli/profilecommands.h"
+#include "app/cli/signcommand.h"
+#include "app/cli/themecommand.h"
+#include "app/cli/verifycommand.h"
+
+namespace {
+
+class HelpCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("--help"); }
+    QString arguments() const override { return {}; }
+    QString description() const override { return QStringLiteral("Show this help and exit."); }
+    int execute(const QStringList &, CommandIo &io) override
+    {
+        io.out << UsageText();
+        return ExitOk;
+    }
+};
+
+class VersionCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("--version"); }
+    QString arguments() const override { return {}; }
+    QString description() const override { return QStringLiteral("Show the version and exit."); }
+    int execute(const QStringList &, CommandIo &io) override
+    {
+        io.out << VersionText();
+        return ExitOk;
+    }
+};
+
+} // namespace
+
+CommandList MakeCommands()
+{
+    CommandList list;
+    list.push_back(std::make_unique<HelpCommand>());
+    list.push_back(std::make_unique<VersionCommand>());
+    list.push_back(std::make_unique<InfoCommand>());
+    list.push_back(std::make_unique<PkgCommand>());
+    list.push_back(std::make_unique<StructureCommand>());
+    list.push_back(std::make_unique<VerifyCommand>());
+    list.push_back(std::make_unique<ExportImagesCommand>());
+    list.push_back(std::make_unique<BuildCommand>());
+    list.push_back(std::make_unique<SignCommand>());
+    list.push_back(std::make_unique<ProfilesCommand>());
+    list.push_back(std::make_unique<AddProfileCommand>());
+    list.push_back(std::make_unique<RemoveProfileCommand>());
+    list.push_back(std::make_unique<ThemeCommand>());
+    return list;
+}

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
+#pragma once
+
+// quillbox --export-images FILE DIR: every bitmap of an MBM as BMP, every data entry of a MIF.
+
+#include "app/cli/command.h"
+
+class ExportImagesCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("--export-images"); }
+    QString arguments() const override { return QStringLiteral("FILE DIR"); }
+    QString description() const override;
+    int execute(const QStringList &args, CommandIo &io) override;
+};

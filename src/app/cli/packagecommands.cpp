@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
+#include "app/cli/packagecommands.h"
+
+#include "app/cli/infojson.h"
+#include "app/cli/packagefiles.h"
+#include "app/document/packageopen.h"
+#include "app/inspect/structure.h"
+#include "app/inspect/summary.h"
+#include "app/settings/options.h"
+#include "app/sign/signsession.h"
+#include "base/error.h"
+#include "base/tables.h"
+#include "base/terminaltext.h"
+#include "pkg/generator.h"
+#include "sign/signatureverify.h"
+#include "sis/condition.h"
+#include "sis/sisfile.h"
+#include "x509/certfacts.h"
+
+#include <QFile>
+
+namespace {
+
+// Opens the one package a verb works on, reporting failures; null when it could not be opened.
+std::unique_ptr<TSISFile> openArgument(
+    const QString &verb, const QStringList &args, QFile &file, CommandIo &io)
+{
+    if (args.isEmpty()) {
+        io.err << "quillbox: " << verb << " needs a package file\n";
+        return nullptr;
+    }
+    try {
+        return OpenPackageReadOnly(args.first(), file);
+    } catch (const QuillboxError &error) {
+        io.err << FileErrorLine(args.first(), error.message());
+        return nullptr;
+    }
+}
+
+int failedOpen(const QStringList &args)
+{
+    return args.isEmpty() ? ExitUsage : ExitFailed;
+}
+
+void collectComponents(TSISInstallBlock &block, QList<TSISController *> &list);
+
+void collectFrom(TSISController &controller, QList<TSISController *> &list)
+{
+    list.append(&controller);
+    collectComponents(controller.InstallBlock, list);
+}
+
+void collectComponents(TSISInstallBlock &block, QList<TSISController *> &list)
+{
+    for (int i = 0; i < block.Controllers.Count(); ++i)
+        collectFrom(block.Controllers.Controller(i), list);
+    for (int i = 0; i < block.Ifs.Count(); ++i) {
+        TSISIf &branch = block.Ifs.If(i);
+        collectComponents(branch.InstallBlock, list);
+        for (int j = 0; j < branch.ElseIfs.Count(); ++j)
+            collectComponents(branch.ElseIfs.Item(j).InstallBlock, list);
+    }
+}
+
+void fileLines(TSISController &c, QString &text)
+{
+    auto line = [&text](TSISFileDescription &entry, bool logo) {
+        // One line per entry, its parts separated by tabs so that scripts can cut them apart.
+        text += QStringLiteral("  %1\tOperation: %2\tSize: %3/%4")
+                    .arg(TerminalText(FileRowTitle(entry, logo)), OperationText(entry))
+                    .arg(entry.Length)
+                    .arg(entry.UncompressedLength);
+        if (entry.Capabilities)
+            text += QStringLiteral("\tCapabilities: ") + CapabilitiesText(entry.Capabilities);
+        text += QLatin1Char('\n');
+    };
+    if (c.Logo)
+        line(c.Logo->FileDescription(), true);
+    c.InstallBlock.ForEachBlock([&line](TSISInstallBlock &block) {
+        for (int i = 0; i < block.Files.Count(); ++i)
+            line(block.Files.Item(i), false);
+    });
+}
+
+void certificateLines(const QByteArray &chain, QString &text)
+{
+    const QList<TCertificateFacts> certificates = CertificateChainFacts(chain);
+    if (certificates.isEmpty())
+        text += QStringLiteral("  Certificate: unreadable\n");
+    for (qsizetype i = 0; i < certificates.size(); ++i) {
+        const TCertificateFacts &c = certificates.at(i);
+        text += QStringLiteral("  Certificate %1: %2\n").arg(i + 1).arg(TerminalText(c.subject));
+        text += QStringLiteral("    Issuer: %1%2\n")
+                    .arg(TerminalText(c.issuer), c.selfSigned ? QStringLiteral(" (self-signed)") : QString());
+        text += QStringLiteral("    Serial: %1\n").arg(TerminalText(c.serial));
+        text
+            += QStringLiteral("    Valid: %1 - %2\n").arg(TerminalText(c.validFrom), TerminalText(c.validTo));
+        text += QStringLiteral("    Key: %1 %2 bits\n").arg(TerminalText(c.keyAlgorithm)).arg(c.keyBits);
+    }
+}
+
+void componentText(TSISController &c, int n, QString &text)
+{
+    // Every text of the package is a stranger's: shown, never obeyed by the terminal.
+    text += QStringLiteral("Component %1: %2\n").arg(n).arg(TerminalText(c.PackageName()));
+    const TControllerSummary summary = SummarizeController(c);
+    for (const TSummaryField &field : summary.left + summary.right)
+        text += field.label + QLatin1Char(' ') + TerminalText(field.text) + QLatin1Char('\n');
+    if (!summary.devicesText.isEmpty())
+        text += QStringLiteral("Devices: ") + TerminalText(summary.devicesText) + QLatin1Char('\n');
+    if (!summary.languagesText.isEmpty())
+        text += QStringLiteral("All languages: ") + TerminalText(summary.languagesText) + QLatin1Char('\n');
+    for (int i = 0; i < c.Prerequisites.Dependencies.Count(); ++i) {
+        const TSISDependency &d = c.Prerequisites.Dependencies.Item(i);
+        text += QString::asprintf("Dependency: 0x%.8X ", d.UID)
+            + TerminalText(d.Names.Count() ? d.Names.Strings(0) : QString()) + QLatin1Char('\n');
+    }
+    for (int i = 0; i < c.SupportedOptions.Options.Count(); ++i) {
+        const TSISStringArray &names = c.SupportedOptions.Options.Item(i).Names;
+        text += QStringLiteral("Option %1: %2\n")
+                    .arg(i + 1)
+                    .arg(TerminalText(names.Count() ? names.Strings(0) : QString()));
+    }
+    text += QStringLiteral("Signatures: %1\n").arg(c.Signatures.Count());
+    for (int i = 0; i < c.Signatures.Count(); ++i) {
+        const TSISSignatureCertificateChain &chain = c.Signatures.Item(i);
+        text += QStringLiteral("Signature %1: %2\n")
+                    .arg(i + 1)
+                    .arg(chain.Signatures.Count() ? SignatureAlgorithmName(chain.Signatures.Item(0).Algorithm)
+                                                  : QString());
+        certificateLines(chain.CertificateChain.Data, text);
+    }
+    text += QStringLiteral("Files:\n");
+    fileLines(c, text);
+}
+
+} // namespace
+
+QList<TSISController *> PackageComponents(TSISFile &package)
+{
+    QList<TSISController *> list;
+    collectFrom(package.Contents().Controller(), list);
+    return list;
+}
+
+QList<TSISController *> FileComponents(TSISFile &file)
+{
+    QList<TSISController *> list;
+    for (TSISFile *package : FilePackages(file))
+        list += PackageComponents(*package);
+    return list;
+}
+
+QString PackageInfoText(TSISFile &file)
+{
+    QString text;
+    const QList<TSISFile *> packages = FilePackages(file);
+    int n = 0;
+    for (qsizetype p = 0; p < packages.size(); ++p) {
+        if (packages.size() > 1)
+            text += QStringLiteral("%1Package %2: %3\n")
+                        .arg(p > 0 ? QStringLiteral("\n") : QString())
+                        .arg(p + 1)
+                        .arg(NGagePackageRole(int(p)));
+        for (TSISController *component : PackageComponents(*packages[p])) {
+            if (n > 0 && !(packages.size() > 1 && component == &packages[p]->Contents().Controller()))
+                text += QLatin1Char('\n');
+            componentText(*component, n++, text);
+        }
+    }
+    return text;
+}
+
+QString InfoCommand::description() const
+{
+    return QStringLiteral("Print the summary of every component: UID, vendor, names, version, creation\n"
+                          "      date and time, install type, devices, dependencies, options, languages,\n"
+                          "      signing status, each signature's certificates (subject, issuer, serial,\n"
+                          "      validity, key) and one line per file entry. --json prints one JSON object\n"
+                          "      per file (an array of them, one per line, for several files).");
+}
+
+int InfoCommand::execute(const QStringList &args, CommandIo &io)
+{
+    return RunFileListVerb(*this, args, io, [](TSISFile &package, const QString &path, bool json) {
+        TFileReport report;
+        if (json)
+            report.json = PackageInfoJson(package, path);
+        else
+            report.text = PackageInfoText(package);
+        return report;
+    });
+}
+
+QString PkgCommand::description() const
+{
+    return QStringLiteral("Print the PKG script of the top-level component, or of component N (0 is the\n"
+                          "      top level, then the embedded packages depth-first).");
+}
+
+int PkgCommand::execute(const QStringList &args, CommandIo &io)
+{
+    int component = 0;
+    if (args.size() == 3 && args.at(1) == QLatin1String("--component")) {
+        bool ok = false;
+        component = args.at(2).toInt(&ok);
+        if (!ok || component < 0) {
+            io.err << "quillbox: --component needs a number\n";
+            return ExitUsage;
+        }
+    } else if (args.size() != 1) {
+        io.err << "quillbox: usage: quillbox --pkg FILE [--component N]\n";
+        return ExitUsage;
+    }
+    QFile file;
+    std::unique_ptr<TSISFile> package = openArgument(name(), args, file, io);
+    if (!package)
+        return failedOpen(args);
+    const QList<TSISController *> components = FileComponents(*package);
+    if (component >= components.size()) {
+        io.err << FileErrorLine(
+            args.first(), QStringLiteral("the package has %1 components").arg(components.size()));
+        return ExitFailed;
+    }
+    TPkgGeneratorSettings settings;
+    TSISController *chosen = components[component];
+    for (TSISFile *inner : FilePackages(*package))
+        if (chosen->OwningContents() == &inner->Contents())
+            settings.StubPackage = HasNoFileData(*inner);
+    settings.ExtractToSubfolders = Options().ExtractComponentsToSubdirs;
+    io.out << GeneratePkgText(*chosen, settings);
+    return ExitOk;
+}
+
+QString StructureCommand::description() const
+{
+    return QStringLiteral("Print the field tree of the package: header, contents, controller, data units.");
+}
+
+int StructureCommand::execute(const QStringList &args, CommandIo &io)
+{
+    if (args.size() > 1) {
+        io.err << "quillbox: usage: quillbox --structure FILE\n";
+        return ExitUsage;
+    }
+    QFile file;
+    std::unique_ptr<TSISFile> package = openArgument(name(), args, file, io);
+    if (!package)
+        return failedOpen(args);
+    io.out << StructureText(PackageStructure(*package));
+    return ExitOk;
+}

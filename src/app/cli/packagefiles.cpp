@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
+#include "app/cli/packagefiles.h"
+
+#include "app/document/packageopen.h"
+#include "base/error.h"
+#include "base/savefile.h"
+#include "base/terminaltext.h"
+#include "sis/ngagefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <optional>
+
+TJsonReportWriter::TJsonReportWriter(QTextStream &out, bool several)
+    : m_out(out)
+    , m_several(several)
+{
+    if (m_several)
+        m_out << "[\n";
+}
+
+void TJsonReportWriter::Add(const QJsonObject &object)
+{
+    if (m_several && m_count > 0)
+        m_out << ",\n";
+    m_out << QJsonDocument(object).toJson(m_several ? QJsonDocument::Compact : QJsonDocument::Indented);
+    m_out.flush();
+    ++m_count;
+}
+
+void TJsonReportWriter::Finish()
+{
+    if (m_several)
+        m_out << (m_count > 0 ? "\n]\n" : "]\n");
+}
+
+QString FileErrorLine(const QString &path, const QString &message)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    if (path.isEmpty() || message.contains(path) || message.contains(absolute)
+        || message.contains(QDir::toNativeSeparators(path)))
+        return QStringLiteral("quillbox: %1\n").arg(TerminalMessage(message));
+    return QStringLiteral("quillbox: %1: %2\n").arg(TerminalText(path), TerminalMessage(message));
+}
+
+QString FileErrorLine(const QString &path, const QuillboxError &error)
+{
+    if (const auto *write = dynamic_cast<const TWriteError *>(&error))
+        return QStringLiteral("quillbox: %1: %2\n")
+            .arg(TerminalText(write->path()), TerminalMessage(write->reason()));
+    return FileErrorLine(path, error.message());
+}
+
+TFileListArguments ParseFileList(const QStringList &args)
+{
+    TFileListArguments call;
+    for (const QString &arg : args) {
+        if (arg == QLatin1String("--json") && !call.json)
+            call.json = true;
+        else if (arg.startsWith(u'-') || arg.isEmpty())
+            return {};
+        else
+            call.files << arg;
+    }
+    call.valid = !call.files.isEmpty();
+    return call;
+}
+
+QList<TSISFile *> FilePackages(TSISFile &file)
+{
+    QList<TSISFile *> packages { &file };
+    if (auto *ngage = dynamic_cast<TNGageFile *>(&file); ngage && ngage->GamePackage())
+        packages << ngage->GamePackage();
+    return packages;
+}
+
+QString NGagePackageRole(int index)
+{
+    return index == 0 ? QStringLiteral("meta-data") : QStringLiteral("game");
+}
+
+int ReportFiles(const TFileListArguments &call, CommandIo &io, const TFileReporter &report)
+{
+    const bool several = call.files.size() > 1;
+    bool ok = true;
+    std::optional<TJsonReportWriter> json;
+    if (call.json)
+        json.emplace(io.out, several);
+    for (qsizetype i = 0; i < call.files.size(); ++i) {
+        const QString &path = call.files.at(i);
+        TFileReport result;
+        try {
+            QFile file;
+            std::unique_ptr<TSISFile> package = OpenPackageReadOnly(path, file);
+            result = report(*package, path);
+        } catch (const QuillboxError &error) {
+            io.err << FileErrorLine(path, error.message());
+            result.ok = false;
+            result.json = QJsonObject { { QStringLiteral("file"), path },
+                { QStringLiteral("error"), error.message() } };
+            result.text.clear();
+        }
+        ok = ok && result.ok;
+        if (json) {
+            json->Add(result.json);
+        } else if (!result.text.isEmpty()) {
+            if (several)
+                io.out << (i > 0 ? "\n" : "") << "File: " << TerminalText(path) << '\n';
+            io.out << result.text;
+            io.out.flush();
+        }
+    }
+    if (json)
+        json->Finish();
+    return ok ? ExitOk : ExitFailed;
+}
+
+int RunFileListVerb(const Command &verb, const QStringList &args, CommandIo &io, const TFormReporter &report)
+{
+    const TFileListArguments call = ParseFileList(args);
+    if (!call.valid) {
+        io.err << UsageLine(verb);
+        return ExitUsage;
+    }
+    return ReportFiles(
+        call, io, [&](TSISFile &package, const QString &path) { return report(package, path, call.json); });
+}

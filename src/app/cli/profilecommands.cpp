@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
+#include "app/cli/profilecommands.h"
+
+#include "app/cli/infojson.h"
+#include "app/cli/packagefiles.h"
+#include "app/cli/passphraseinput.h"
+#include "app/settings/folders.h"
+#include "app/sign/signsession.h"
+#include "base/error.h"
+#include "base/regularfile.h"
+#include "base/terminaltext.h"
+#include "sign/keysign.h"
+#include "sign/signprofile.h"
+#include "x509/certfacts.h"
+#include "x509/x509file.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+// The facts of a profile's certificate; unreadable when its file is missing or broken.
+TCertificateFacts profileCertificate(const TSignSession &session, const TKeyPair &profile)
+{
+    const QString path = ResolveStorePath(session.StoreFolder(), profile.CertFile);
+    try {
+        if (QFileInfo(path).isFile()) {
+            const QList<TCertificateFacts> chain = CertificateChainFacts(LoadCertificateFile(path));
+            if (!chain.isEmpty())
+                return chain.first();
+        }
+    } catch (const QuillboxError &) {
+    }
+    return {};
+}
+
+// A store that did not read whole is not rewritten: its damaged profiles would be lost.
+void requireWholeStore(const TSignSession &session, const QString &damage)
+{
+    if (!damage.isEmpty())
+        throwError(QStringLiteral("%1: %2; it is left unchanged").arg(session.StorePath(), damage));
+}
+
+bool isStandardInputFlag(const QString &arg)
+{
+    return arg == QLatin1String("--passphrase-stdin");
+}
+
+} // namespace
+
+void AddCheckedProfile(TSignSession &session, const QString &name, const QString &certificate,
+    const QString &key, const QString &passphrase)
+{
+    if (session.FindProfile(name) >= 0)
+        throwError(ProfileNameTakenMessage(name));
+    TProfileForm form;
+    form.profileName = name;
+    form.certificate = QFileInfo(certificate).absoluteFilePath();
+    form.privateKey = QFileInfo(key).absoluteFilePath();
+    form.passphrase = passphrase;
+    const TSignCheck check = session.CheckProfileForm(form);
+    if (check.failed())
+        throwError(check.text);
+    // The key must decrypt and sign for the certificate now, not only when a package is signed.
+    TKeyPair probe;
+    probe.CertFile = form.certificate;
+    probe.KeyFile = form.privateKey;
+    probe.Passphrase = MaskPassphrase(passphrase);
+    const TSigningMaterial material = LoadSigningMaterial(probe, session.StoreFolder());
+    CreateSignature(material.key, material.certificate, QByteArrayView("probe"));
+    // Another program may have added one of that name while the key was checked.
+    session.AddUniqueProfile(form);
+}
+
+QString ProfilesCommand::description() const
+{
+    return QStringLiteral("List the signing profiles of the key-pair store: name, certificate subject,\n"
+                          "      validity and key type (--json: an array of objects).");
+}
+
+int ProfilesCommand::execute(const QStringList &args, CommandIo &io)
+{
+    const bool json = args.size() == 1 && args.first() == QLatin1String("--json");
+    if (!args.isEmpty() && !json) {
+        io.err << UsageLine(*this);
+        return ExitUsage;
+    }
+    TSignSession session(AppFolders().KeyPairStore);
+    const QString damage = session.LoadKeepingGood();
+    if (!damage.isEmpty())
+        io.err << FileErrorLine(session.StorePath(), damage);
+    QJsonArray list;
+    for (qsizetype i = 0; i < session.Store().count(); ++i) {
+        const TKeyPair &profile = session.Store()[i];
+        const TCertificateFacts c = profileCertificate(session, profile);
+        const QString keyType = c.readable ? QStringLiteral("%1 %2 bits").arg(c.keyAlgorithm).arg(c.keyBits)
+                                           : QStringLiteral("unknown");
+        if (json) {
+            QJsonObject object { { QStringLiteral("name"), profile.ProfileName },
+                { QStringLiteral("certificateFile"),
+                    ResolveStorePath(session.StoreFolder(), profile.CertFile) },
+                { QStringLiteral("keyFile"), ResolveStorePath(session.StoreFolder(), profile.KeyFile) } };
+            if (c.readable)
+                object.insert(QStringLiteral("certificate"), CertificateJson(c));
+            list.append(object);
+            continue;
+        }
+        // Names and subjects may come from certificates of strangers: shown, not obeyed.
+        io.out << TerminalText(profile.ProfileName) << '\n';
+        if (c.readable) {
+            io.out << "  Certificate: " << TerminalText(c.subject) << '\n';
+            io.out << "  Valid: " << TerminalText(c.validFrom) << " - " << TerminalText(c.validTo) << '\n';
+        } else {
+            io.out << "  Certificate: unreadable ("
+                   << TerminalText(ResolveStorePath(session.StoreFolder(), profile.CertFile)) << ")\n";
+        }
+        io.out << "  Key: " << keyType << '\n';
+    }
+    if (json)
+        io.out << QJsonDocument(list).toJson(QJsonDocument::Indented);
+    return damage.isEmpty() ? ExitOk : ExitFailed;
+}
+
+QString AddProfileCommand::description() const
+{
+    return QStringLiteral("Add a signing profile: the certificate and private-key files and the key's\n"
+                          "      passphrase, read from the terminal without echo (or one line of standard\n"
+                          "      input with --passphrase-stdin; never from the arguments). The key must\n"
+                          "      decrypt and match the certificate; RSA keys and DSA keys whose q has 160\n"
+                          "      bits can sign packages.");
+}
+
+int AddProfileCommand::execute(const QStringList &args, CommandIo &io)
+{
+    QString profileName, certificate, key;
+    bool fromStandardInput = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (arg == QLatin1String("--cert") && i + 1 < args.size() && certificate.isEmpty())
+            certificate = args.at(++i);
+        else if (arg == QLatin1String("--key") && i + 1 < args.size() && key.isEmpty())
+            key = args.at(++i);
+        else if (isStandardInputFlag(arg) && !fromStandardInput)
+            fromStandardInput = true;
+        else if (profileName.isEmpty() && !arg.startsWith(u'-') && !arg.trimmed().isEmpty())
+            profileName = arg;
+        else {
+            io.err << UsageLine(*this);
+            return ExitUsage;
+        }
+    }
+    if (profileName.isEmpty() || certificate.isEmpty() || key.isEmpty()) {
+        io.err << UsageLine(*this);
+        return ExitUsage;
+    }
+    try {
+        TSignSession session(AppFolders().KeyPairStore);
+        session.RequireWholeStore();
+        requireWholeStore(session, session.LoadKeepingGood());
+        // An unencrypted key needs no passphrase, so none is asked for.
+        TPrivateKey probe;
+        if (IsRegularFile(key)) {
+            ReadKeyFile(key, probe);
+            if (probe.keyType == kKeyTypeUnknown)
+                ParsePkcs8(probe);
+        }
+        QString passphrase;
+        if (probe.encrypted)
+            passphrase = ReadPassphrase(
+                fromStandardInput ? TPassphraseSource::StandardInput : TPassphraseSource::Terminal,
+                QStringLiteral("Passphrase of %1: ").arg(key));
+        AddCheckedProfile(session, profileName, certificate, key, passphrase);
+        passphrase.fill(QLatin1Char('\0'));
+    } catch (const QuillboxError &error) {
+        io.err << FileErrorLine(QString(), error);
+        return ExitFailed;
+    }
+    return ExitOk;
+}
+
+QString RemoveProfileCommand::description() const
+{
+    return QStringLiteral(
+        "Remove the signing profile of that name from the key-pair store (its files stay).");
+}
+
+int RemoveProfileCommand::execute(const QStringList &args, CommandIo &io)
+{
+    if (args.size() != 1 || args.first().isEmpty()) {
+        io.err << UsageLine(*this);
+        return ExitUsage;
+    }
+    try {
+        TSignSession session(AppFolders().KeyPairStore);
+        session.RequireWholeStore();
+        session.RemoveProfile(args.first());
+    } catch (const QuillboxError &error) {
+        io.err << FileErrorLine(QString(), error);
+        return ExitFailed;
+    }
+    return ExitOk;
+}

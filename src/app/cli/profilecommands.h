@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
+#pragma once
+
+// Signing profiles of the key-pair store from the command line: --profiles lists them,
+// --add-profile adds one after checking that its key decrypts and matches its certificate, and
+// --remove-profile removes one. The passphrase is read from the terminal without echo, or from
+// standard input with --passphrase-stdin; never from the arguments. A damaged store is listed as
+// far as it reads, and is not changed (rewriting it would drop the damaged profiles).
+
+#include "app/cli/command.h"
+
+class ProfilesCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("--profiles"); }
+    QString arguments() const override { return QStringLiteral("[--json]"); }
+    QString description() const override;
+    int execute(const QStringList &args, CommandIo &io) override;
+};
+
+class AddProfileCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("--add-profile"); }
+    QString arguments() const override
+    {
+        return QStringLiteral("NAME --cert FILE --key FILE [--passphrase-stdin]");
+    }
+    QString description() const override;
+    int execute(const QStringList &args, CommandIo &io) override;
+};
+
+class RemoveProfileCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("--remove-profile"); }
+    QString arguments() const override { return QStringLiteral("NAME"); }
+    QString description() const override;
+    int execute(const QStringList &args, CommandIo &io) override;
+};
+
+class TSignSession;
+
+// The profile of the form added to the session's store once its key decrypts with the passphrase
+// and matches the certificate. Raises the message of the failing check; the store is unchanged then.
+void AddCheckedProfile(TSignSession &session, const QString &name, const QString &certificate,
+    const QString &key, const QString &passphrase);

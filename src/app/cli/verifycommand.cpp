@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
+#include "app/cli/verifycommand.h"
+
+#include "app/cli/infojson.h"
+#include "app/cli/packagefiles.h"
+#include "app/cli/packageverify.h"
+#include "app/sign/signsession.h"
+#include "base/terminaltext.h"
+
+#include <QJsonArray>
+
+namespace {
+
+QString reasonSuffix(const QString &reason)
+{
+    return reason.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(TerminalText(reason));
+}
+
+} // namespace
+
+QString VerificationText(const TPackageVerification &verification)
+{
+    QString text;
+    for (const TComponentVerification &c : verification.components) {
+        text += QStringLiteral("Component %1: %2 (%3)\n")
+                    .arg(c.index)
+                    .arg(TerminalText(c.name), UidText(c.uid));
+        if (c.signatures.isEmpty())
+            text += QStringLiteral("  Unsigned\n");
+        for (qsizetype i = 0; i < c.signatures.size(); ++i) {
+            const TSignatureReport &s = c.signatures.at(i);
+            text += QStringLiteral("  Signature %1: %2, %3%4\n")
+                        .arg(i + 1)
+                        .arg(SignatureVerdictText(s.check.verdict), SignatureAlgorithmName(s.check.algorithm),
+                            reasonSuffix(s.check.reason));
+            if (!s.signer.readable)
+                continue;
+            text += QStringLiteral("    Signer: %1\n").arg(TerminalText(s.signer.subject));
+            text += QStringLiteral("    Issuer: %1%2\n")
+                        .arg(TerminalText(s.signer.issuer),
+                            s.signer.selfSigned ? QStringLiteral(" (self-signed)") : QString());
+            text += QStringLiteral("    Valid: %1 - %2\n")
+                        .arg(TerminalText(s.signer.validFrom), TerminalText(s.signer.validTo));
+        }
+        for (const TFileCheck &f : c.files)
+            text += QStringLiteral("  File %1: %2%3\n")
+                        .arg(TerminalText(f.title), DigestVerdictText(f.verdict), reasonSuffix(f.reason));
+    }
+    text += verification.ok() ? QStringLiteral("Verified\n") : QStringLiteral("Not verified\n");
+    return text;
+}
+
+QJsonObject VerificationJson(const TPackageVerification &verification, const QString &path)
+{
+    QJsonArray components;
+    for (const TComponentVerification &c : verification.components) {
+        QJsonArray signatures, files;
+        for (qsizetype i = 0; i < c.signatures.size(); ++i) {
+            const TSignatureReport &s = c.signatures.at(i);
+            QJsonObject object { { QStringLiteral("index"), int(i) },
+                { QStringLiteral("algorithm"), s.check.algorithm },
+                { QStringLiteral("verdict"), SignatureVerdictText(s.check.verdict) },
+                { QStringLiteral("certificates"), s.certificates } };
+            if (!s.check.reason.isEmpty())
+                object.insert(QStringLiteral("reason"), s.check.reason);
+            if (s.certificates > 0)
+                object.insert(QStringLiteral("signer"), CertificateJson(s.signer));
+            signatures.append(object);
+        }
+        for (const TFileCheck &f : c.files) {
+            QJsonObject object { { QStringLiteral("target"), f.target }, { QStringLiteral("title"), f.title },
+                { QStringLiteral("fileIndex"), qint64(f.fileIndex) },
+                { QStringLiteral("verdict"), DigestVerdictText(f.verdict) } };
+            if (!f.reason.isEmpty())
+                object.insert(QStringLiteral("reason"), f.reason);
+            files.append(object);
+        }
+        components.append(
+            QJsonObject { { QStringLiteral("index"), c.index }, { QStringLiteral("name"), c.name },
+                { QStringLiteral("uid"), UidText(c.uid) }, { QStringLiteral("verified"), c.ok() },
+                { QStringLiteral("signatures"), signatures }, { QStringLiteral("files"), files } });
+    }
+    return { { QStringLiteral("file"), path }, { QStringLiteral("verified"), verification.ok() },
+        { QStringLiteral("components"), components } };
+}
+
+QString VerifyCommand::description() const
+{
+    return QStringLiteral(
+        "Check every signature of every component over the bytes it covers against its\n"
+        "      signer's certificate (valid, invalid or unsupported algorithm; the signer's\n"
+        "      subject, issuer, validity, self-signed or not), and every file's data\n"
+        "      against its SHA-1 digest (entries without one are not checked). Exit\n"
+        "      status 0 only when everything present verifies. --json as for --info.");
+}
+
+int VerifyCommand::execute(const QStringList &args, CommandIo &io)
+{
+    return RunFileListVerb(*this, args, io, [](TSISFile &package, const QString &path, bool json) {
+        const TPackageVerification verification = VerifyPackage(package);
+        TFileReport report;
+        report.ok = verification.ok();
+        if (json)
+            report.json = VerificationJson(verification, path);
+        else
+            report.text = VerificationText(verification);
+        return report;
+    });
+}

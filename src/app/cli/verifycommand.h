@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
+#pragma once
+
+// quillbox --verify [--json] FILE...: every signature of every component checked over the bytes
+// it covers against its signer's certificate, and every file's data against its digest. Exit
+// status 0 when everything present verifies, 1 otherwise.
+
+#include "app/cli/command.h"
+
+#include <QJsonObject>
+
+struct TPackageVerification;
+
+class VerifyCommand : public Command
+{
+public:
+    QString name() const override { return QStringLiteral("--verify"); }
+    QString arguments() const override { return QStringLiteral("[--json] FILE..."); }
+    QString description() const override;
+    int execute(const QStringList &args, CommandIo &io) override;
+};
+
+QString VerificationText(const TPackageVerification &verification);
+QJsonObject VerificationJson(const TPackageVerification &verification, const QString &path);

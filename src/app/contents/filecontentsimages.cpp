@@ -1,0 +1,357 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
+#include "app/contents/filecontentsimages.h"
+
+#include "app/contents/filecontents.h"
+#include "base/error.h"
+#include "base/texts.h"
+#include "formats/imageexport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+
+QString ImageSizeText(qint64 bytes)
+{
+    if (bytes < 1024)
+        return QString::asprintf("%d %s", int(bytes), "bytes");
+    return QLocale().toString(double(bytes) / 1024.0, 'f', 2) + QStringLiteral(" KB");
+}
+
+QString DepthName(int code)
+{
+    switch (code) {
+    case 1:
+        return QStringLiteral("1");
+    case 2:
+        return QStringLiteral("2");
+    case 3:
+        return QStringLiteral("4");
+    case 4:
+        return QStringLiteral("8");
+    case 5:
+        return QStringLiteral("c4");
+    case 6:
+        return QStringLiteral("c8");
+    case 7:
+        return QStringLiteral("c16");
+    case 8:
+        return QStringLiteral("c24");
+    case 10:
+        return QStringLiteral("c12");
+    case 11:
+        return QStringLiteral("c32");
+    default:
+        return QString::number(code);
+    }
+}
+
+QString MaskDepthName(int code)
+{
+    return code == 4 ? QStringLiteral("8") : QString::number(code);
+}
+
+QString CompressionName(int code)
+{
+    static const char *const names[]
+        = { "not compressed", "8 bit RLE", "12 bit RLE", "16 bit RLE", "24 bit RLE",
+              // The two 32-bit run-length codes that real files use besides the documented ones.
+              "32 bit RLE", "32 bit alpha RLE" };
+    if (code < 0 || code >= int(std::size(names)))
+        return QStringLiteral("unknown alg.");
+    return QString::fromLatin1(names[code]);
+}
+
+QList<QPair<QString, int>> FramebufferDepthChoices()
+{
+    return { { "0", 0 }, { "1", 1 }, { "2", 2 }, { "4", 3 }, { "8", 4 }, { "c4", 5 }, { "c8", 6 },
+        { "c12", 10 }, { "c16", 7 }, { "c24", 8 }, { "c32", 11 } };
+}
+
+QList<QPair<QString, int>> MaskDepthChoices()
+{
+    return { { "0", 0 }, { "1", 1 }, { "8", 4 } };
+}
+
+QList<int> QualityChoices()
+{
+    return { 1, 2, 4, 8, 12, 16, 24 };
+}
+
+TImageListContents::TImageListContents(TFileContents &file, Kind kind, bool showLinks)
+    : m_file(file)
+    , m_kind(kind)
+    , m_showLinks(showLinks)
+{
+    load();
+}
+
+void TImageListContents::load()
+{
+    if (m_kind == Mif)
+        m_mif.LoadFromStream(&m_file.Stream());
+    else
+        m_mbm.LoadFromStream(&m_file.Stream());
+    rebuildItems();
+}
+
+void TImageListContents::rebuildItems()
+{
+    m_items.clear();
+    const int count = m_kind == Mif ? m_mif.Count() : m_mbm.Count();
+    for (int i = 0; i < count; ++i)
+        if (m_kind == Mbm || m_showLinks || !m_mif.Entry(i).IsLink)
+            m_items.append(i);
+}
+
+void TImageListContents::edit(const std::function<void()> &change)
+{
+    m_file.Edit(change, [this] { load(); });
+    rebuildItems();
+}
+
+int TImageListContents::EntryOf(int item) const
+{
+    return item >= 0 && item < m_items.size() ? m_items.at(item) : -1;
+}
+
+int TImageListContents::requireEntry(int item, int message) const
+{
+    const int entry = EntryOf(item);
+    if (entry < 0) {
+        if (message == 21)
+            throwError(MessageText(21, QStringLiteral("Image entry %d was not found"))
+                           .replace(QStringLiteral("%d"), QString::number(item + 1)));
+        throwError(QString::asprintf("Image %d was not found", item + 1));
+    }
+    return entry;
+}
+
+bool TImageListContents::IsLink(int item) const
+{
+    const int entry = EntryOf(item);
+    return m_kind == Mif && entry >= 0 && m_mif.Entry(entry).IsLink;
+}
+
+QString TImageListContents::Caption(int item) const
+{
+    const int entry = requireEntry(item, 0);
+    if (m_kind == Mbm)
+        return QString::asprintf("Image %.2d\n", entry + 1) + u'('
+            + ImageSizeText(m_mbm.Entry(entry).ExportedSize()) + u')';
+    const TMifEntry &e = m_mif.Entry(entry);
+    if (e.IsLink)
+        return QString::asprintf("Image%.2d.bmp", e.BitmapIndex() + 1);
+    return QString::asprintf("Entry %.2d\n", entry + 1) + u'(' + ImageSizeText(e.DataLength) + u')';
+}
+
+QString TImageListContents::DefaultName(int item) const
+{
+    const int entry = requireEntry(item, 0);
+    return m_kind == Mbm ? MbmDefaultName(entry) : MifDefaultName(m_mif, entry);
+}
+
+QList<QPair<QString, QString>> TImageListContents::Details(int item) const
+{
+    const int entry = requireEntry(item, 0);
+    const auto yesNo = [](bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); };
+    const QString index = QString::asprintf("%.2d", entry + 1);
+    if (m_kind == Mbm) {
+        const TMBMEntry &e = m_mbm.Entry(entry);
+        return { { "Index:", index }, { "Size:", ImageSizeText(e.ExportedSize()) },
+            { "Dimensions:", QString::asprintf("%dx%d px", e.Width, e.Height) },
+            { "Bits per pixel:", QString::number(e.BitsPerPixel) }, { "Coloured:", yesNo(e.IsColoured()) },
+            { "Compression:", CompressionName(e.Compression) } };
+    }
+    const TMifEntry &e = m_mif.Entry(entry);
+    return { { "Index:", index }, { "Size:", ImageSizeText(e.DataLength) },
+        { "Format:", MifKindExtension(e.DataKind).mid(1) }, { "Framebuf. depth:", DepthName(e.ColourDepth) },
+        { "Mask depth:", MaskDepthName(e.MaskDepth) }, { "Animated:", yesNo(e.Animated) } };
+}
+
+QByteArray TImageListContents::PictureBytes(int item) const
+{
+    const int entry = EntryOf(item);
+    if (entry < 0)
+        return {};
+    try {
+        if (m_kind == Mbm)
+            return m_mbm.BmpBytes(entry);
+        if (m_mif.Entry(entry).IsLink)
+            return {};
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        m_mif.ExtractEntry(entry, buffer);
+        return buffer.data();
+    } catch (const QuillboxError &) {
+        return {}; // a picture that cannot be read shows the stock icon
+    }
+}
+
+quint8 TImageListContents::PictureKind(int item) const
+{
+    const int entry = EntryOf(item);
+    if (entry < 0)
+        return KindOther;
+    return m_kind == Mif ? m_mif.Entry(entry).DataKind : quint8(KindOther);
+}
+
+bool TImageListContents::CanReplace(const QList<int> &items) const
+{
+    if (items.isEmpty() || (items.size() > 1 && m_kind == Mbm))
+        return false;
+    return std::none_of(
+        items.begin(), items.end(), [this](int item) { return IsLink(item) || EntryOf(item) < 0; });
+}
+
+QList<int> TImageListContents::AddMifImages(const QStringList &files)
+{
+    QList<int> added;
+    edit([&] {
+        for (const QString &file : files) {
+            m_mif.AddImage(file);
+            added.append(m_mif.Count() - 1);
+        }
+    });
+    QList<int> items;
+    for (int entry : added)
+        if (const int item = int(m_items.indexOf(entry)); item >= 0)
+            items.append(item);
+    return items;
+}
+
+int TImageListContents::AddBitmap(const QString &bmpFile, int quality)
+{
+    if (!QFileInfo::exists(bmpFile))
+        throwError(MessageText(20, QStringLiteral("File not found")));
+    edit([&] { m_mbm.AddFromBmp(bmpFile, quality); });
+    return m_mbm.Count() - 1;
+}
+
+void TImageListContents::ReplaceMifImages(const QList<int> &items, const QStringList &files)
+{
+    QList<int> entries;
+    for (int item : items)
+        entries.append(requireEntry(item, 21));
+    edit([&] {
+        for (qsizetype i = 0; i < entries.size() && i < files.size(); ++i)
+            m_mif.ReplaceData(entries.at(i), files.at(i));
+    });
+}
+
+void TImageListContents::ReplaceBitmap(int item, const QString &bmpFile, int quality)
+{
+    const int entry = requireEntry(item, 21);
+    if (!QFileInfo::exists(bmpFile))
+        throwError(MessageText(20, QStringLiteral("File not found")));
+    edit([&] { m_mbm.ReplaceFromBmp(entry, bmpFile, quality); });
+}
+
+void TImageListContents::DeleteItems(QList<int> items)
+{
+    QList<int> entries;
+    for (int item : items)
+        entries.append(requireEntry(item, 0));
+    std::sort(entries.begin(), entries.end(), std::greater<int>());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    edit([&] {
+        for (int entry : entries) {
+            if (m_kind == Mif)
+                m_mif.DeleteEntry(entry);
+            else
+                m_mbm.DeleteEntry(entry);
+        }
+    });
+}
+
+void TImageListContents::SetFramebufferDepth(const QList<int> &items, int code)
+{
+    edit([&] {
+        for (int item : items) {
+            try {
+                m_mif.SetColourDepth(requireEntry(item, 0), code);
+            } catch (const QuillboxError &) {
+                // One entry that cannot take the depth does not stop the others.
+            }
+        }
+    });
+}
+
+void TImageListContents::SetMaskDepth(const QList<int> &items, int code)
+{
+    edit([&] {
+        for (int item : items) {
+            try {
+                m_mif.SetMaskDepth(requireEntry(item, 0), code);
+            } catch (const QuillboxError &) {
+            }
+        }
+    });
+}
+
+void TImageListContents::SetAnimated(const QList<int> &items, bool animated)
+{
+    QList<int> entries;
+    for (int item : items)
+        entries.append(requireEntry(item, 0));
+    edit([&] {
+        for (int entry : entries)
+            m_mif.SetAnimated(entry, animated);
+    });
+}
+
+void TImageListContents::SetBitsPerPixel(int item, int bitsPerPixel)
+{
+    const int entry = requireEntry(item, 0);
+    edit([&] { m_mbm.SetBitsPerPixel(entry, bitsPerPixel); });
+}
+
+void TImageListContents::SetColoured(int item, bool on)
+{
+    const int entry = requireEntry(item, 0);
+    edit([&] { m_mbm.SetColoured(entry, on); });
+}
+
+bool TImageListContents::ConvertToVersion2()
+{
+    bool converted = false;
+    edit([&] { converted = m_mif.ConvertToVersion2(); });
+    return converted;
+}
+
+QString TImageListContents::SaveItem(int item, const QString &path) const
+{
+    const int entry = requireEntry(item, 0);
+    QString target = path;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += m_kind == Mbm || m_mif.Entry(entry).IsLink ? QStringLiteral(".bmp")
+                                                             : MifKindExtension(m_mif.Entry(entry).DataKind);
+    if (m_kind == Mbm)
+        m_mbm.ExportBitmap(entry, target);
+    else
+        m_mif.ExtractEntry(entry, target);
+    return target;
+}
+
+QStringList TImageListContents::ExtractItems(const QList<int> &items, const QString &folder) const
+{
+    QList<int> entries;
+    for (int item : items) {
+        const int entry = requireEntry(item, 0);
+        if (!IsLink(item))
+            entries.append(entry);
+    }
+    return m_kind == Mbm ? ExportMbmEntries(m_mbm, entries, folder)
+                         : ExtractMifEntries(m_mif, entries, folder);
+}
+
+QList<int> TImageListContents::AllItems() const
+{
+    QList<int> items;
+    for (int i = 0; i < m_items.size(); ++i)
+        items.append(i);
+    return items;
+}

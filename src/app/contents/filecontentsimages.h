@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
+#pragma once
+
+// The image list page's model for a MIF or an MBM file: the items the list shows (MIF links only
+// when asked for), their captions, default names and detail rows, and every image task. Items are
+// numbered as the list shows them; each maps to an entry of the file. Edits run through
+// TFileContents::Edit, so a failed one leaves the file as it was. Loading raises the format's
+// message ("Wrong MBM file", "Wrong MIF file", ...).
+
+#include "formats/mbm.h"
+#include "formats/mif.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+class TFileContents;
+
+// Below 1024 "%d bytes", else kilobytes with two decimals in the user's number format.
+QString ImageSizeText(qint64 bytes);
+// Names of display-mode codes ("1", "2", "4", "8", "c4" ... "c32") and of mask depths.
+QString DepthName(int code);
+QString MaskDepthName(int code);
+QString CompressionName(int code);
+
+// The choices of the depth and quality menus: caption and the value stored.
+QList<QPair<QString, int>> FramebufferDepthChoices();
+QList<QPair<QString, int>> MaskDepthChoices();
+QList<int> QualityChoices(); // bits per pixel
+
+class TImageListContents
+{
+public:
+    enum Kind { Mif, Mbm };
+
+    // showLinks: list the bitmap links of a MIF too.
+    TImageListContents(TFileContents &file, Kind kind, bool showLinks);
+
+    Kind FileKind() const { return m_kind; }
+    const TMifEntries &MifEntries() const { return m_mif; }
+    const TMBMEntries &MbmEntries() const { return m_mbm; }
+
+    int ItemCount() const { return int(m_items.size()); }
+    // The entry an item shows; -1 when there is none.
+    int EntryOf(int item) const;
+    bool IsLink(int item) const;
+    QString Caption(int item) const; // two lines
+    QString DefaultName(int item) const;
+    QList<QPair<QString, QString>> Details(int item) const;
+    // What the item shows as a picture: a 24-bit BMP for bitmaps, the data of a MIF entry (empty
+    // for links), and the data's kind.
+    QByteArray PictureBytes(int item) const;
+    quint8 PictureKind(int item) const;
+
+    bool CanConvertToVersion2() const { return m_kind == Mif && m_mif.Version() == 3; }
+    // Replace works on one item, or on several of a MIF, never on a link.
+    bool CanReplace(const QList<int> &items) const;
+
+    // Each edit returns the items to select afterwards where that matters.
+    QList<int> AddMifImages(const QStringList &files);
+    int AddBitmap(const QString &bmpFile, int quality);
+    void ReplaceMifImages(const QList<int> &items, const QStringList &files);
+    void ReplaceBitmap(int item, const QString &bmpFile, int quality);
+    void DeleteItems(QList<int> items);
+    // Applied to every item that has a data entry; an entry that fails is left as it was.
+    void SetFramebufferDepth(const QList<int> &items, int code);
+    void SetMaskDepth(const QList<int> &items, int code);
+    void SetAnimated(const QList<int> &items, bool animated);
+    void SetBitsPerPixel(int item, int bitsPerPixel);
+    void SetColoured(int item, bool on);
+    bool ConvertToVersion2();
+
+    // Writes one item to a file; a name without an extension gets the entry's (".bmp" for bitmaps).
+    // Returns the path written.
+    QString SaveItem(int item, const QString &path) const;
+    // Writes the items into the folder under their default names; links are skipped, and an item
+    // without an entry raises "Image %d was not found". Returns the paths written.
+    QStringList ExtractItems(const QList<int> &items, const QString &folder) const;
+    QList<int> AllItems() const;
+
+private:
+    void load();
+    void rebuildItems();
+    void edit(const std::function<void()> &change);
+    int requireEntry(int item, int message) const;
+
+    TFileContents &m_file;
+    Kind m_kind;
+    bool m_showLinks;
+    TMifEntries m_mif;
+    TMBMEntries m_mbm;
+    QList<int> m_items; // entry index of each item
+};

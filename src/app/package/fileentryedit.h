@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
+#pragma once
+
+// The rules of the file entry dialog: the target proposed for a source file, and taking the
+// dialog's values into an entry with their checks. Widget-free so that they are tested directly.
+
+#include <QString>
+
+class TSISFileDescription;
+
+// A device target for a host file: executables go to "!:\sys\bin\", files under a "private"
+// folder keep that path, resources and packages their usual folders, the rest "!:\system\".
+// Empty for an empty source.
+QString SuggestTarget(const QString &source);
+
+// Option bits of run entries.
+namespace RunOption {
+constexpr quint32 AtInstall = 0x0002;
+constexpr quint32 AtUninstall = 0x0004;
+constexpr quint32 ByMimeType = 0x0008;
+constexpr quint32 Wait = 0x0010;
+constexpr quint32 Terminate = 0x0020;
+} // namespace RunOption
+
+// What the dialog's controls hold when its values are taken.
+struct TFileEntryValues
+{
+    QString Source; // empty: the contents stay
+    quint32 Operation = 1;
+    quint32 Options = 0; // already computed from the run boxes or the text item
+    QString MimeType;
+    QString Target; // empty when the placeholder is shown
+};
+
+enum class TEntryResult { Invalid, Changed, Unchanged };
+
+struct TEntryTake
+{
+    TEntryResult Result = TEntryResult::Unchanged;
+    QString Message; // why it is invalid
+};
+
+// Checks the values and, when write is set, applies them to the entry (the operation through
+// SetOperation). Replacing the contents from the source is left to the caller; a source whose
+// SHA-1 differs from the entry's digest only counts as a change. Without write only the missing
+// source file is reported.
+TEntryTake TakeFileEntryValues(TSISFileDescription &entry, const TFileEntryValues &values, bool write);

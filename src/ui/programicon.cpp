@@ -1,6 +1,0 @@
-#include "ui/programicon.h"
-
-QIcon ProgramIcon()
-{
-    return QIcon(QStringLiteral(":/icons/quillbox.svg"));
-}

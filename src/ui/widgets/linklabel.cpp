@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
+#include "ui/widgets/linklabel.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+TLinkLabel::TLinkLabel(const QString &name, const QString &text, QWidget *parent, bool bold)
+    : QLabel(text, parent)
+    , m_bold(bold)
+{
+    setObjectName(name);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    // Its own buddy: the "&" of the caption becomes a mnemonic that runs the link.
+    setBuddy(this);
+    restyle();
+}
+
+bool TLinkLabel::event(QEvent *event)
+{
+    if (event->type() == QEvent::Shortcut) {
+        Activate();
+        return true;
+    }
+    return QLabel::event(event);
+}
+
+void TLinkLabel::Activate()
+{
+    if (isEnabled() && isVisible())
+        Q_EMIT Clicked();
+}
+
+void TLinkLabel::restyle()
+{
+    QFont f = font();
+    f.setUnderline(m_hover && isEnabled());
+    f.setBold(m_bold);
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, isEnabled() ? QColor(0, 0, 255) : QColor(128, 128, 128));
+    setPalette(p);
+}
+
+void TLinkLabel::enterEvent(QEnterEvent *event)
+{
+    m_hover = true;
+    restyle();
+    QLabel::enterEvent(event);
+}
+
+void TLinkLabel::leaveEvent(QEvent *event)
+{
+    m_hover = false;
+    restyle();
+    QLabel::leaveEvent(event);
+}
+
+void TLinkLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Activate();
+    QLabel::mouseReleaseEvent(event);
+}
+
+void TLinkLabel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Activate();
+        event->accept();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void TLinkLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        restyle();
+}

@@ -5,8 +5,8 @@
 // that was not edited, whatever width the stored number has, and what is typed is what is stored.
 
 #include "../main/mainwindowfixture.h"
-#include "app/componentfixture.h"
 #include "app/document/projectnotify.h"
+#include "app/package/componentfixture.h"
 #include "app/package/identityedit.h"
 #include "base/tables.h"
 #include "sis/controller.h"

@@ -38,12 +38,17 @@ QString failureReason(QFileDevice &file, bool discarded)
 }
 
 // Runs write on the file, which is discarded when anything fails; a failure of the file itself,
-// whatever words the writer found for it, becomes the write error of path.
+// whatever words the writer found for it, becomes the write error of path. Any other error (a
+// package that cannot be read) keeps its words, even on a disk that is nearly full.
 void writeThrough(QFileDevice &file, const QString &path, const std::function<void(QIODevice &)> &write)
 {
     try {
         write(file);
-    } catch (const QuillboxError &) {
+    } catch (const TWriteError &) {
+        throw; // it names the file that failed: this one, or one the writer reads and rebuilds
+    } catch (const QuillboxError &error) {
+        if (file.error() == QFileDevice::NoError && error.message() != kWriteErrorMessage)
+            throw;
         if (const QString reason = failureReason(file, true); !reason.isEmpty())
             throw TWriteError(path, reason);
         throw;

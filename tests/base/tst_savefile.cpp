@@ -97,13 +97,15 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dir.filePath("store.dat")));
     }
 
-    // An error of the writer's own is no write error and keeps its words.
+    // An error of the writer's own is no write error and keeps its words, also on a disk that
+    // is nearly full.
     void writerErrorsPassThrough()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath("out.sis");
         WriteBytes(path, "kept");
         try {
+            const FileSizeLimit limit(10); // less than was written
             SaveFile(path, [](QIODevice &device) {
                 le::writeBytes(device, "half a package");
                 throwError(QStringLiteral("Parts of the package could not be read"));

@@ -44,10 +44,6 @@ struct PkeyCtxFree
 {
     void operator()(EVP_PKEY_CTX *p) const { EVP_PKEY_CTX_free(p); }
 };
-struct X509Free
-{
-    void operator()(X509 *p) const { X509_free(p); }
-};
 using Bn = std::unique_ptr<BIGNUM, BnFree>;
 
 Bn bignum(QByteArrayView bytes)
@@ -173,16 +169,18 @@ void requireMatch(const QByteArray &keyValue, const TX509Certificate &cert)
         throwError(KeyMismatchMessage());
 }
 
-// The certificate as OpenSSL reads it, when its public key can check a signature: null when
-// OpenSSL cannot read it or its DSA key leaves the domain parameters to the issuer.
-std::unique_ptr<X509, X509Free> checkingCertificate(QByteArrayView bytes)
+// The certificate's public key, read from its SubjectPublicKeyInfo alone so that damage elsewhere
+// in the certificate does not matter; null when OpenSSL cannot read it or a DSA key leaves its
+// domain parameters to the issuer: nothing can be checked against it then.
+std::unique_ptr<EVP_PKEY, PkeyFree> certificateKey(const TX509Certificate &cert)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    std::unique_ptr<X509, X509Free> certificate(d2i_X509(nullptr, &p, long(bytes.size())));
-    EVP_PKEY *key = certificate ? X509_get0_pubkey(certificate.get()) : nullptr;
-    if (!key || EVP_PKEY_missing_parameters(key))
-        return nullptr;
-    return certificate;
+    const QByteArray &info = cert.certificate.subjectPublicKeyInfo.encoded;
+    const auto *p = reinterpret_cast<const unsigned char *>(info.constData());
+    std::unique_ptr<EVP_PKEY, PkeyFree> key(
+        info.isEmpty() ? nullptr : d2i_PUBKEY(nullptr, &p, long(info.size())));
+    if (key && EVP_PKEY_missing_parameters(key.get()))
+        key.reset();
+    return key;
 }
 
 // p, q and g of the key are the certificate's (EVP_PKEY_parameters_eq leaves q out).
@@ -238,18 +236,18 @@ TDsaKeyParts LoadDsaKey(QByteArrayView der)
 // The public value alone does not make a key the certificate's: a key file whose other members
 // differ (another private exponent or value, other DSA domain parameters) would sign packages that
 // no device accepts. So the domain parameters must be the certificate's and the signature must
-// verify with it, wherever OpenSSL can check that.
+// verify with the certificate's key, wherever OpenSSL reads that key.
 TSignatureBytes CreateSignature(const TPrivateKey &key, QByteArrayView certificateBytes, QByteArrayView data)
 {
     TX509Certificate cert;
     cert.LoadFromDER(certificateBytes);
-    const std::unique_ptr<X509, X509Free> checking = checkingCertificate(certificateBytes);
+    const std::unique_ptr<EVP_PKEY, PkeyFree> signerKey = certificateKey(cert);
     TSignatureBytes made;
     switch (key.keyType) {
     case kKeyTypeDSA: {
         const TDsaKeyParts parts = LoadDsaKey(key.keyBytes);
         requireMatch(parts.y, cert);
-        if (checking && !sameDomainParameters(X509_get0_pubkey(checking.get()), parts))
+        if (signerKey && !sameDomainParameters(signerKey.get(), parts))
             throwError(KeyMismatchMessage());
         made = { kSignatureOidDsaSha1, signDsa(parts, sha1(data)) };
         break;
@@ -266,8 +264,8 @@ TSignatureBytes CreateSignature(const TPrivateKey &key, QByteArrayView certifica
                            .arg(UnsupportedAlgorithmMessage(), key.algorithmName, kSigningKeysHint));
         throwError(UnsupportedAlgorithmMessage());
     }
-    if (checking
-        && VerifySignature(made.algorithm, made.signature, certificateBytes, data).verdict
+    if (signerKey
+        && VerifySignatureWithKey(made.algorithm, made.signature, signerKey.get(), data).verdict
             != TSignatureVerdict::Valid)
         throwError(KeyMismatchMessage());
     return made;

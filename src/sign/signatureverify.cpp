@@ -25,6 +25,13 @@ TSignatureCheck invalid(const QString &algorithm, const QString &reason)
     return { TSignatureVerdict::Invalid, algorithm, reason };
 }
 
+TSignatureCheck unsupported(const QString &algorithm)
+{
+    return { TSignatureVerdict::Unsupported, algorithm,
+        algorithm.isEmpty() ? QStringLiteral("the signature names no algorithm")
+                            : QStringLiteral("the algorithm %1 is not checked").arg(algorithm) };
+}
+
 // DSA signatures are stored in a fixed form of two 20-byte INTEGERs without sign bytes; some
 // signers wrote proper DER instead, and blobs often count zero padding after it. OpenSSL wants
 // DER.
@@ -79,12 +86,8 @@ QString SignatureStateText(TSignatureVerdict verdict)
 TSignatureCheck VerifySignature(
     const QString &algorithm, QByteArrayView signature, QByteArrayView chain, QByteArrayView data)
 {
-    const bool rsa = algorithm == kRsaSha1Oid;
-    const bool dsa = algorithm == kDsaSha1Oid;
-    if (!rsa && !dsa)
-        return { TSignatureVerdict::Unsupported, algorithm,
-            algorithm.isEmpty() ? QStringLiteral("the signature names no algorithm")
-                                : QStringLiteral("the algorithm %1 is not checked").arg(algorithm) };
+    if (algorithm != kRsaSha1Oid && algorithm != kDsaSha1Oid)
+        return unsupported(algorithm);
     const unsigned char *p = bytesOf(chain);
     std::unique_ptr<X509, decltype(&X509_free)> certificate(
         d2i_X509(nullptr, &p, long(chain.size())), X509_free);
@@ -93,6 +96,16 @@ TSignatureCheck VerifySignature(
     EVP_PKEY *key = X509_get0_pubkey(certificate.get());
     if (!key)
         return invalid(algorithm, QStringLiteral("the certificate's public key cannot be read"));
+    return VerifySignatureWithKey(algorithm, signature, key, data);
+}
+
+TSignatureCheck VerifySignatureWithKey(
+    const QString &algorithm, QByteArrayView signature, EVP_PKEY *key, QByteArrayView data)
+{
+    const bool rsa = algorithm == kRsaSha1Oid;
+    const bool dsa = algorithm == kDsaSha1Oid;
+    if (!rsa && !dsa)
+        return unsupported(algorithm);
     if ((rsa && !EVP_PKEY_is_a(key, "RSA")) || (dsa && !EVP_PKEY_is_a(key, "DSA")))
         return invalid(algorithm, QStringLiteral("the certificate's key does not fit the algorithm"));
     const QByteArray sig = dsa ? dsaSignatureDer(signature) : signature.toByteArray();

@@ -12,6 +12,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <openssl/types.h>
 
 class TSISController;
 
@@ -34,6 +35,9 @@ QString SignatureVerdictText(TSignatureVerdict verdict);
 // One signature over data, checked with the first certificate of the chain's bytes.
 TSignatureCheck VerifySignature(
     const QString &algorithm, QByteArrayView signature, QByteArrayView chain, QByteArrayView data);
+// The same with the public key itself.
+TSignatureCheck VerifySignatureWithKey(
+    const QString &algorithm, QByteArrayView signature, EVP_PKEY *key, QByteArrayView data);
 
 // Every chain of the controller, in order; a chain without a signature is invalid, and so is every
 // chain of a controller that cannot be written.

@@ -127,6 +127,8 @@ bool readPublicKeyInfo(der::Walker &w, TSubjectPublicKeyInfo &out)
     if (!w.take(der::kSequence, seq))
         return false;
     out.elementLength = elementLengthOf(seq);
+    if (!seq.truncated)
+        out.encoded = w.data().sliced(seq.start, seq.end() - seq.start).toByteArray();
     der::Walker in = w.inside(seq);
     if (in.peekTag() == der::kSequence)
         readAlgorithm(in, out.algorithm);

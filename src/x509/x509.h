@@ -55,6 +55,9 @@ struct TSubjectPublicKeyInfo
     QByteArray rawKey = QByteArray(1, '\0');
     // Bytes of the modulus or public value without a sign byte.
     qint32 keyLength = 1;
+    // The whole SubjectPublicKeyInfo as it stands in the certificate (empty when it runs past the
+    // certificate): the key can be read from it even where the rest of a certificate is damaged.
+    QByteArray encoded;
 
     // The last keyLength bytes of the raw key: the big-endian modulus or public value.
     QByteArray publicValue() const;

@@ -73,6 +73,10 @@ private Q_SLOTS:
             << keyFromFile(CorpusPath(kCorpusDsa + "key_1_ki.der")) << corpusCert << true;
         QTest::newRow("corpus DSA key, one byte of q changed")
             << keyFromFile(FixturePath("fuzz/dsa-key-other-q.der")) << corpusCert << false;
+        // OpenSSL cannot read this certificate as a whole, only its public key.
+        QTest::newRow("corpus DSA CA key, q changed, certificate with damaged extensions")
+            << keyFromFile(FixturePath("fuzz/dsa-ca-key-other-q.pem"))
+            << fileBytes(FixturePath("fuzz/dsa-cert-damaged-extensions.der")) << false;
 
         static const fixtures::Pkey rsa = fixtures::rsaKey(1024);
         static const fixtures::Pkey dsa = fixtures::dsaKey(1024);

@@ -225,7 +225,10 @@ void TImageListPage::SaveImage()
     if (items.isEmpty())
         return;
     int filter = 0;
-    const QString path = TDialogs::SaveFileName(this, m_model.DefaultName(items.first()), QString(), &filter);
+    // A name without suffix gets the one of the image's kind, as its default name has it.
+    const QString name = m_model.DefaultName(items.first());
+    const QString path
+        = TDialogs::SaveFileName(this, name, QString(), &filter, { { {}, QFileInfo(name).suffix() } });
     if (path.isEmpty())
         return;
     try {

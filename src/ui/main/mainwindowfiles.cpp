@@ -407,11 +407,10 @@ void TMainF::savePkgTextAs()
         return;
     int filter = 0;
     const QString proposed = m_document.LastFolder() + u'/' + CleanFileName(controller->PackageName());
-    QString path = TDialogs::SaveFileName(this, proposed, QStringLiteral("PKG File (*.pkg)"), &filter);
+    const QString path = TDialogs::SaveFileName(this, proposed, QStringLiteral("PKG File (*.pkg)"), &filter,
+        { { { QStringLiteral("pkg") }, QStringLiteral("pkg") } });
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".pkg"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pkg");
     runGuarded([&] { SavePkgText(path); });
 }
 

@@ -191,14 +191,18 @@ bool TMainF::SavePackageAs()
         = stub ? stubFilter : QStringLiteral("SIS Package (*.sis);;SISX package (*.sisx);;") + stubFilter;
     int filter
         = QFileInfo(DisplayPath()).suffix().compare(QLatin1String("sisx"), Qt::CaseInsensitive) == 0 ? 1 : 0;
-    QString target = TDialogs::SaveFileName(this, m_document.ProposedSavePath(), filters, &filter);
+    // A name without ".sis" or ".sisx" gets the suffix of the filter before the dialog checks it.
+    const QStringList packageSuffixes = { QStringLiteral("sis"), QStringLiteral("sisx") };
+    const TDialogs::TSaveSuffix sis { packageSuffixes, QStringLiteral("sis") };
+    const QList<TDialogs::TSaveSuffix> suffixes = stub
+        ? QList { sis }
+        : QList { sis, TDialogs::TSaveSuffix { packageSuffixes, QStringLiteral("sisx") }, sis };
+    const QString target
+        = TDialogs::SaveFileName(this, m_document.ProposedSavePath(), filters, &filter, suffixes);
     if (target.isEmpty())
         return false;
     if (!stub && filter == 2 && !convertToStub())
         return false;
-    const QString suffix = QFileInfo(target).suffix().toLower();
-    if (suffix != QLatin1String("sis") && suffix != QLatin1String("sisx"))
-        target += (!stub && filter == 1) ? QStringLiteral(".sisx") : QStringLiteral(".sis");
     if (!writePackage(target))
         return false;
     m_recent->Add(DisplayPath());

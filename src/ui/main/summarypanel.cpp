@@ -447,11 +447,10 @@ void TSummaryPanel::saveCertificateAs()
     if (!m_controller || row < 0 || row >= m_controller->Signatures.Count())
         return;
     int filter = 0;
-    QString path = TDialogs::SaveFileName(this, QString(), QStringLiteral("Certificate (*.cer)"), &filter);
+    const QString path = TDialogs::SaveFileName(this, QString(), QStringLiteral("Certificate (*.cer)"),
+        &filter, { { { QStringLiteral("cer") }, QStringLiteral("cer") } });
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".cer"), Qt::CaseInsensitive))
-        path += QStringLiteral(".cer");
     try {
         SaveCertificate(row, path);
     } catch (const QuillboxError &error) {

@@ -20,12 +20,11 @@ void ExtractSkinImages(QWidget *parent, TSkinSession &session, const QList<TSkin
         if (files.size() == 1) {
             const QString extension = QFileInfo(files.first().name).suffix();
             int filter = 0;
-            QString path = TDialogs::SaveFileName(parent, files.first().name,
-                QStringLiteral("Images (*.%1);;All files (*)").arg(extension), &filter);
+            const TDialogs::TSaveSuffix suffix { {}, extension };
+            const QString path = TDialogs::SaveFileName(parent, files.first().name,
+                QStringLiteral("Images (*.%1);;All files (*)").arg(extension), &filter, { suffix, suffix });
             if (path.isEmpty())
                 return;
-            if (QFileInfo(path).suffix().isEmpty() && !extension.isEmpty())
-                path += u'.' + extension;
             WriteSkinExportFile(session, files.first(), path);
             return;
         }

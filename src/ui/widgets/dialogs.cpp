@@ -5,7 +5,9 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPair>
 #include <QQueue>
 #include <QUrl>
@@ -77,6 +79,7 @@ QMessageBox::StandardButton showBox(QWidget *parent, QMessageBox::Icon icon, con
     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, kCaption, text, buttons, parent);
+    box.setObjectName(QStringLiteral("MessageBox"));
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
     return QMessageBox::StandardButton(box.exec());
@@ -135,7 +138,20 @@ QStringList OpenFileNames(QWidget *parent, const QString &folder, const QString 
     return QFileDialog::getOpenFileNames(parent, QString(), folder, filters);
 }
 
-QString SaveFileName(QWidget *parent, const QString &proposed, const QString &filters, int *selectedFilter)
+QString CompletedSavePath(const QString &chosen, const TSaveSuffix &suffix)
+{
+    if (chosen.isEmpty() || suffix.added.isEmpty())
+        return chosen;
+    const QString current = QFileInfo(chosen).suffix();
+    const bool kept = suffix.accepted.isEmpty() ? !current.isEmpty()
+                                                : suffix.accepted.contains(current, Qt::CaseInsensitive);
+    return kept ? chosen : chosen + u'.' + suffix.added;
+}
+
+namespace {
+
+// The dialog alone: the path as chosen, "" when cancelled.
+QString askSavePath(QWidget *parent, const QString &proposed, const QString &filters, int *selectedFilter)
 {
     const QStringList list = filters.split(QStringLiteral(";;"));
     if (state().unattended) {
@@ -145,7 +161,11 @@ QString SaveFileName(QWidget *parent, const QString &proposed, const QString &fi
         return path;
     }
     QFileDialog dialog(parent, QString(), proposed, filters);
+    dialog.setObjectName(QStringLiteral("SaveFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The dialog would ask about the name typed, before its suffix is added: we ask about the file
+    // that is written.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (selectedFilter && *selectedFilter >= 0 && *selectedFilter < list.size())
         dialog.selectNameFilter(list.at(*selectedFilter));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
@@ -153,6 +173,45 @@ QString SaveFileName(QWidget *parent, const QString &proposed, const QString &fi
     if (selectedFilter)
         *selectedFilter = std::max<int>(0, list.indexOf(dialog.selectedNameFilter()));
     return dialog.selectedFiles().first();
+}
+
+// True when nothing is there or the user agreed to replace it.
+bool mayReplace(QWidget *parent, const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    // Without its owner's write permission a file is protected, even for a user (root) who may
+    // write it all the same.
+    const bool writeProtected
+        = info.exists() && (!info.isWritable() || !info.permission(QFileDevice::WriteOwner));
+    const QString text = writeProtected
+        ? QStringLiteral("%1 already exists and is write-protected.\nDo you want to replace it?")
+        : QStringLiteral("%1 already exists.\nDo you want to replace it?");
+    if (Ask(parent, text.arg(info.fileName()), QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+            writeProtected ? QMessageBox::Warning : QMessageBox::Question)
+        != QMessageBox::Yes)
+        return false;
+    if (writeProtected)
+        QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    return true;
+}
+
+} // namespace
+
+QString SaveFileName(QWidget *parent, const QString &proposed, const QString &filters, int *selectedFilter,
+    const QList<TSaveSuffix> &suffixes)
+{
+    QString start = proposed;
+    for (;;) {
+        const QString chosen = askSavePath(parent, start, filters, selectedFilter);
+        if (chosen.isEmpty())
+            return {};
+        const QString path = CompletedSavePath(chosen, suffixes.value(selectedFilter ? *selectedFilter : 0));
+        if (mayReplace(parent, path))
+            return path;
+        start = path;
+    }
 }
 
 QString FolderName(QWidget *parent, const QString &folder)

@@ -40,8 +40,24 @@ QString OpenFileName(
     QWidget *parent, const QString &folder, const QString &filters, const QString &title = {});
 // Several existing files; unattended, the queued path holds them separated by "\n".
 QStringList OpenFileNames(QWidget *parent, const QString &folder, const QString &filters);
-// selectedFilter: in, the index to start with; out, the chosen one.
-QString SaveFileName(QWidget *parent, const QString &proposed, const QString &filters, int *selectedFilter);
+// How a save dialog completes the name typed for one of its filters: a name whose suffix is not
+// among the accepted ones (none listed: a name without any suffix) gets the added suffix. Suffixes
+// are written without the dot and compared without regard to case.
+struct TSaveSuffix
+{
+    QStringList accepted;
+    QString added;
+};
+// The path a save dialog's answer stands for once its suffix is added.
+QString CompletedSavePath(const QString &chosen, const TSaveSuffix &suffix);
+
+// suffixes: the rule of each filter (none: the name stays as typed). The answer is the file that
+// will be written: its suffix is added before anything is checked, an existing file is replaced
+// only when the user agrees, a write-protected one only once the user has been told so (its
+// protection is then lifted), and No shows the dialog again. selectedFilter: in, the index to
+// start with; out, the chosen one. Returns "" when cancelled.
+QString SaveFileName(QWidget *parent, const QString &proposed, const QString &filters, int *selectedFilter,
+    const QList<TSaveSuffix> &suffixes = {});
 QString FolderName(QWidget *parent, const QString &folder);
 
 // Opens a file or folder with the desktop; false when nothing could open it.

@@ -219,8 +219,10 @@ private Q_SLOTS:
         QVERIFY(ProjectNotify().Modified());
         QVERIFY(window.windowTitle().contains(u'*'));
 
+        // Saving over the opened file asks each time; it is backed up once.
         for (int save = 0; save < 2; ++save) {
             TDialogs::QueuePath(path, 1);
+            TDialogs::QueueAnswer(QMessageBox::Yes);
             QVERIFY(window.SavePackageAs());
         }
         QVERIFY(!ProjectNotify().Modified());
@@ -248,6 +250,7 @@ private Q_SLOTS:
         TMainF window;
         QVERIFY(window.OpenPackage(path));
         TDialogs::QueuePath(path, 1);
+        TDialogs::QueueAnswer(QMessageBox::Yes);
         QVERIFY(window.SavePackageAs());
         QVERIFY(QFileInfo::exists(stem + QStringLiteral("(0).sisx.bak")));
         QCOMPARE(QFileInfo(path + QStringLiteral(".bak")).size(), qint64(12));

@@ -1,13 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
 // The save dialogs: the name asked about is the name written. A suffix is added before anything is
 // checked, replacing an existing file always asks, a write-protected one says so, and No leaves
 // the file as it was.
 
-#include "app/projectnotify.h"
-#include "mainwindowfixture.h"
+#include "../main/mainwindowfixture.h"
+#include "app/document/projectnotify.h"
 #include "sis/sisfile.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
-#include "ui/dialogs.h"
+#include "ui/widgets/dialogs.h"
 
 #include <QFile>
 #include <QLineEdit>

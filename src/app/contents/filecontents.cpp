@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "base/stream.h"
+#include "base/texts.h"
 #include "formats/bitmapstream.h"
 #include "sis/filedescription.h"
 
@@ -87,7 +88,7 @@ void TFileContents::Edit(const std::function<void()> &edit, const std::function<
     if (!m_editable) {
         if (reload)
             reload();
-        throwError(QStringLiteral("This file is read only"));
+        throwError(MessageText(180, QStringLiteral("This file is read only")));
     }
     // The bytes before the edit, kept in a file: the stream may be as large as the package.
     QTemporaryFile before;

@@ -22,9 +22,9 @@ QString uid1Name(quint32 uid)
 {
     switch (uid) {
     case kE32DllUid1:
-        return QStringLiteral("Dynamic Link Library UID");
+        return CaptionText(150, QStringLiteral("Dynamic Link Library UID"));
     case kE32ExeUid1:
-        return QStringLiteral("Executable Image UID");
+        return CaptionText(151, QStringLiteral("Executable Image UID"));
     default:
         return UidText(uid);
     }
@@ -34,13 +34,13 @@ QString uid2Name(quint32 uid)
 {
     switch (uid) {
     case 0x1000008D:
-        return QStringLiteral("Static Interface Library");
+        return CaptionText(152, QStringLiteral("Static Interface Library"));
     case 0x100000AF:
-        return QStringLiteral("Logical device driver");
+        return CaptionText(153, QStringLiteral("Logical device driver"));
     case 0x100039CE:
-        return QStringLiteral("Application UID");
+        return CaptionText(30, QStringLiteral("Application UID"));
     case 0x100039D0:
-        return QStringLiteral("Physical device driver");
+        return CaptionText(154, QStringLiteral("Physical device driver"));
     default:
         return UidText(uid);
     }

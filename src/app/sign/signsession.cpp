@@ -92,8 +92,9 @@ int findShown(const TCertStore &store, const TKeyPair &shown, int index)
 
 [[noreturn]] void changedElsewhere(const QString &name)
 {
-    throwError(QStringLiteral("The signing profile \"%1\" was changed or removed by another program; "
-                              "the list shows the key-pair store as it is now")
+    throwError(MessageText(181,
+        QStringLiteral("The signing profile \"%1\" was changed or removed by another program; "
+                       "the list shows the key-pair store as it is now"))
                    .arg(name));
 }
 
@@ -153,7 +154,7 @@ QString DeleteSignatureQuestion(const TSISController &component, int index)
 
 QString ProfileNameTakenMessage(const QString &name)
 {
-    return QStringLiteral("A signing profile named \"%1\" exists already").arg(name);
+    return MessageText(182, QStringLiteral("A signing profile named \"%1\" exists already")).arg(name);
 }
 
 QString CapabilitiesMessage(TSISController &component)
@@ -331,7 +332,7 @@ void TSignSession::RemoveProfile(const QString &name)
     ChangeStore([&](TCertStore &store) {
         const int at = indexOfName(store, name);
         if (at < 0)
-            throwError(QStringLiteral("No signing profile named \"%1\"").arg(name));
+            throwError(MessageText(183, QStringLiteral("No signing profile named \"%1\"")).arg(name));
         store.removeAt(at);
     });
 }

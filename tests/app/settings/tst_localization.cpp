@@ -486,6 +486,15 @@ private Q_SLOTS:
         const QList<TE32Row> rows = TE32Contents(file).Rows();
         QCOMPARE(rows.at(7).label, QStringLiteral("Compression Type:"));
         QCOMPARE(rows.at(7).value, QStringLiteral("None"));
+
+        // The values of the header follow the language as its captions do.
+        TUILanguage german;
+        german.Path = programDir() + QStringLiteral("/Depot/Languages/german.scul");
+        LoadLanguage(german);
+        MakeCurrent(german);
+        const QList<TE32Row> translated = TE32Contents(file).Rows();
+        QCOMPARE(translated.at(0).value, QStringLiteral("UID eines ausführbaren Programms"));
+        QCOMPARE(translated.at(7).value, QStringLiteral("Keine"));
     }
 
     void folderWithoutLanguagesLeavesEnglish()

@@ -5,11 +5,11 @@
 // Language menu as a person does: the texts change, no text is cut, and no two controls of one
 // menu or dialog share a mnemonic. Saves language-<code>.png of each state it checks.
 
-#include "app/localization.h"
+#include "app/settings/localization.h"
 #include "mainwindowfixture.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
-#include "ui/filelistbox.h"
+#include "ui/main/filelistbox.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

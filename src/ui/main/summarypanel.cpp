@@ -354,13 +354,15 @@ bool TSummaryPanel::commitUid()
     const quint32 uid = m_uidEditor->UID();
     TTextLabel *label = m_editing;
     closeEditor(); // before the message box takes the focus
+    // Left as it was: nothing to store or refuse, even where a package holds a UID that could
+    // not be typed.
+    if (uid == m_controller->Info.UID())
+        return true;
     if (uid == 0) {
         TDialogs::ShowError(this, MessageText(11, QStringLiteral("UID value is wrong")));
         label->setText(QString::asprintf("0x%.8X", m_controller->Info.UID()));
         return false;
     }
-    if (uid == m_controller->Info.UID())
-        return true;
     m_controller->Info.SetUID(uid);
     Q_EMIT Changed();
     return true;
@@ -370,7 +372,10 @@ bool TSummaryPanel::commitDate()
 {
     int day = 0, month = 0, year = 0;
     const QString text = m_textEditor->text();
+    const bool edited = m_editing && text != m_editing->text();
     closeEditor();
+    if (!edited)
+        return true; // a stored value the field would refuse stays, and nothing is said
     TSISDate &date = m_controller->Info.CreationDate;
     if (!ParseCreationDate(text, &day, &month, &year)) {
         TDialogs::ShowError(this, QStringLiteral("The creation date must be a real date written DD-MM-YYYY"));
@@ -387,7 +392,10 @@ bool TSummaryPanel::commitTime()
 {
     int hours = 0, minutes = 0, seconds = 0;
     const QString text = m_textEditor->text();
+    const bool edited = m_editing && text != m_editing->text();
     closeEditor();
+    if (!edited)
+        return true; // a stored value the field would refuse stays, and nothing is said
     TSISTime &time = m_controller->Info.CreationTime;
     if (!ParseCreationTime(text, &hours, &minutes, &seconds)) {
         TDialogs::ShowError(this, QStringLiteral("The creation time must be a real time written HH:MM:SS"));

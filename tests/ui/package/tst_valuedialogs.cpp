@@ -9,11 +9,14 @@
 #include "app/package/componentfixture.h"
 #include "app/package/identityedit.h"
 #include "base/tables.h"
+#include "pkg/generator.h"
 #include "sis/controller.h"
 #include "sis/version.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
+#include "ui/main/summarypanel.h"
 #include "ui/package/dependenciesdialog.h"
+#include "ui/package/optionsdialog.h"
 #include "ui/package/propsdialog.h"
 #include "ui/package/versiondialog.h"
 #include "ui/widgets/dialogs.h"
@@ -23,7 +26,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -396,6 +401,87 @@ private Q_SLOTS:
         QCOMPARE(numbersOf(device.VersionRange.From), (TVersionNumbers { 0, 0, 0 }));
         QCOMPARE(numbersOf(device.VersionRange.To), to);
         QCOMPARE(device.Names.ToList(), QStringList(2, DeviceName(0x1028315F)));
+    }
+
+    // The summary's fields in edit mode: clicking one and leaving it (Enter, or a click on another
+    // field) stores nothing and complains about nothing, even where the stored value is one the
+    // field would refuse if it were typed.
+    void summaryFieldsKeepUneditedValues_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("byClick");
+        for (const char *field :
+            { "PkgUIDValue", "CreationDateValue", "CreationTimeValue", "InstallTypeValue" })
+            for (const bool byClick : { false, true })
+                QTest::addRow("%s, %s", field, byClick ? "another field clicked" : "Enter")
+                    << QString::fromLatin1(field) << byClick;
+    }
+
+    void summaryFieldsKeepUneditedValues()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, byClick);
+        ComponentFixture fixture;
+        TSISInfo &info = fixture.top().Info;
+        info.SetUID(0);
+        info.CreationDate = TSISDate { 2009, 12, 31 }; // month 13
+        info.CreationTime = TSISTime { 25, 61, 0 };
+        info.InstallType = 9;
+        info.InstallFlags = 0x40;
+        TSummaryPanel panel;
+        panel.resize(700, 400);
+        panel.ShowController(&fixture.top());
+        panel.SetEditMode(true);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QSignalSpy changed(&panel, &TSummaryPanel::Changed);
+        QTest::mouseClick(panel.Field(field), Qt::LeftButton);
+        QWidget *editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != &panel);
+        SaveRowScreenshot(&panel, QStringLiteral("valuedialogs-summary-"));
+        if (byClick)
+            QTest::mouseClick(panel.Field(QStringLiteral("VendorNameValue")), Qt::LeftButton);
+        else
+            QTest::keyClick(editor, Qt::Key_Return);
+        QVERIFY(panel.CommitEdit());
+        QCOMPARE(TDialogs::TakeMessages(), QStringList());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(info.UID(), 0u);
+        QCOMPARE(info.CreationDate.Month, quint8(12));
+        QCOMPARE(info.CreationTime.Hours, quint8(25));
+        QCOMPARE(info.InstallType, quint8(9));
+        QCOMPARE(info.InstallFlags, quint8(0x40));
+    }
+
+    // The options dialog opened, every option and its tree and names looked at, and closed with
+    // OK changes nothing.
+    void optionsKeepUneditedCaptions()
+    {
+        ComponentFixture fixture;
+        TSISController &c = fixture.top();
+        const QString before = GeneratePkgText(c);
+        ProjectNotify().SetModified(false);
+        TPkgOptsF dialog;
+        dialog.Prepare(c);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        for (int option = 0; option < dialog.List()->count(); ++option) {
+            QTest::mouseClick(dialog.List()->viewport(), Qt::LeftButton, {},
+                dialog.List()->visualItemRect(dialog.List()->item(option)).center());
+            QTreeWidget *tree = dialog.Tree();
+            if (tree->topLevelItemCount() > 0)
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                    tree->visualItemRect(tree->topLevelItem(0)).center());
+            TNamesGrid *names = dialog.Names();
+            names->setCurrentCell(0, names->NameColumn());
+            names->editItem(names->item(0, names->NameColumn()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        SaveScreenshot(&dialog, QStringLiteral("valuedialogs-options"));
+        click(&dialog, "OkBtn");
+        QVERIFY(!dialog.Changed());
+        QVERIFY(!ProjectNotify().Modified());
+        QCOMPARE(GeneratePkgText(c), before);
     }
 };
 

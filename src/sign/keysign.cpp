@@ -27,6 +27,8 @@ constexpr qsizetype kMinRsaModulus = 46;
 // OpenSSL's own ceiling of 16384 bits: a larger modulus would keep the program busy for ages.
 constexpr qsizetype kMaxRsaModulus = 2048;
 constexpr qsizetype kDsaPartLength = 20;
+// OpenSSL signs with no larger DSA modulus; checking a larger one would only take long.
+constexpr int kMaxDsaModulusBits = 10000;
 
 struct BnFree
 {
@@ -126,6 +128,23 @@ std::unique_ptr<EVP_PKEY, PkeyFree> dsaPkey(const TDsaKeyParts &key)
     return std::unique_ptr<EVP_PKEY, PkeyFree>(pkey);
 }
 
+// The members of a DSA key agree with each other: g has order q modulo p, 0 < x < q and y = g^x
+// mod p. A key with one of them changed signs only now and then, and never verifiably, even where
+// no certificate key can tell.
+bool consistentDsaKey(const TDsaKeyParts &key)
+{
+    Bn p = bignum(key.p), q = bignum(key.q), g = bignum(key.g), y = bignum(key.y), x = bignum(key.x);
+    Bn power(BN_new());
+    std::unique_ptr<BN_CTX, CtxFree> ctx(BN_CTX_new());
+    if (!p || !q || !g || !y || !x || !power || !ctx || !BN_is_odd(p.get())
+        || BN_num_bits(p.get()) > kMaxDsaModulusBits || BN_is_zero(x.get()) || BN_cmp(x.get(), q.get()) >= 0
+        || BN_is_one(g.get()) || BN_cmp(g.get(), p.get()) >= 0)
+        return false;
+    return BN_mod_exp(power.get(), g.get(), q.get(), p.get(), ctx.get()) == 1 && BN_is_one(power.get())
+        && BN_mod_exp(power.get(), g.get(), x.get(), p.get(), ctx.get()) == 1
+        && BN_cmp(power.get(), y.get()) == 0;
+}
+
 QByteArray signDsa(const TDsaKeyParts &key, const QByteArray &digest)
 {
     // The 46-byte form holds r and s of at most 160 bits each.
@@ -134,6 +153,8 @@ QByteArray signDsa(const TDsaKeyParts &key, const QByteArray &digest)
         throwError(QStringLiteral("Invalid key size for SHA1DSA: the DSA key's q has %1 bits; %2")
                        .arg(q ? BN_num_bits(q.get()) : 0)
                        .arg(kSigningKeysHint));
+    if (!consistentDsaKey(key))
+        throwError(kInvalidDsaKey);
     auto pkey = dsaPkey(key);
     std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, pkey.get(), nullptr));
     size_t length = 0;

@@ -3,7 +3,7 @@
 
 // A key matches its certificate only when what it signs verifies with the certificate: keys whose
 // public value is the certificate's but whose other members are not (found by fuzzing the
-// profile store's add path) are refused before they sign anything.
+// profile store's add path) are refused, every time, whether OpenSSL can read the certificate or not.
 
 #include "keyfixtures.h"
 #include "sign/keysign.h"
@@ -66,17 +66,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<TPrivateKey>("key");
         QTest::addColumn<QByteArray>("certificate");
-        QTest::addColumn<bool>("matches");
+        QTest::addColumn<QString>("refusal"); // empty: the key signs, verifiably
+        const QString mismatch = KeyMismatchMessage();
+        const QString invalidDsa = QStringLiteral("Invalid DSA Key");
 
         const QByteArray corpusCert = fileBytes(CorpusPath(kCorpusDsa + "cert_1_ki.der"));
         QTest::newRow("corpus DSA key")
-            << keyFromFile(CorpusPath(kCorpusDsa + "key_1_ki.der")) << corpusCert << true;
+            << keyFromFile(CorpusPath(kCorpusDsa + "key_1_ki.der")) << corpusCert << QString();
         QTest::newRow("corpus DSA key, one byte of q changed")
-            << keyFromFile(FixturePath("fuzz/dsa-key-other-q.der")) << corpusCert << false;
+            << keyFromFile(FixturePath("fuzz/dsa-key-other-q.der")) << corpusCert << mismatch;
         // OpenSSL cannot read this certificate as a whole, only its public key.
         QTest::newRow("corpus DSA CA key, q changed, certificate with damaged extensions")
             << keyFromFile(FixturePath("fuzz/dsa-ca-key-other-q.pem"))
-            << fileBytes(FixturePath("fuzz/dsa-cert-damaged-extensions.der")) << false;
+            << fileBytes(FixturePath("fuzz/dsa-cert-damaged-extensions.der")) << mismatch;
+        // Not even the public key: its INTEGER tag has the constructed bit, which OpenSSL refuses.
+        QTest::newRow("corpus DSA CA key, q changed, certificate whose key OpenSSL cannot read")
+            << keyFromFile(FixturePath("fuzz/dsa-ca-key-other-q.pem"))
+            << fileBytes(FixturePath("fuzz/dsa-cert-key-unreadable.der")) << invalidDsa;
 
         static const fixtures::Pkey rsa = fixtures::rsaKey(1024);
         static const fixtures::Pkey dsa = fixtures::dsaKey(1024);
@@ -84,27 +90,27 @@ private Q_SLOTS:
         const TPrivateKey dsaKey = keyOf(dsa.get(), kKeyTypeDSA);
         const QByteArray rsaCert = fixtures::selfSignedCertificate(rsa.get(), "RSA");
         const QByteArray dsaCert = fixtures::selfSignedCertificate(dsa.get(), "DSA");
-        QTest::newRow("RSA key") << rsaKey << rsaCert << true;
+        QTest::newRow("RSA key") << rsaKey << rsaCert << QString();
         QTest::newRow("RSA key, private exponent changed")
-            << withMemberChanged(rsaKey, LoadRsaKey(rsaKey.keyBytes).d) << rsaCert << false;
-        QTest::newRow("DSA key") << dsaKey << dsaCert << true;
+            << withMemberChanged(rsaKey, LoadRsaKey(rsaKey.keyBytes).d) << rsaCert << mismatch;
+        QTest::newRow("DSA key") << dsaKey << dsaCert << QString();
         QTest::newRow("DSA key, private value changed")
-            << withMemberChanged(dsaKey, LoadDsaKey(dsaKey.keyBytes).x) << dsaCert << false;
+            << withMemberChanged(dsaKey, LoadDsaKey(dsaKey.keyBytes).x) << dsaCert << invalidDsa;
         QTest::newRow("DSA key, generator changed")
-            << withMemberChanged(dsaKey, LoadDsaKey(dsaKey.keyBytes).g) << dsaCert << false;
+            << withMemberChanged(dsaKey, LoadDsaKey(dsaKey.keyBytes).g) << dsaCert << mismatch;
     }
 
     void keysSignOnlyWhatTheirCertificateVerifies()
     {
         QFETCH(TPrivateKey, key);
         QFETCH(QByteArray, certificate);
-        QFETCH(bool, matches);
+        QFETCH(QString, refusal);
         QVERIFY(!certificate.isEmpty());
         const QByteArray data("bytes a package signature covers");
         // DSA signing draws a fresh k each time: a key that fails only now and then must fail always.
         for (int i = 0; i < 20; ++i) {
-            if (!matches) {
-                QCOMPARE(MessageOf([&] { CreateSignature(key, certificate, data); }), KeyMismatchMessage());
+            if (!refusal.isEmpty()) {
+                QCOMPARE(MessageOf([&] { CreateSignature(key, certificate, data); }), refusal);
                 continue;
             }
             const TSignatureBytes made = CreateSignature(key, certificate, data);

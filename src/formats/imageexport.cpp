@@ -9,9 +9,12 @@
 #include "base/stream.h"
 #include "formats/mbm.h"
 #include "formats/mif.h"
+#include "formats/vectoricon.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <memory>
 
 namespace {
@@ -42,7 +45,15 @@ std::unique_ptr<QFile> OpenIndexDll(const QString &mifPath, const QString &dllNa
     return nullptr;
 }
 
-QStringList ExportMif(QFile &file, const QString &folder)
+bool hasLinks(const TMifEntries &entries)
+{
+    for (int i = 0; i < entries.Count(); ++i)
+        if (entries.Entry(i).IsLink)
+            return true;
+    return false;
+}
+
+QStringList ExportMif(QFile &file, const QString &folder, bool svg, QStringList *failures)
 {
     TMifEntries entries;
     entries.LoadFromStream(&file);
@@ -52,7 +63,73 @@ QStringList ExportMif(QFile &file, const QString &folder)
         if (dll)
             entries.LoadFromStream(&file, dll.get());
     }
-    return ExtractMifEntries(entries, AllIndices(entries.Count()), folder);
+    TImageExportOptions options;
+    options.Svg = svg;
+    QFile mbmFile;
+    TMBMEntries mbm;
+    if (hasLinks(entries)) {
+        const QString mbmPath = CompanionMbmPath(file.fileName());
+        const QString expected = QFileInfo(file.fileName()).completeBaseName() + QStringLiteral(".mbm");
+        QString problem;
+        if (mbmPath.isEmpty()) {
+            problem = QStringLiteral("its bitmap is in %1, which is not beside the MIF file").arg(expected);
+        } else {
+            try {
+                OpenForReading(mbmFile, mbmPath, kImageFileBound);
+                mbm.LoadFromStream(&mbmFile);
+                options.LinkedBitmaps = &mbm;
+            } catch (const QuillboxError &error) {
+                problem = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(mbmPath), error.message());
+            }
+        }
+        if (!problem.isEmpty() && failures)
+            for (int i = 0; i < entries.Count(); ++i)
+                if (entries.Entry(i).IsLink)
+                    failures->append(MifDefaultName(entries, i) + QStringLiteral(": ") + problem);
+    }
+    return ExtractMifEntries(entries, AllIndices(entries.Count()), folder, options, failures);
+}
+
+// Writes the bytes to path, replacing a file there only once they are complete.
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    SaveFile(path, [&](QIODevice &device) {
+        if (device.write(bytes) != bytes.size())
+            RaiseWriteFailure(device);
+    });
+}
+
+QString stem(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.left(dot) : name;
+}
+
+// One entry: a link as its bitmaps, data as its bytes and, when asked, its SVG text beside.
+void writeMifEntry(const TMifEntries &entries, int index, const QString &path,
+    const TImageExportOptions &options, QStringList &written)
+{
+    const TMifEntry &e = entries.Entry(index);
+    if (e.IsLink) {
+        written += ExportMifLink(entries, index, *options.LinkedBitmaps, path);
+        return;
+    }
+    entries.ExtractEntry(index, path);
+    written.append(path);
+    if (!options.Svg || !HasSvgConversion(e.DataKind))
+        return;
+    QBuffer data;
+    data.open(QIODevice::ReadWrite);
+    entries.ExtractEntry(index, data);
+    QByteArray svg;
+    try {
+        svg = VectorIconToSvg(data.data()).Text;
+    } catch (const QuillboxError &error) {
+        throwError(QStringLiteral("no SVG text: ") + error.message());
+    }
+    const QString svgPath = QFileInfo(path).dir().filePath(SvgConversionName(QFileInfo(path).fileName()));
+    writeBytes(svgPath, svg);
+    written.append(svgPath);
 }
 
 QStringList ExportMbm(QFile &file, const QString &folder)
@@ -89,21 +166,75 @@ QStringList ExportMbmEntries(const TMBMEntries &entries, const QList<int> &indic
     return written;
 }
 
-QStringList ExtractMifEntries(const TMifEntries &entries, const QList<int> &indices, const QString &folder)
+bool HasSvgConversion(quint8 kind)
 {
-    QStringList written;
-    const QDir dir(folder);
-    for (int index : indices) {
-        if (entries.Entry(index).IsLink)
-            continue;
-        const QString path = dir.filePath(MifDefaultName(entries, index));
-        entries.ExtractEntry(index, path);
-        written.append(path);
+    return kind == KindSvgBinary || kind == KindNvg;
+}
+
+QString SvgConversionName(const QString &entryName)
+{
+    return stem(entryName) + QStringLiteral(".svg");
+}
+
+QStringList ExportMifLink(
+    const TMifEntries &entries, int index, const TMBMEntries &bitmaps, const QString &path)
+{
+    const TMifEntry &e = entries.Entry(index);
+    // A link naming its bitmap as its mask has none of its own.
+    const bool mask = e.MaskIndex() != e.BitmapIndex();
+    for (int bitmap : { e.BitmapIndex(), mask ? e.MaskIndex() : e.BitmapIndex() })
+        if (bitmap < 0 || bitmap >= bitmaps.Count())
+            throwError(QStringLiteral("The multi-bitmap file holds no bitmap %1").arg(bitmap + 1));
+    bitmaps.ExportBitmap(e.BitmapIndex(), path);
+    QStringList written { path };
+    if (mask) {
+        const QFileInfo bitmapFile(path);
+        const QString maskPath
+            = bitmapFile.dir().filePath(stem(bitmapFile.fileName()) + QStringLiteral("_mask.bmp"));
+        bitmaps.ExportBitmap(e.MaskIndex(), maskPath);
+        written.append(maskPath);
     }
     return written;
 }
 
-QStringList ExportImages(const QString &filePath, const QString &folder)
+QStringList ExtractMifEntries(const TMifEntries &entries, const QList<int> &indices, const QString &folder,
+    const TImageExportOptions &options, QStringList *failures)
+{
+    QStringList written;
+    QSet<QString> links; // two links that name one bitmap write it once
+    const QDir dir(folder);
+    for (int index : indices) {
+        const TMifEntry &e = entries.Entry(index);
+        const QString name = MifDefaultName(entries, index);
+        if (e.IsLink && (!options.LinkedBitmaps || links.contains(name.toLower())))
+            continue;
+        links.insert(name.toLower());
+        try {
+            writeMifEntry(entries, index, dir.filePath(name), options, written);
+        } catch (const TWriteError &) {
+            throw; // a full disk stops the export
+        } catch (const QuillboxError &error) {
+            const QString line = name + QStringLiteral(": ") + error.message();
+            if (!failures)
+                throwError(line);
+            failures->append(line);
+        }
+    }
+    return written;
+}
+
+QString CompanionMbmPath(const QString &mifPath)
+{
+    const QFileInfo mif(mifPath);
+    const QString wanted = mif.completeBaseName() + QStringLiteral(".mbm");
+    const QDir dir = mif.absoluteDir();
+    for (const QString &name : dir.entryList(QDir::Files))
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0 && IsRegularFile(dir.filePath(name)))
+            return dir.filePath(name);
+    return {};
+}
+
+QStringList ExportImages(const QString &filePath, const QString &folder, bool svg, QStringList *failures)
 {
     const QString shown = QDir::toNativeSeparators(filePath);
     QFile file;
@@ -116,7 +247,7 @@ QStringList ExportImages(const QString &filePath, const QString &folder)
     if (!QDir().mkpath(folder))
         throwError(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
     try {
-        return mif ? ExportMif(file, folder) : ExportMbm(file, folder);
+        return mif ? ExportMif(file, folder, svg, failures) : ExportMbm(file, folder);
     } catch (const TWriteError &) {
         throw; // it names the file written, not the one read
     } catch (const QuillboxError &error) {

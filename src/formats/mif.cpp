@@ -25,9 +25,10 @@ constexpr qint64 kMaxIndexDllSize = 64 * 1024 * 1024;
 const QString kWrongMifMessage = QStringLiteral("Wrong MIF file");
 const QString kTooSmallMessage = QStringLiteral("MIF file is too small");
 
+// Counted from 1, as the image list shows entries ("Entry 01").
 QString WrongLength(int index)
 {
-    return QString::asprintf("Entry %d has a wrong length", index);
+    return QString::asprintf("Entry %d has a wrong length", index + 1);
 }
 
 // Where the index of a version 3 file starts inside its index DLL, if the DLL has one.

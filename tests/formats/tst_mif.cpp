@@ -177,7 +177,7 @@ private Q_SLOTS:
             f.extract(1);
             QFAIL("a link has no data");
         } catch (const QuillboxError &error) {
-            QCOMPARE(error.message(), QStringLiteral("Entry 1 has a wrong length"));
+            QCOMPARE(error.message(), QStringLiteral("Entry 2 has a wrong length"));
         }
         f.entries.DeleteEntry(1);
         f.entries.DeleteEntry(1);

@@ -4,9 +4,14 @@
 #include "app/contents/filecontentsimages.h"
 
 #include "app/contents/filecontents.h"
+#include "app/contents/filecontentscopy.h"
 #include "base/error.h"
+#include "base/savefile.h"
 #include "base/texts.h"
 #include "formats/imageexport.h"
+#include "sis/contentstree.h"
+#include "sis/controller.h"
+#include "sis/filedescription.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -81,12 +86,61 @@ QList<int> QualityChoices()
     return { 1, 2, 4, 8, 12, 16, 24 };
 }
 
-TImageListContents::TImageListContents(TFileContents &file, Kind kind, bool showLinks)
+namespace {
+
+// The entry of the controller's install-block tree whose target is the MIF's with ".mbm".
+TSISFileDescription *companionMbm(TSISController &controller, const TSISFileDescription &mif)
+{
+    const QString &target = mif.Target.Text;
+    const qsizetype dot = target.lastIndexOf(u'.');
+    if (dot < 0 || dot < target.lastIndexOf(u'\\'))
+        return nullptr;
+    const QString wanted = target.left(dot) + QStringLiteral(".mbm");
+    for (TSISFileDescription *entry : tree::BlockEntries(controller.InstallBlock))
+        if (entry != &mif && entry->Target.Text.compare(wanted, Qt::CaseInsensitive) == 0)
+            return entry;
+    return nullptr;
+}
+
+} // namespace
+
+TImageListContents::TImageListContents(TFileContents &file, Kind kind, bool showLinks, int pictureSize)
     : m_file(file)
     , m_kind(kind)
     , m_showLinks(showLinks)
+    , m_pictures(pictureSize, [this](int entry, int size) {
+        if (m_kind == Mbm)
+            return DrawMbmBitmap(&m_mbm, entry, -1, size);
+        const bool link = m_mif.Entry(entry).IsLink;
+        return DrawMifEntry(m_mif, entry, link ? LinkedBitmaps() : nullptr, size);
+    })
 {
     load();
+}
+
+TImageListContents::~TImageListContents() = default;
+
+const TMBMEntries *TImageListContents::LinkedBitmaps() const
+{
+    if (m_kind != Mif)
+        return nullptr;
+    if (!m_linkedLoaded) {
+        m_linkedLoaded = true;
+        TSISController *controller = m_file.Controller();
+        TSISFileDescription *entry = controller && m_file.Package() && m_file.Entry()
+            ? companionMbm(*controller, *m_file.Entry())
+            : nullptr;
+        try {
+            if (entry) {
+                m_linkedCopy
+                    = std::make_unique<TFileContentsCopy>(*m_file.Package(), *entry, m_file.TempFolder());
+                m_linked.LoadFromStream(&m_linkedCopy->Stream());
+            }
+        } catch (const QuillboxError &) {
+            m_linkedCopy.reset(); // links are then drawn as not at hand
+        }
+    }
+    return m_linkedCopy ? &m_linked : nullptr;
 }
 
 void TImageListContents::load()
@@ -100,6 +154,7 @@ void TImageListContents::load()
 
 void TImageListContents::rebuildItems()
 {
+    m_pictures.Clear();
     m_items.clear();
     const int count = m_kind == Mif ? m_mif.Count() : m_mbm.Count();
     for (int i = 0; i < count; ++i)
@@ -161,15 +216,38 @@ QList<QPair<QString, QString>> TImageListContents::Details(int item) const
     const QString index = QString::asprintf("%.2d", entry + 1);
     if (m_kind == Mbm) {
         const TMBMEntry &e = m_mbm.Entry(entry);
-        return { { "Index:", index }, { "Size:", ImageSizeText(e.ExportedSize()) },
+        QList<QPair<QString, QString>> rows { { "Index:", index },
+            { "Size:", ImageSizeText(e.ExportedSize()) },
             { "Dimensions:", QString::asprintf("%dx%d px", e.Width, e.Height) },
             { "Bits per pixel:", QString::number(e.BitsPerPixel) }, { "Coloured:", yesNo(e.IsColoured()) },
             { "Compression:", CompressionName(e.Compression) } };
+        if (const TImagePicture &picture = Picture(item); !picture.Drawn())
+            rows.append({ QStringLiteral("Not drawn:"), picture.Reason });
+        return rows;
     }
     const TMifEntry &e = m_mif.Entry(entry);
-    return { { "Index:", index }, { "Size:", ImageSizeText(e.DataLength) },
+    QList<QPair<QString, QString>> rows { { "Index:", index }, { "Size:", ImageSizeText(e.DataLength) },
         { "Format:", MifKindExtension(e.DataKind).mid(1) }, { "Framebuf. depth:", DepthName(e.ColourDepth) },
         { "Mask depth:", MaskDepthName(e.MaskDepth) }, { "Animated:", yesNo(e.Animated) } };
+    const TImagePicture &picture = Picture(item);
+    if (!picture.Drawn())
+        rows.append({ QStringLiteral("Not drawn:"), picture.Reason });
+    else if (!picture.LeftOut.isEmpty())
+        rows.append({ QStringLiteral("Left out:"), picture.LeftOut.join(QStringLiteral(", ")) });
+    return rows;
+}
+
+const TImagePicture &TImageListContents::Picture(int item) const
+{
+    static const TImagePicture none = TImagePicture::Failed(QStringLiteral("There is no such image"));
+    const int entry = EntryOf(item);
+    return entry < 0 ? none : m_pictures.Picture(entry);
+}
+
+bool TImageListContents::HasSvgText(int item) const
+{
+    const int entry = EntryOf(item);
+    return m_kind == Mif && entry >= 0 && HasSvgConversion(m_mif.Entry(entry).DataKind);
 }
 
 QByteArray TImageListContents::PictureBytes(int item) const
@@ -180,15 +258,18 @@ QByteArray TImageListContents::PictureBytes(int item) const
     try {
         if (m_kind == Mbm)
             return m_mbm.BmpBytes(entry);
-        if (m_mif.Entry(entry).IsLink)
-            return {};
-        QBuffer buffer;
-        buffer.open(QIODevice::ReadWrite);
-        m_mif.ExtractEntry(entry, buffer);
-        return buffer.data();
+        return m_mif.Entry(entry).IsLink ? QByteArray() : mifData(entry);
     } catch (const QuillboxError &) {
         return {}; // a picture that cannot be read shows the stock icon
     }
+}
+
+QByteArray TImageListContents::mifData(int entry) const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    m_mif.ExtractEntry(entry, buffer);
+    return buffer.data();
 }
 
 quint8 TImageListContents::PictureKind(int item) const
@@ -322,30 +403,46 @@ bool TImageListContents::ConvertToVersion2()
     return converted;
 }
 
-QString TImageListContents::SaveItem(int item, const QString &path) const
+QString TImageListContents::SaveItem(int item, const QString &path, bool asSvg) const
 {
     const int entry = requireEntry(item, 0);
+    const bool link = m_kind == Mif && m_mif.Entry(entry).IsLink;
+    asSvg = asSvg && HasSvgText(item);
     QString target = path;
     if (QFileInfo(target).suffix().isEmpty())
-        target += m_kind == Mbm || m_mif.Entry(entry).IsLink ? QStringLiteral(".bmp")
-                                                             : MifKindExtension(m_mif.Entry(entry).DataKind);
-    if (m_kind == Mbm)
+        target += m_kind == Mbm || link ? QStringLiteral(".bmp")
+            : asSvg                     ? QStringLiteral(".svg")
+                                        : MifKindExtension(m_mif.Entry(entry).DataKind);
+    if (m_kind == Mbm) {
         m_mbm.ExportBitmap(entry, target);
-    else
+    } else if (link) {
+        const TMBMEntries *bitmaps = LinkedBitmaps();
+        if (!bitmaps)
+            throwError(QStringLiteral("The bitmap of %1 is in a multi-bitmap file that is not in the package")
+                           .arg(DefaultName(item)));
+        ExportMifLink(m_mif, entry, *bitmaps, target);
+    } else if (asSvg) {
+        const QByteArray svg = ImageSvgText(mifData(entry), m_mif.Entry(entry).DataKind);
+        SaveFile(target, [&](QIODevice &device) {
+            if (device.write(svg) != svg.size())
+                RaiseWriteFailure(device);
+        });
+    } else {
         m_mif.ExtractEntry(entry, target);
+    }
     return target;
 }
 
 QStringList TImageListContents::ExtractItems(const QList<int> &items, const QString &folder) const
 {
     QList<int> entries;
-    for (int item : items) {
-        const int entry = requireEntry(item, 0);
-        if (!IsLink(item))
-            entries.append(entry);
-    }
-    return m_kind == Mbm ? ExportMbmEntries(m_mbm, entries, folder)
-                         : ExtractMifEntries(m_mif, entries, folder);
+    for (int item : items)
+        entries.append(requireEntry(item, 0));
+    if (m_kind == Mbm)
+        return ExportMbmEntries(m_mbm, entries, folder);
+    TImageExportOptions options;
+    options.LinkedBitmaps = LinkedBitmaps();
+    return ExtractMifEntries(m_mif, entries, folder, options);
 }
 
 QList<int> TImageListContents::AllItems() const

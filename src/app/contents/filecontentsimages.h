@@ -7,8 +7,11 @@
 // when asked for), their captions, default names and detail rows, and every image task. Items are
 // numbered as the list shows them; each maps to an entry of the file. Edits run through
 // TFileContents::Edit, so a failed one leaves the file as it was. Loading raises the format's
-// message ("Wrong MBM file", "Wrong MIF file", ...).
+// message ("Wrong MBM file", "Wrong MIF file", ...). Pictures are made when first asked for and
+// kept until the file changes; a MIF's links are drawn from the MBM of the same name beside it in
+// the package.
 
+#include "app/contents/imagepicture.h"
 #include "formats/mbm.h"
 #include "formats/mif.h"
 
@@ -16,8 +19,10 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class TFileContents;
+class TFileContentsCopy;
 
 // Below 1024 "%d bytes", else kilobytes with two decimals in the user's number format.
 QString ImageSizeText(qint64 bytes);
@@ -36,8 +41,11 @@ class TImageListContents
 public:
     enum Kind { Mif, Mbm };
 
-    // showLinks: list the bitmap links of a MIF too.
-    TImageListContents(TFileContents &file, Kind kind, bool showLinks);
+    static constexpr int kPictureSize = 64;
+
+    // showLinks: list the bitmap links of a MIF too; pictureSize: the side of the pictures.
+    TImageListContents(TFileContents &file, Kind kind, bool showLinks, int pictureSize = kPictureSize);
+    ~TImageListContents();
 
     Kind FileKind() const { return m_kind; }
     const TMifEntries &MifEntries() const { return m_mif; }
@@ -54,6 +62,14 @@ public:
     // for links), and the data's kind.
     QByteArray PictureBytes(int item) const;
     quint8 PictureKind(int item) const;
+    // The item's picture, made once: drawn, or why it cannot be, and what it leaves out.
+    const TImagePicture &Picture(int item) const;
+    int PicturesMade() const { return m_pictures.Made(); }
+    // Whether Save can also write the item's SVG text (binary SVG and NVG entries).
+    bool HasSvgText(int item) const;
+    // The MBM the MIF's links name (the package's entry of the MIF's name with ".mbm"), read the
+    // first time it is needed; null when there is none.
+    const TMBMEntries *LinkedBitmaps() const;
 
     bool CanConvertToVersion2() const { return m_kind == Mif && m_mif.Version() == 3; }
     // Replace works on one item, or on several of a MIF, never on a link.
@@ -73,11 +89,13 @@ public:
     void SetColoured(int item, bool on);
     bool ConvertToVersion2();
 
-    // Writes one item to a file; a name without an extension gets the entry's (".bmp" for bitmaps).
-    // Returns the path written.
-    QString SaveItem(int item, const QString &path) const;
-    // Writes the items into the folder under their default names; links are skipped, and an item
-    // without an entry raises "Image %d was not found". Returns the paths written.
+    // Writes one item to a file; a name without an extension gets the entry's (".bmp" for bitmaps,
+    // ".svg" for SVG text). asSvg: the SVG text of a binary SVG or NVG entry instead of its bytes.
+    // A link writes its bitmap and, beside it, its mask ("_mask.bmp"). Returns the path written.
+    QString SaveItem(int item, const QString &path, bool asSvg = false) const;
+    // Writes the items into the folder under their default names (links as their bitmaps when the
+    // MBM is there, else skipped); an item without an entry raises "Image %d was not found".
+    // Returns the paths written.
     QStringList ExtractItems(const QList<int> &items, const QString &folder) const;
     QList<int> AllItems() const;
 
@@ -86,6 +104,7 @@ private:
     void rebuildItems();
     void edit(const std::function<void()> &change);
     int requireEntry(int item, int message) const;
+    QByteArray mifData(int entry) const; // raises the MIF's messages
 
     TFileContents &m_file;
     Kind m_kind;
@@ -93,4 +112,8 @@ private:
     TMifEntries m_mif;
     TMBMEntries m_mbm;
     QList<int> m_items; // entry index of each item
+    mutable TImagePictures m_pictures; // by entry
+    mutable std::unique_ptr<TFileContentsCopy> m_linkedCopy;
+    mutable TMBMEntries m_linked;
+    mutable bool m_linkedLoaded = false;
 };

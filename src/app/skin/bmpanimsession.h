@@ -10,6 +10,7 @@
 
 #include "formats/skinelement.h"
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -28,6 +29,12 @@ public:
     virtual int MifEntryCount() const = 0;
     virtual QString MifEntryName(int index) const = 0;
     virtual bool ImageOperation(bool replace, int &mifIndex, const QString &sourceFile) = 0;
+    // The entry's picture (app/contents/imagepicture.h); null when none can be drawn.
+    virtual QImage MifEntryPicture(int index) const
+    {
+        Q_UNUSED(index)
+        return {};
+    }
 };
 
 // The choice of the frame graphics dialog: a file to add to the MIF, or an existing MIF entry.

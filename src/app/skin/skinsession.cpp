@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <climits>
 
 namespace {
 
@@ -117,6 +118,13 @@ TSkinSession::TSkinSession(
     , m_package(package)
     , m_tempFolder(tempFolder)
     , m_database(database)
+    , m_pictures(kPictureSize, [this](int key, int size) {
+        if (key < 0)
+            return DrawMbmBitmap(&m_mbm.entries, -1 - key, -1, size);
+        if (!m_mif.error.isEmpty())
+            return TImagePicture::Failed(m_mif.error);
+        return DrawMifEntry(m_mif.entries, key, &m_mbm.entries, size);
+    })
 {
     file.Stream().seek(0);
     m_skin.LoadFromStream(file.Stream());
@@ -219,6 +227,17 @@ QString TSkinSession::MifEntryName(int index) const
     return MifDefaultName(m_mif.entries, index);
 }
 
+const TImagePicture &TSkinSession::MifPicture(int index)
+{
+    // A bad index has a key of its own that draws "no such entry".
+    return m_pictures.Picture(index >= 0 ? index : INT_MAX);
+}
+
+const TImagePicture &TSkinSession::MbmPicture(int index)
+{
+    return m_pictures.Picture(index >= 0 ? -1 - index : INT_MIN);
+}
+
 void TSkinSession::putBack(ImageFile &image)
 {
     image.copy.flush();
@@ -257,6 +276,7 @@ bool TSkinSession::ImageOperation(bool replace, int &mifIndex, const QString &so
         return false;
     const bool bmp = isBmp(sourceFile);
     bool mifChanged = true;
+    m_pictures.Clear(); // pictures may move or change
     int index = mifIndex;
     try {
         const auto addBmp = [&] {

@@ -14,6 +14,7 @@
 // leaves its list empty (its message in MifError()/MbmError()). Edits raise the format and package
 // messages; a failed image edit puts the copy back as the package holds it.
 
+#include "app/contents/imagepicture.h"
 #include "formats/aknskindesc.h"
 #include "formats/mbm.h"
 #include "formats/mif.h"
@@ -84,6 +85,14 @@ public:
     // The default name of a MIF entry, as the image list page names it ("" for a bad index).
     QString MifEntryName(int index) const;
 
+    // Pictures of the skin's images for its lists and dialogs, drawn in squares of kPictureSize:
+    // a MIF entry (for a link the MBM bitmap and mask it names) and an MBM bitmap. Each is made
+    // once and kept until an image operation changes the files.
+    static constexpr int kPictureSize = 32;
+    const TImagePicture &MifPicture(int index);
+    const TImagePicture &MbmPicture(int index);
+    int PicturesMade() const { return m_pictures.Made(); }
+
     // Adds the source file as a new image (replace false) or replaces the image at mifIndex, and
     // puts the changed copies back into the package. mifIndex receives the index of the image
     // that now shows the source. False when the source does not exist, the MIF or MBM is not in
@@ -135,4 +144,5 @@ private:
     MifFile m_mif;
     MbmFile m_mbm;
     bool m_packageChanged = false;
+    TImagePictures m_pictures; // MIF entries by index, MBM bitmaps as -1 - index
 };

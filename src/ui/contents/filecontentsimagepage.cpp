@@ -11,6 +11,7 @@
 #include "ui/contents/bmppropsdialog.h"
 #include "ui/contents/filecontentspages.h"
 #include "ui/contents/imagethumbnail.h"
+#include "ui/contents/lazypicture.h"
 #include "ui/main/filedrag.h"
 #include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
@@ -31,7 +32,8 @@
 
 namespace {
 
-constexpr int kThumbnailSize = 64;
+constexpr int kThumbnailSize = TImageListContents::kPictureSize;
+constexpr int kDetailRows = 7;
 constexpr int kDragDistance = 8;
 const QString kSvgFilter = QStringLiteral("SVG files (*.svg *.svgb *.svgz *.svgt *.nvg)");
 
@@ -76,11 +78,13 @@ TImageListPage::TImageListPage(TFileContents &file, TImageListContents::Kind kin
     m_details = new QWidget(panel);
     auto *grid = new QGridLayout(m_details);
     grid->setContentsMargins(0, 0, 0, 0);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kDetailRows; ++i) {
         auto *caption = new QLabel(m_details);
         caption->setObjectName(QStringLiteral("ImgEntryInfo%1").arg(i));
+        caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         auto *value = new QLabel(m_details);
         value->setObjectName(QStringLiteral("ImgEntryInfo%1Value").arg(i));
+        value->setWordWrap(true); // why a picture is not drawn can be long
         grid->addWidget(caption, i, 0);
         grid->addWidget(value, i, 1);
         m_detailLabels << caption;
@@ -96,6 +100,8 @@ TImageListPage::TImageListPage(TFileContents &file, TImageListContents::Kind kin
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setIconSize(QSize(kThumbnailSize, kThumbnailSize));
     m_list->setGridSize(QSize(kThumbnailSize + 40, kThumbnailSize + 44));
+    // Only the first row is measured, so that pictures are made as rows come into view.
+    m_list->setUniformItemSizes(true);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setMovement(QListView::Static);
     m_list->setWordWrap(true);
@@ -120,18 +126,21 @@ void TImageListPage::fillList(const QList<int> &select)
 {
     const QSignalBlocker block(m_list);
     m_list->clear();
-    const QIcon stock = style()->standardIcon(QStyle::SP_FileIcon);
     for (int item = 0; item < m_model.ItemCount(); ++item) {
-        const QPixmap picture
-            = ImageThumbnail(m_model.PictureBytes(item), m_model.PictureKind(item), kThumbnailSize);
-        auto *row
-            = new QListWidgetItem(picture.isNull() ? stock : QIcon(picture), m_model.Caption(item), m_list);
+        auto *row = new TLazyPicture<QListWidgetItem>(
+            Qt::DecorationRole, [this, item] { return QVariant(pictureIcon(item)); }, m_model.Caption(item));
         row->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        m_list->addItem(row);
     }
     for (int item : select)
         if (QListWidgetItem *row = m_list->item(item))
             row->setSelected(true);
     updateTasks();
+}
+
+QIcon TImageListPage::pictureIcon(int item) const
+{
+    return PictureIcon(m_model.Picture(item));
 }
 
 QList<int> TImageListPage::SelectedItems() const
@@ -224,15 +233,27 @@ void TImageListPage::SaveImage()
     }
     if (items.isEmpty())
         return;
+    const int item = items.first();
+    QString filters;
+    if (m_model.HasSvgText(item)) {
+        // The entry's own bytes, or the SVG text other programs read.
+        const QString own = MifKindExtension(m_model.PictureKind(item));
+        filters = QStringLiteral("%1 file (*%2);;SVG file (*.svg)").arg(own.mid(1).toUpper(), own);
+    }
     int filter = 0;
-    // A name without suffix gets the one of the image's kind, as its default name has it.
-    const QString name = m_model.DefaultName(items.first());
-    const QString path
-        = TDialogs::SaveFileName(this, name, QString(), &filter, { { {}, QFileInfo(name).suffix() } });
+    // A name without suffix gets the one of the image's kind, as its default name has it; the
+    // SVG text gets ".svg" (the dialog puts it in place of the entry's own when that filter is
+    // chosen).
+    const QString name = m_model.DefaultName(item);
+    QList<TDialogs::TSaveSuffix> suffixes { { {}, QFileInfo(name).suffix() } };
+    if (!filters.isEmpty())
+        suffixes.append({ { QStringLiteral("svg") }, QStringLiteral("svg") });
+    const QString path = TDialogs::SaveFileName(this, name, filters, &filter, suffixes);
     if (path.isEmpty())
         return;
+    const bool asSvg = filter == 1 || QFileInfo(path).suffix().compare(u"svg", Qt::CaseInsensitive) == 0;
     try {
-        const QString written = m_model.SaveItem(items.first(), path);
+        const QString written = m_model.SaveItem(item, path, asSvg);
         TDialogs::OpenWithDesktop(QFileInfo(written).absolutePath());
     } catch (const QuillboxError &error) {
         TDialogs::ShowError(this, error.message());

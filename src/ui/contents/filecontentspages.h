@@ -12,6 +12,7 @@
 #include "app/contents/filecontentsresource.h"
 #include "ui/contents/filecontentswindow.h"
 
+#include <QIcon>
 #include <QList>
 #include <memory>
 
@@ -106,6 +107,7 @@ protected:
 
 private:
     void fillList(const QList<int> &select = {});
+    QIcon pictureIcon(int item) const;
     void updateTasks();
     void extractTo(const QList<int> &items);
     void run(const std::function<void()> &action);

@@ -3,59 +3,22 @@
 
 #include "ui/contents/imagethumbnail.h"
 
-#include "app/skin/skinappicons.h"
-#include "formats/mif.h"
+#include "app/contents/imagepicture.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QApplication>
+#include <QStyle>
 
-namespace {
-
-// Draws the picture into the middle of a transparent square, keeping its proportions.
-QPixmap centred(const QSize &natural, int size, const std::function<void(QPainter &, const QRectF &)> &draw)
+QPixmap PicturePixmap(const TImagePicture &picture)
 {
-    if (natural.isEmpty())
-        return {};
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    const QSizeF fitted = QSizeF(natural).scaled(size, size, Qt::KeepAspectRatio);
-    const QRectF target(
-        (size - fitted.width()) / 2, (size - fitted.height()) / 2, fitted.width(), fitted.height());
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, natural.width() > size || natural.height() > size);
-    painter.setRenderHint(QPainter::Antialiasing);
-    draw(painter, target);
-    painter.end();
-    return QPixmap::fromImage(image);
+    return picture.Drawn() ? QPixmap::fromImage(picture.Image) : QPixmap();
 }
 
-} // namespace
-
-QPixmap ImageThumbnail(const QByteArray &bytes, quint8 mifKind, int size)
+QIcon PictureIcon(const TImagePicture &picture)
 {
-    if (bytes.isEmpty())
-        return {};
-    if (mifKind == KindSvg || mifKind == KindSvgz) {
-        QSvgRenderer renderer(bytes);
-        if (!renderer.isValid())
-            return {};
-        const QSize natural = renderer.defaultSize().isEmpty() ? QSize(size, size) : renderer.defaultSize();
-        return centred(natural, size,
-            [&](QPainter &painter, const QRectF &target) { renderer.render(&painter, target); });
-    }
-    if (mifKind != KindOther && mifKind != KindPng)
-        return {};
-    const QImage image = QImage::fromData(bytes);
-    if (image.isNull())
-        return {};
-    return centred(image.size(), size,
-        [&](QPainter &painter, const QRectF &target) { painter.drawImage(target, image); });
+    return picture.Drawn() ? QIcon(PicturePixmap(picture)) : StockPictureIcon();
 }
 
-QPixmap SkinImageThumbnail(TSkinSession &session, int mifIndex, int size)
+QIcon StockPictureIcon()
 {
-    quint8 kind = 0;
-    const QByteArray bytes = SkinImageBytes(session, mifIndex, kind);
-    return ImageThumbnail(bytes, kind, size);
+    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
 }

@@ -3,15 +3,16 @@
 
 #pragma once
 
-// Pictures of image data for the image lists: SVG (text or gzip-compressed) drawn with Qt Svg, BMP
-// and PNG decoded by Qt, scaled to fit a square and centred on a transparent background. Binary
-// SVG, NVG and unknown data give a null pixmap (the caller shows a stock icon).
+// Pictures of images (app/contents/imagepicture.h) as the lists draw them: a pixmap, or the stock
+// file icon for an image that cannot be drawn.
 
-#include <QByteArray>
+#include <QIcon>
 #include <QPixmap>
 
-QPixmap ImageThumbnail(const QByteArray &bytes, quint8 mifKind, int size);
+struct TImagePicture;
 
-class TSkinSession;
-// The picture of a skin's MIF entry: its data, or the MBM bitmap a link names; null when none.
-QPixmap SkinImageThumbnail(TSkinSession &session, int mifIndex, int size);
+// Null when the picture could not be drawn.
+QPixmap PicturePixmap(const TImagePicture &picture);
+QIcon PictureIcon(const TImagePicture &picture);
+// The icon the lists show for an image that cannot be drawn.
+QIcon StockPictureIcon();

@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "base/texts.h"
 #include "formats/skinelement.h"
+#include "ui/contents/imagethumbnail.h"
 #include "ui/main/progress.h"
 #include "ui/skin/framegraphicsdialog.h"
 #include "ui/widgets/dialogs.h"
@@ -55,6 +56,7 @@ public:
     {
         return m_session.ImageOperation(replace, mifIndex, sourceFile);
     }
+    QImage MifEntryPicture(int index) const override { return m_session.MifPicture(index).Image; }
 
 private:
     TSkinSession &m_session;
@@ -118,7 +120,8 @@ TBmpAnimManF::TBmpAnimManF(QWidget *parent)
     m_frames->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_frames->setSelectionMode(QAbstractItemView::SingleSelection);
     m_frames->setColumnWidth(0, 30);
-    m_frames->setColumnWidth(1, 80);
+    m_frames->setColumnWidth(1, 80 + 28); // the name and its picture
+    m_frames->setIconSize(QSize(24, 24));
     m_frames->header()->setStretchLastSection(true);
     // The selection stays visible while the list has no focus.
     QPalette palette = m_frames->palette();
@@ -190,10 +193,24 @@ bool TBmpAnimManF::Execute(TSkinElements &elements, TBmpAnimItem &animation, TFr
 void TBmpAnimManF::fillRows()
 {
     m_frames->clear();
-    for (int i = 0; i < m_session->FrameCount(); ++i) {
-        auto *item = new QTreeWidgetItem(m_frames, m_session->FrameRow(i));
-        item->setTextAlignment(0, Qt::AlignCenter);
-    }
+    for (int i = 0; i < m_session->FrameCount(); ++i)
+        addRow(i);
+}
+
+QTreeWidgetItem *TBmpAnimManF::addRow(int frame)
+{
+    auto *item = new QTreeWidgetItem(m_frames, m_session->FrameRow(frame));
+    item->setTextAlignment(0, Qt::AlignCenter);
+    setRowPicture(*item, frame);
+    return item;
+}
+
+// The frame's image beside its name; the stock icon for one that cannot be drawn.
+void TBmpAnimManF::setRowPicture(QTreeWidgetItem &item, int frame)
+{
+    const int index = m_session->FrameMifIndex(frame);
+    const QImage picture = index >= 0 && m_images ? m_images->MifEntryPicture(index) : QImage();
+    item.setIcon(1, picture.isNull() ? StockPictureIcon() : QIcon(QPixmap::fromImage(picture)));
 }
 
 void TBmpAnimManF::refreshRow(int row)
@@ -202,6 +219,7 @@ void TBmpAnimManF::refreshRow(int row)
     QTreeWidgetItem *item = m_frames->topLevelItem(row);
     for (int column = 0; column < texts.size(); ++column)
         item->setText(column, texts.at(column));
+    setRowPicture(*item, row);
 }
 
 void TBmpAnimManF::updateLinks()
@@ -227,10 +245,7 @@ void TBmpAnimManF::runGraphics(bool replace)
         if (changed && replace)
             refreshRow(row);
         if (changed && !replace) {
-            const int added = m_session->FrameCount() - 1;
-            auto *item = new QTreeWidgetItem(m_frames, m_session->FrameRow(added));
-            item->setTextAlignment(0, Qt::AlignCenter);
-            m_frames->setCurrentItem(item);
+            m_frames->setCurrentItem(addRow(m_session->FrameCount() - 1));
         }
     } catch (const QuillboxError &error) {
         TDialogs::ShowError(this, error.message());

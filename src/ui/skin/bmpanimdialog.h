@@ -13,6 +13,7 @@
 class QButtonGroup;
 class QRadioButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class TBmpAnimItem;
 class TBmpAnimSession;
 class TFrameGraphDlg;
@@ -47,6 +48,8 @@ protected:
 
 private:
     void fillRows();
+    QTreeWidgetItem *addRow(int frame);
+    void setRowPicture(QTreeWidgetItem &item, int frame);
     void refreshRow(int row);
     void updateLinks();
     void runGraphics(bool replace);

@@ -4,6 +4,8 @@
 #include "ui/skin/framegraphicsdialog.h"
 
 #include "app/settings/localization.h"
+#include "ui/contents/imagethumbnail.h"
+#include "ui/skin/imagechoices.h"
 #include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
 
@@ -53,6 +55,7 @@ TFrameGraphDlg::TFrameGraphDlg(QWidget *parent)
     m_images = new QComboBox(box);
     m_images->setObjectName(QStringLiteral("FrameGraphImagesList"));
     m_images->setMinimumWidth(200);
+    PrepareImageChoices(*m_images);
     grid->addWidget(m_images, 5, 1, 1, 1, Qt::AlignLeft);
     box->setMinimumWidth(370);
     layout->addWidget(box);
@@ -73,13 +76,17 @@ bool TFrameGraphDlg::Execute(const TFrameImageSource &images, int entry, TFrameG
     m_images->clear();
     m_entryCount = images.MifEntryCount();
     for (int i = 0; i < m_entryCount; ++i)
-        m_images->addItem(images.MifEntryName(i));
+        AddImageChoice(*m_images, images.MifEntryName(i), [source = &images, i] {
+            const QImage picture = source->MifEntryPicture(i);
+            return picture.isNull() ? StockPictureIcon() : QIcon(QPixmap::fromImage(picture));
+        });
     m_images->setCurrentIndex(entry >= 0 && entry < m_entryCount ? entry : -1);
     updateEnabled();
-    if (exec() != QDialog::Accepted)
-        return false;
-    graphics = Choice();
-    return true;
+    const bool accepted = exec() == QDialog::Accepted;
+    if (accepted)
+        graphics = Choice();
+    m_images->clear(); // its pictures are drawn from the source, which may go now
+    return accepted;
 }
 
 TFrameGraphics TFrameGraphDlg::Choice() const

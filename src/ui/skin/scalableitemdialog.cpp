@@ -8,6 +8,7 @@
 #include "app/skin/skinsession.h"
 #include "base/error.h"
 #include "base/texts.h"
+#include "ui/skin/imagechoices.h"
 #include "ui/skin/skincategoryview.h"
 #include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
@@ -57,6 +58,7 @@ TScalableItemEditDlg::TScalableItemEditDlg(QWidget *parent)
     grid->addWidget(m_listOption, 2, 0, 1, 3);
     m_images->setObjectName(QStringLiteral("ScalableItemImagesList"));
     m_images->setMinimumWidth(160);
+    PrepareImageChoices(*m_images);
     grid->addWidget(m_images, 3, 1, 1, 2, Qt::AlignLeft);
     layout->addWidget(graphics);
 
@@ -103,9 +105,7 @@ bool TScalableItemEditDlg::Execute(TSkinSession &session, TScalableItem &item)
 {
     const TScalableItemState state = ScalableItemState(session, item);
     m_file->clear();
-    m_images->clear();
-    for (int i = 0; i < session.Mif().Count(); ++i)
-        m_images->addItem(session.MifEntryName(i));
+    FillSkinImageChoices(*m_images, session);
     m_images->setCurrentIndex(state.mifIndex);
     (state.mifIndex >= 0 ? m_listOption : m_fileOption)->setChecked(true);
     updateOptions();

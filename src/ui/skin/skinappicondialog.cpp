@@ -8,6 +8,7 @@
 #include "base/texts.h"
 #include "ui/contents/appbasedialog.h"
 #include "ui/contents/imagethumbnail.h"
+#include "ui/skin/imagechoices.h"
 #include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/uidedit.h"
@@ -84,11 +85,12 @@ TSkinAppIconPropsF::TSkinAppIconPropsF(TSkinSession &session, TAppIcon *icon, QW
     m_existing = new QComboBox(box);
     m_existing->setObjectName(QStringLiteral("SknAppIconExistingList"));
     m_existing->setMinimumWidth(200);
-    m_existing->setIconSize(QSize(24, 24));
+    PrepareImageChoices(*m_existing);
     for (const TAppIconRow &row : AppIconRows(session)) {
         if (row.mifIndex < 0)
             continue;
-        m_existing->addItem(QIcon(SkinImageThumbnail(session, row.mifIndex, 24)), row.imageName);
+        AddImageChoice(*m_existing, row.imageName,
+            [session = &session, index = row.mifIndex] { return PictureIcon(session->MifPicture(index)); });
         m_icons << row.icon;
     }
     m_existing->setCurrentIndex(-1);

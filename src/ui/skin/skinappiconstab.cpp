@@ -94,18 +94,14 @@ void TSkinAppIconsTab::reload(QList<const TAppIcon *> select)
         for (TAppIcon *icon : SelectedIcons())
             select << icon;
     m_rows = AppIconRows(m_session);
-    m_pictures.clear();
     fill(select);
 }
 
-QPixmap TSkinAppIconsTab::picture(int mifIndex)
+std::function<QPixmap()> TSkinAppIconsTab::picture(int mifIndex)
 {
-    // Drawn once per list: typing in the search refills the rows.
-    auto found = m_pictures.find(mifIndex);
-    if (found == m_pictures.end())
-        found = m_pictures.insert(
-            mifIndex, SkinImageThumbnail(m_session, mifIndex, TSkinItemList::kPictureSize));
-    return found.value();
+    if (mifIndex < 0)
+        return {};
+    return [session = &m_session, mifIndex] { return PicturePixmap(session->MifPicture(mifIndex)); };
 }
 
 void TSkinAppIconsTab::fill(const QList<const TAppIcon *> &select)

@@ -10,10 +10,10 @@
 
 #include "app/skin/skinappicons.h"
 
-#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -46,11 +46,10 @@ private:
     void fill(const QList<const TAppIcon *> &select = {});
     void updateTasks();
     void edit(TAppIcon *icon);
-    QPixmap picture(int mifIndex);
+    std::function<QPixmap()> picture(int mifIndex);
 
     TSkinSession &m_session;
     QList<TAppIconRow> m_rows;
-    QHash<int, QPixmap> m_pictures; // by MIF entry
     TLinkLabel *m_add = nullptr;
     TLinkLabel *m_replace = nullptr;
     TLinkLabel *m_delete = nullptr;

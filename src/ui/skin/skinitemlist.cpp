@@ -3,6 +3,9 @@
 
 #include "ui/skin/skinitemlist.h"
 
+#include "ui/contents/imagethumbnail.h"
+#include "ui/contents/lazypicture.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -45,10 +48,8 @@ public:
         const QRect pictureRect(row.left() + kMargin, row.top() + (row.height() - size) / 2, size, size);
         if (!picture.isNull())
             painter->drawPixmap(pictureRect.topLeft(), picture);
-        else if (!imageName.isEmpty()) // an image Qt cannot draw (binary SVG, NVG)
-            option.widget->style()
-                ->standardIcon(QStyle::SP_FileIcon)
-                .paint(painter, pictureRect.adjusted(6, 6, -6, -6));
+        else if (!imageName.isEmpty()) // an image that cannot be drawn
+            StockPictureIcon().paint(painter, pictureRect.adjusted(6, 6, -6, -6));
         const bool selected = option.state & QStyle::State_Selected;
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         const int left = row.left() + size + 2 * kMargin;
@@ -121,13 +122,14 @@ void TSkinItemList::UpdateActions(bool editable)
     m_extract->setEnabled(selected > 0);
 }
 
-QListWidgetItem *TSkinItemList::AddRow(
-    const QString &first, const QString &imageName, const QString &second, const QPixmap &picture)
+QListWidgetItem *TSkinItemList::AddRow(const QString &first, const QString &imageName, const QString &second,
+    const std::function<QPixmap()> &picture)
 {
-    auto *item = new QListWidgetItem(first, this);
+    auto *item = new TLazyPicture<QListWidgetItem>(
+        kPictureRole, [picture] { return picture ? QVariant(picture()) : QVariant(QPixmap()); }, first);
+    addItem(item);
     item->setData(kImageNameRole, imageName);
     item->setData(kSecondLineRole, second);
-    item->setData(kPictureRole, picture);
     item->setToolTip(second.isEmpty() ? first : first + u'\n' + second);
     return item;
 }

@@ -4,12 +4,13 @@
 #pragma once
 
 // TSkinItemList: the owner-drawn, multi-select list of the skin pages' graphic items. Each row
-// shows the item's picture at its left, a first line with a name right-aligned in the last 82
-// pixels, a second line below, and a silver line under it. Its pop-up menu offers "Edit..."
-// (Ctrl+R, also Enter), "Delete" (Del) and "Extract image..." (Ctrl+S), and "Select all" when a
-// fourth menu name is given; Ctrl+A selects every row. The resource and application icon lists.
+// shows the item's picture at its left (made when the row is first drawn), a first line with a name
+// right-aligned in the last 82 pixels, a second line below, and a silver line under it. Its pop-up menu
+// offers "Edit..." (Ctrl+R, also Enter), "Delete" (Del) and "Extract image..." (Ctrl+S), and "Select all"
+// when a fourth menu name is given; Ctrl+A selects every row. The resource and application icon lists.
 
 #include <QListWidget>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -27,8 +28,9 @@ public:
     // menuNames: the object names of the menu items, in the order above.
     TSkinItemList(const QString &name, const QStringList &menuNames, QWidget *parent = nullptr);
 
-    QListWidgetItem *AddRow(
-        const QString &first, const QString &imageName, const QString &second, const QPixmap &picture);
+    // picture: null, or what makes the row's picture (a null pixmap: one that cannot be drawn).
+    QListWidgetItem *AddRow(const QString &first, const QString &imageName, const QString &second,
+        const std::function<QPixmap()> &picture);
     // The selected rows, in list order.
     QList<int> SelectedRows() const;
     void SelectRow(int row);

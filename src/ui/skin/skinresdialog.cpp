@@ -9,6 +9,7 @@
 #include "formats/imageexport.h"
 #include "formats/mif.h"
 #include "formats/skinitems.h"
+#include "ui/skin/imagechoices.h"
 #include "ui/skin/skincategoryview.h"
 #include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
@@ -149,6 +150,7 @@ TSkinResF::TSkinResF(QWidget *parent)
     imageGrid->addWidget(m_listOption, 3, 0, 1, 3);
     m_images->setObjectName(QStringLiteral("SknResPropsImagesList"));
     m_images->setMinimumWidth(160);
+    PrepareImageChoices(*m_images);
     imageGrid->addWidget(m_images, 4, 1, 1, 2, Qt::AlignLeft);
     imageGrid->setColumnStretch(1, 1);
     layout->addWidget(image);
@@ -241,7 +243,8 @@ bool TSkinResF::Execute(const TMifEntries &mif, const TSkinItemsDatabase *databa
     m_file->setText(file);
     m_images->clear();
     for (int i = 0; i < mif.Count(); ++i)
-        m_images->addItem(MifDefaultName(mif, i));
+        AddImageChoice(*m_images, MifDefaultName(mif, i),
+            m_pictures ? std::function<QIcon()>([this, i] { return m_pictures(i); }) : nullptr);
     const bool listed = mifIndex >= 0 && mifIndex < mif.Count();
     m_images->setCurrentIndex(listed ? mifIndex : -1);
     (listed ? m_listOption : m_fileOption)->setChecked(true);

@@ -8,7 +8,9 @@
 // entry of the skin's MIF. It only returns the choice; the Resources tab applies it.
 
 #include <QDialog>
+#include <QIcon>
 #include <QLineEdit>
+#include <functional>
 
 class QComboBox;
 class QListWidget;
@@ -39,6 +41,8 @@ public:
     // the file option is chosen (else ""), the MIF entry when the list option is (else -1).
     bool Execute(const TMifEntries &mif, const TSkinItemsDatabase *database, QString &file, quint32 &minor,
         quint32 &major, int &mifIndex);
+    // What draws the MIF entries in the list of existing images (none: names only).
+    void SetPictures(std::function<QIcon(int mifIndex)> pictures) { m_pictures = std::move(pictures); }
 
     QTreeWidget *Categories() const { return m_tree; }
     QListWidget *Items() const { return m_items; }
@@ -53,6 +57,7 @@ public:
     void accept() override;
 
 private:
+    std::function<QIcon(int)> m_pictures;
     void fillItems();
     void itemChosen();
     void selectTypedItem();

@@ -71,28 +71,21 @@ TSkinResTab::TSkinResTab(TSkinSession &session, QWidget *parent)
     updateTasks(); // the list is filled when the tab is shown
 }
 
-QPixmap TSkinResTab::picture(const TSkinResourceRow &row)
+TSkinResF *TSkinResTab::newResourceDialog()
 {
-    const qint64 key = row.mifIndex >= 0 ? row.mifIndex : -1 - row.mbmIndex;
+    auto *dialog = new TSkinResF(window());
+    dialog->SetPictures(
+        [session = &m_session](int mifIndex) { return PictureIcon(session->MifPicture(mifIndex)); });
+    return dialog;
+}
+
+std::function<QPixmap()> TSkinResTab::picture(const TSkinResourceRow &row)
+{
     if (row.mifIndex < 0 && row.mbmIndex < 0)
         return {};
-    if (auto it = m_pictures.constFind(key); it != m_pictures.cend())
-        return *it;
-    QPixmap pixmap;
-    quint8 kind = KindOther;
-    QByteArray bytes;
-    if (row.mifIndex >= 0) {
-        bytes = SkinImageBytes(m_session, row.mifIndex, kind);
-    } else {
-        try {
-            bytes = m_session.Mbm().BmpBytes(row.mbmIndex);
-        } catch (const QuillboxError &) {
-            // an unreadable bitmap is drawn as none
-        }
-    }
-    pixmap = ImageThumbnail(bytes, kind, TSkinItemList::kPictureSize);
-    m_pictures.insert(key, pixmap);
-    return pixmap;
+    return [session = &m_session, mif = row.mifIndex, mbm = row.mbmIndex] {
+        return PicturePixmap(mif >= 0 ? session->MifPicture(mif) : session->MbmPicture(mbm));
+    };
 }
 
 void TSkinResTab::Refresh(const TSkinElement *select)
@@ -126,7 +119,6 @@ void TSkinResTab::Refresh(const TSkinElement *select)
 void TSkinResTab::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_pictures.clear();
     Refresh();
 }
 
@@ -152,7 +144,6 @@ void TSkinResTab::updateTasks()
 // The list is built again; an element filtered out of the category brings back "All Resources".
 void TSkinResTab::afterChange(const TSkinElement *select)
 {
-    m_pictures.clear();
     Refresh(select);
     if (select && m_list->SelectedRows().isEmpty()) {
         const QSignalBlocker blocker(m_tree);
@@ -170,7 +161,7 @@ void TSkinResTab::AddResource()
     if (!m_session.Editable())
         return;
     if (!m_resDialog)
-        m_resDialog = new TSkinResF(window());
+        m_resDialog = newResourceDialog();
     TSkinResourceChoice choice;
     if (!m_resDialog->Execute(
             m_session.Mif(), m_session.Database(), choice.file, choice.minor, choice.major, choice.mifIndex))
@@ -203,7 +194,7 @@ void TSkinResTab::EditResource()
             m_scalableDialog->Execute(m_session, *item);
         } else if (auto *image = dynamic_cast<TImageEntry *>(element)) {
             if (!m_resDialog)
-                m_resDialog = new TSkinResF(window());
+                m_resDialog = newResourceDialog();
             TSkinResourceChoice choice { QString(), image->MajorID(), image->MinorID(),
                 BitmapItemMifIndex(m_session, *image) };
             if (m_resDialog->Execute(m_session.Mif(), m_session.Database(), choice.file, choice.minor,

@@ -10,9 +10,9 @@
 
 #include "app/skin/skinresources.h"
 
-#include <QHash>
 #include <QPixmap>
 #include <QWidget>
+#include <functional>
 
 class QLineEdit;
 class QTreeWidget;
@@ -51,7 +51,8 @@ private:
     void updateTasks();
     void afterChange(const TSkinElement *select);
     QList<TSkinElement *> selectedElements() const;
-    QPixmap picture(const TSkinResourceRow &row);
+    std::function<QPixmap()> picture(const TSkinResourceRow &row);
+    TSkinResF *newResourceDialog();
 
     TSkinSession &m_session;
     QTreeWidget *m_tree;
@@ -65,5 +66,4 @@ private:
     TBmpAnimManF *m_animDialog = nullptr;
     QList<TSkinResourceRow> m_rows;
     QList<int> m_shown; // indices into m_rows
-    QHash<qint64, QPixmap> m_pictures; // by MIF index, or -1 - MBM index
 };

@@ -18,7 +18,9 @@
 #include "sis/datastreams.h"
 #include "support/formatsbmp.h"
 #include "support/formatsmif.h"
+#include "support/sispackagebuilder.h"
 #include "support/testpaths.h"
+#include "support/vectoriconbytes.h"
 #include "support/workingcopy.h"
 
 #include <QBuffer>
@@ -94,6 +96,34 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
     return path;
+}
+
+// A 16 x 16 binary SVG square in the colour, with a script the picture leaves out.
+QByteArray binarySquare(quint32 rgb)
+{
+    TSvgbBuilder b(0xCE);
+    b.Element(0).Attribute(88).Number(0).Number(0).Number(16).Number(16).EndAttributes();
+    b.Element(33).Attribute(26).Number(16).Attribute(27).Number(16);
+    b.Attribute(0).U8(0).Colour(rgb).EndAttributes().Close();
+    b.Element(43).EndAttributes().Close().Close();
+    return b.End();
+}
+
+// An MBM of a green 2 x 1 bitmap and its mask, clear on the left.
+QByteArray greenAndMask()
+{
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    TMBMEntries mbm;
+    mbm.LoadFromStream(&stream);
+    for (const QByteArray &bmp :
+        { MakeBmp24(2, 1, { 0x00FF00, 0x00FF00 }), MakeBmp24(2, 1, { 0, 0xFFFFFF }) }) {
+        QBuffer source;
+        source.setData(bmp);
+        source.open(QIODevice::ReadOnly);
+        mbm.AddFromBmp(source, 8);
+    }
+    return stream.data();
 }
 
 const QByteArray kSvg = "<?xml version=\"1.0\"?><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" "
@@ -346,6 +376,85 @@ private Q_SLOTS:
         const QStringList written = advanced.ExtractItems(advanced.AllItems(), dir.path());
         QCOMPARE(written.size(), 3); // links are skipped
         QVERIFY_THROWS_EXCEPTION(QuillboxError, advanced.ExtractItems({ 9 }, dir.path()));
+    }
+
+    // Pictures of a MIF in a package: made once each and again after an edit; a binary SVG names
+    // what it leaves out, damaged data why it is not drawn; links draw, save and extract the
+    // bitmaps of the MBM of the MIF's name (found without regard to case), masks as transparency;
+    // a binary SVG saves as its bytes or as SVG text. Without the MBM a link says so.
+    void mifPicturesAndLinks()
+    {
+        using namespace sisbuild;
+        const QByteArray mif = MakeMif(2,
+            { { MifRecord(binarySquare(0x0000FF)) }, { {}, 0, 1 },
+                { MifRecord(QByteArray("nvg\x02\0\0", 6)) } });
+        Controller top;
+        top.data.push_back({ mif, true });
+        top.data.push_back({ greenAndMask(), true });
+        File icons;
+        icons.target = QStringLiteral("!:\\resource\\apps\\Icons.mif");
+        icons.fileIndex = 0;
+        File bitmaps;
+        bitmaps.target = QStringLiteral("!:\\resource\\apps\\ICONS.MBM");
+        bitmaps.fileIndex = 1;
+        top.block.files = { icons, bitmaps };
+        TestWorkingCopy package(Package(top));
+        QTemporaryDir dir;
+        Buffer stream(mif);
+        TFileContents file(stream.device, &package.entry(0), true);
+        file.SetPackage(&package.contents(), dir.path());
+        TImageListContents list(file, TImageListContents::Mif, true, 16);
+
+        QCOMPARE(list.PicturesMade(), 0);
+        const TImagePicture &square = list.Picture(0);
+        QVERIFY(square.Drawn());
+        QCOMPARE(square.Image.size(), QSize(16, 16));
+        QCOMPARE(square.Image.pixelColor(8, 8), QColor(Qt::blue));
+        QCOMPARE(list.Details(0).value(6), (QPair<QString, QString>(QStringLiteral("Left out:"), "script")));
+        QCOMPARE(list.PicturesMade(), 1);
+        const TImagePicture &link = list.Picture(1);
+        QVERIFY2(link.Drawn(), qPrintable(link.Reason));
+        QCOMPARE(qAlpha(link.Image.pixel(3, 8)), 0);
+        QCOMPARE(link.Image.pixelColor(12, 8), QColor(Qt::green));
+        QVERIFY(!list.Picture(2).Drawn());
+        QCOMPARE(list.Details(2).value(6).first, QStringLiteral("Not drawn:"));
+        QCOMPARE(list.Details(2).value(6).second, list.Picture(2).Reason);
+        QCOMPARE(list.PicturesMade(), 3);
+        list.SetAnimated({ 0 }, true);
+        list.Picture(0);
+        QCOMPARE(list.PicturesMade(), 4);
+
+        QVERIFY(list.HasSvgText(0));
+        QVERIFY(!list.HasSvgText(1));
+        const QString bytes = list.SaveItem(0, dir.filePath("square"));
+        QCOMPARE(bytes, dir.filePath("square.svgb"));
+        QCOMPARE(readFile(bytes), binarySquare(0x0000FF));
+        const QString text = list.SaveItem(0, dir.filePath("square-text"), true);
+        QCOMPARE(text, dir.filePath("square-text.svg"));
+        QVERIFY(readFile(text).contains("<rect"));
+        QCOMPARE(list.SaveItem(1, dir.filePath("green")), dir.filePath("green.bmp"));
+        QCOMPARE(QImage(dir.filePath("green.bmp")).pixelColor(0, 0), QColor(Qt::green));
+        QCOMPARE(QImage(dir.filePath("green_mask.bmp")).pixelColor(0, 0), QColor(Qt::black));
+
+        const QString folder = dir.filePath("all");
+        QDir().mkpath(folder);
+        QCOMPARE(list.ExtractItems(list.AllItems(), folder),
+            QStringList({ folder + "/Entry01.svgb", folder + "/Image01.bmp", folder + "/Image01_mask.bmp",
+                folder + "/Entry03.nvg" }));
+
+        Buffer loose(mif);
+        TFileContents alone(loose.device, nullptr, false);
+        TImageListContents unlinked(alone, TImageListContents::Mif, true);
+        QCOMPARE(unlinked.Picture(1).Reason, QStringLiteral("The multi-bitmap file is not at hand"));
+        QCOMPARE(unlinked.ExtractItems({ 1 }, folder), QStringList());
+        try {
+            unlinked.SaveItem(1, dir.filePath("lost.bmp"));
+            QFAIL("a link without its MBM saves nothing");
+        } catch (const QuillboxError &error) {
+            QCOMPARE(error.message(),
+                QStringLiteral(
+                    "The bitmap of Image01.bmp is in a multi-bitmap file that is not in the package"));
+        }
     }
 
     // A real MBM: captions and details match the formats library; bitmaps are added, re-encoded,

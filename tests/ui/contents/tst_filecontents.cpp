@@ -23,6 +23,7 @@
 #include "ui/contents/bmppropsdialog.h"
 #include "ui/contents/filecontentspages.h"
 #include "ui/contents/hexview.h"
+#include "ui/contents/lazypicture.h"
 #include "ui/main/filelistbox.h"
 #include "ui/widgets/linklabel.h"
 #include "ui/widgets/uidedit.h"
@@ -48,6 +49,9 @@ namespace {
 
 // Its MIF holds SVG text icons, drawn by Qt Svg.
 const QString kYTasks = QStringLiteral("sis/DrJukka__Symbian_Codes/YBrowser__YTasks__YTasks_Plugin.SIS");
+// A real theme: 776 icons, nearly all NVG, the rest binary SVG.
+const QString kThemePackage = QStringLiteral(
+    "sis/SymbianSource__oss.FCL.sf.mw.uiresources/skins__Symbian__srcdata__themepackage.sis");
 const QString kSdlTest = QStringLiteral(
     "sis/JigokuMaster__symbian-sdl-libs/SDL-1.2.13__symbian__sdltest__sis__sdltest_gcce.sis");
 
@@ -583,6 +587,56 @@ private Q_SLOTS:
         QVERIFY(reread.Entry(0).Animated);
         QCOMPARE(reread.Entry(reread.Count() - 1).DataLength, qint32(kSvg.size()));
         ProjectNotify().SetModified(false);
+    }
+
+    // A real theme's MIF: the icons in view are drawn and no others, more as the list scrolls; an
+    // NVG icon is saved as SVG text through the second filter of the save dialog.
+    void themeIconsAreDrawnAsTheyComeIntoView()
+    {
+        TMainF window;
+        QVERIFY(window.OpenPackage(CorpusPath(kThemePackage)));
+        const QString folder = m_work + QStringLiteral("/theme-icons");
+        QDir().mkpath(folder);
+        QVERIFY(viewContents(window, ".mif", [&](TFileContF &contents) {
+            auto *page = qobject_cast<TImageListPage *>(contents.Page());
+            QVERIFY(page);
+            QListWidget *list = page->List();
+            const int count = list->count();
+            QVERIFY(count > 700);
+            QVERIFY(QTest::qWaitForWindowExposed(&contents));
+            contents.grab();
+            const int inView = page->Model().PicturesMade();
+            QVERIFY2(inView > 0 && inView < count / 4, qPrintable(QString::number(inView)));
+            const auto made = [&](int row) {
+                return static_cast<const TLazyPicture<QListWidgetItem> *>(list->item(row))->Made();
+            };
+            // The view measures its last row for all of them; the one before stays undrawn.
+            const int late = count - 2;
+            QVERIFY(made(0));
+            QVERIFY(!made(late));
+            for (int i = 0; i < inView; ++i) // frame pieces may be clear, but none is refused
+                QVERIFY2(page->Model().Picture(i).Drawn(), qPrintable(page->Model().Picture(i).Reason));
+            QVERIFY(drawn(list->item(0)->icon()));
+            shot(&contents, QStringLiteral("filecontents-theme-mif"));
+            list->scrollToItem(list->item(late));
+            list->viewport()->grab();
+            QVERIFY(made(late));
+            QVERIFY(page->Model().PicturesMade() < count / 2);
+            QVERIFY(drawn(list->item(late)->icon()));
+            shot(&contents, QStringLiteral("filecontents-theme-mif-end"));
+
+            page->SelectItems({ 0 });
+            QCOMPARE(page->Model().PictureKind(0), quint8(KindNvg));
+            QCOMPARE(contents.findChild<QLabel *>("ImgEntryInfo2Value")->text(), QStringLiteral("nvg"));
+            // The second filter: a name typed without suffix gets ".svg" and the SVG text.
+            TDialogs::QueuePath(folder + QStringLiteral("/Entry01"), 1);
+            contents.findChild<TLinkLabel *>("SaveImageAsL")->Activate();
+            QVERIFY(readFile(folder + QStringLiteral("/Entry01.svg")).contains("<svg"));
+            QVERIFY(!QFile::exists(folder + QStringLiteral("/Entry01.nvg")));
+            TDialogs::QueuePath(folder + QStringLiteral("/first"));
+            contents.findChild<TLinkLabel *>("SaveImageAsL")->Activate();
+            QCOMPARE(readFile(folder + QStringLiteral("/first.nvg")), page->Model().PictureBytes(0));
+        }));
     }
 
     // The bitmaps of a real MBM drawn in the list; quality, colour, add and replace through the

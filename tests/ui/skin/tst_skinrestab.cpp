@@ -126,19 +126,14 @@ private Q_SLOTS:
             QCOMPARE(tab.Categories()->topLevelItem(0)->text(0), QStringLiteral("All Resources"));
             QCOMPARE(tab.Categories()->topLevelItem(1)->text(0), QStringLiteral("Background"));
             QVERIFY(tab.ShownCount() > 10);
-            // Every MBM bitmap (also behind a MIF link) is drawn; NVG and binary SVG get a stock icon.
-            int pictures = 0;
-            TSkinSession &session = page.Session();
+            // Every picture is drawn: MBM bitmaps (also behind MIF links), NVG and binary SVG alike.
             for (int i = 0; i < tab.ShownCount(); ++i) {
                 const TSkinResourceRow &row = tab.ShownRow(i);
-                const bool bitmap
-                    = row.mbmIndex >= 0 || (row.mifIndex >= 0 && session.Mif().Entry(row.mifIndex).IsLink);
+                const bool image = row.mbmIndex >= 0 || row.mifIndex >= 0;
                 const bool drawn
                     = !tab.List()->item(i)->data(TSkinItemList::kPictureRole).value<QPixmap>().isNull();
-                QCOMPARE(drawn, bitmap);
-                pictures += drawn ? 1 : 0;
+                QVERIFY2(drawn == image, qPrintable(row.imageName));
             }
-            QVERIFY(pictures > 0);
             QVERIFY(!tab.findChild<QWidget *>("AddSkinResL")->isEnabled());
             SaveScreenshot(&contents, shot);
 

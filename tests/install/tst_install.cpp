@@ -2,7 +2,8 @@
 // Copyright (C) 2026-2027 the Quillbox authors
 
 // Quillbox installed as a desktop program: `cmake --install` into a prefix of its own lays out the
-// program, its data, the desktop entry, the icons, the MIME types and the manual page; the
+// program, its data, the desktop entry, the AppStream metainfo, the icons, the MIME types and the
+// manual page; the
 // installed program finds its data, keeps its settings and key-pair store in the user's XDG
 // folders, and the MIME package adds to the freedesktop.org database without changing it.
 
@@ -96,8 +97,8 @@ private Q_SLOTS:
     {
         QStringList expected = { "bin/quillbox", "share/applications/quillbox.desktop",
             "share/icons/hicolor/scalable/apps/quillbox.svg", "share/man/man1/quillbox.1",
-            "share/mime/packages/quillbox.xml", "share/quillbox/Depot/Languages/english.txt",
-            "share/quillbox/Depot/skinitems.dat" };
+            "share/metainfo/io.github.quillbox.metainfo.xml", "share/mime/packages/quillbox.xml",
+            "share/quillbox/Depot/Languages/english.txt", "share/quillbox/Depot/skinitems.dat" };
         for (const char *language :
             { "brazilian", "english", "finnish", "german", "italian", "russian", "spanish" })
             expected << QStringLiteral("share/quillbox/Depot/Languages/%1.scul").arg(QLatin1String(language));
@@ -154,8 +155,57 @@ private Q_SLOTS:
         const QString text = QString::fromUtf8(readAll(entry));
         QVERIFY(text.contains("\nExec=quillbox %f\n"));
         QVERIFY(text.contains("\nIcon=quillbox\n"));
-        QVERIFY(text.contains("\nMimeType=application/vnd.symbian.install;x-epoc/x-sisx-app;"
-                              "application/vnd.nokia.n-gage.symbian.install;\n"));
+        QVERIFY(
+            text.contains("\nMimeType=application/vnd.symbian.install;x-epoc/x-sisx-app;"
+                          "application/vnd.nokia.n-gage.symbian.install;application/vnd.oma.drm.message;\n"));
+    }
+
+    // What software centres read: valid metainfo that launches the installed desktop entry, offers
+    // the types the entry opens and names this build's version as its newest release.
+    void metainfoValidates()
+    {
+        const QString metainfo = m_prefix + "/share/metainfo/io.github.quillbox.metainfo.xml";
+        const QByteArray xml = readAll(metainfo);
+        QVERIFY(!xml.isEmpty());
+        QStringList launchables, mediaTypes, releases;
+        QString licence;
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (reader.name() == QLatin1String("release"))
+                releases << reader.attributes().value("version").toString();
+            else if (reader.name() == QLatin1String("launchable"))
+                launchables << reader.readElementText();
+            else if (reader.name() == QLatin1String("mediatype"))
+                mediaTypes << reader.readElementText();
+            else if (reader.name() == QLatin1String("project_license"))
+                licence = reader.readElementText();
+        }
+        QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+        QCOMPARE(licence, QStringLiteral("GPL-3.0-or-later"));
+        QCOMPARE(launchables, QStringList { "quillbox.desktop" });
+        QVERIFY(QFileInfo(m_prefix + "/share/applications/" + launchables.value(0)).isFile());
+        const QString entry = QString::fromUtf8(readAll(m_prefix + "/share/applications/quillbox.desktop"));
+        const QRegularExpression mimeLine(QStringLiteral("\nMimeType=([^\n]*);\n"));
+        QStringList entryTypes = mimeLine.match(entry).captured(1).split(u';');
+        entryTypes.sort();
+        mediaTypes.sort();
+        QCOMPARE(mediaTypes, entryTypes);
+        QVERIFY(!releases.isEmpty());
+        const QString version = RunProgram(BuiltProgram(), { "--version" }).out;
+        QVERIFY2(version.startsWith(QStringLiteral("Quillbox %1").arg(releases.first())),
+            qPrintable(QStringLiteral("the newest release is %1, the program says %2")
+                           .arg(releases.first(), version)));
+
+        const QString validator = QStandardPaths::findExecutable("appstreamcli");
+        if (validator.isEmpty()) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("appstreamcli is not installed (package appstream), which CI needs");
+            QSKIP("appstreamcli is not installed (package appstream)");
+        }
+        const ProgramRun check = RunProgram(validator, { "validate", "--no-net", "--pedantic", metainfo });
+        QVERIFY2(check.status == 0, qPrintable(check.out + check.err));
     }
 
     // The package defines only what the database lacks; built into a database together with the
@@ -170,12 +220,13 @@ private Q_SLOTS:
             = mimeTypes(readAll(m_prefix + "/share/mime/packages/quillbox.xml"));
         const QMap<QString, QStringList> known = mimeTypes(freedesktop);
         QCOMPARE(ours.keys(),
-            QStringList(
-                { "application/vnd.nokia.n-gage.symbian.install", "application/vnd.symbian.install" }));
+            QStringList({ "application/vnd.nokia.n-gage.symbian.install", "application/vnd.oma.drm.message",
+                "application/vnd.symbian.install" }));
         for (auto it = ours.cbegin(); it != ours.cend(); ++it)
             if (known.contains(it.key()))
                 QCOMPARE(it.value(), QStringList { "magic" });
         QVERIFY(!known.contains("application/vnd.nokia.n-gage.symbian.install"));
+        QVERIFY(!known.contains("application/vnd.oma.drm.message"));
 
         const QString share = m_dir.filePath("mimeshare");
         QDir().mkpath(share + "/mime/packages");
@@ -198,11 +249,12 @@ private Q_SLOTS:
         const QString sis9 = m_dir.filePath("package.bin");
         QVERIFY(QFile::copy(CorpusPath(kHelloSis), sis9));
         const ProgramRun probe = RunProgram(QCoreApplication::applicationFilePath(),
-            { "-mimeprobe", sis9, legacyFile, "game.n-gage", "app.sisx", "app.sis" }, environment);
+            { "-mimeprobe", sis9, legacyFile, "game.n-gage", "app.sisx", "app.sis", "download.dm" },
+            environment);
         QCOMPARE(probe.out.split(u'\n', Qt::SkipEmptyParts),
             QStringList({ "application/vnd.symbian.install", "application/vnd.symbian.install",
                 "application/vnd.nokia.n-gage.symbian.install", "x-epoc/x-sisx-app",
-                "application/vnd.symbian.install", "SIS package" }));
+                "application/vnd.symbian.install", "application/vnd.oma.drm.message", "SIS package" }));
     }
 
     void manPageFollowsTheHelp()

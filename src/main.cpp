@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026-2027 the Quillbox authors
 
-// Entry point: start-up and settings first; then a console verb or batch extraction without a
-// display, or the main window.
+// Entry point: start-up and settings first; then the main window when the command line asks for
+// it (no arguments, or one package), else a console verb, the help or a wrong call, all without a
+// display.
 
-#include "app/cli/batch.h"
-#include "app/cli/batchargs.h"
-#include "app/cli/command.h"
+#include "app/cli/commandline.h"
 #include "app/settings/folders.h"
 #include "app/settings/options.h"
 #include "app/settings/startup.h"
@@ -16,7 +15,6 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QTextStream>
-#include <memory>
 
 namespace {
 
@@ -34,14 +32,12 @@ void startUp()
     LoadProgramSettings();
 }
 
-int runConsole(Command *command, const QStringList &arguments)
+int runConsole(const QStringList &arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
     CommandIo io { out, err };
-    if (command)
-        return command->execute(arguments.mid(2), io);
-    return RunBatch(arguments, QDir::currentPath(), Options().ExtractionDirFormat, io);
+    return RunCommandLine(arguments, io);
 }
 
 int runWindow(const QStringList &arguments)
@@ -57,8 +53,9 @@ int runWindow(const QStringList &arguments)
     window.FillLanguageMenu();
     window.show();
     // A package named on the command line opens at start.
-    if (arguments.size() > 1 && !arguments.at(1).startsWith(u'-'))
-        window.OpenPackage(QDir::current().absoluteFilePath(arguments.at(1)));
+    const QString package = WindowCallPackage(arguments);
+    if (!package.isEmpty())
+        window.OpenPackage(QDir::current().absoluteFilePath(package));
     const int status = QApplication::exec();
     SaveProgramSettings();
     return status;
@@ -69,15 +66,15 @@ int runWindow(const QStringList &arguments)
 int main(int argc, char *argv[])
 {
     const QStringList arguments = rawArguments(argc, argv);
-    Command *command = FindCommand(arguments);
+    const bool window = IsWindowCall(arguments);
     std::unique_ptr<QCoreApplication> app;
-    if (command || IsBatchMode(arguments))
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    else
+    if (window)
         app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillbox"));
     startUp();
-    const int status = app->inherits("QApplication") ? runWindow(arguments) : runConsole(command, arguments);
+    const int status = window ? runWindow(arguments) : runConsole(arguments);
     ShutDown();
     return status;
 }

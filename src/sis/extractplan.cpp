@@ -115,6 +115,13 @@ quint64 TExtractionPlan::StoredBytes() const
     return total;
 }
 
+void TExtractionPlan::KeepOnly(const std::function<bool(const TPlannedFile &)> &keepFile,
+    const std::function<bool(const TPlannedPackage &)> &keepPackage)
+{
+    std::erase_if(m_files, [&](const TPlannedFile &file) { return !keepFile(file); });
+    std::erase_if(m_packages, [&](const TPlannedPackage &package) { return !keepPackage(package); });
+}
+
 namespace {
 
 // Files this small on average cost little but making them, which the file system does one at a

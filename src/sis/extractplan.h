@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class TSISController;
@@ -58,6 +59,10 @@ public:
     // Where the controller is written as a package file; empty when it is not.
     QString PackagePath(const TSISController *controller) const;
     quint64 StoredBytes() const;
+    // Leaves out the files and package files the predicates refuse; every name stays taken, so
+    // the scripts still name all of them as a whole extraction would.
+    void KeepOnly(const std::function<bool(const TPlannedFile &)> &keepFile,
+        const std::function<bool(const TPlannedPackage &)> &keepPackage);
 
 private:
     void addBlock(TSISController &controller, TSISInstallBlock &block, const QString &folder,

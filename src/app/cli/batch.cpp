@@ -3,12 +3,9 @@
 
 #include "app/cli/batch.h"
 
-#include "app/cli/batchfolders.h"
 #include "app/cli/packagefiles.h"
-#include "app/document/packageopen.h"
+#include "app/cli/targetpattern.h"
 #include "base/error.h"
-#include "base/terminaltext.h"
-#include "base/workers.h"
 #include "pkg/generator.h"
 #include "sis/extract.h"
 #include "sis/extractnames.h"
@@ -16,11 +13,7 @@
 #include "sis/ngagefile.h"
 #include "sis/sisfile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <mutex>
 
 namespace {
 
@@ -78,15 +71,21 @@ void planScripts(BatchPlan &batch, TSISFile &package, const TSISDataExtractStruc
     }
 }
 
+// The game package of an N-Gage file is extracted when the whole meta-data package is.
+TSISFile *extractedGame(TSISFile &package, const TSISDataExtractStruct &settings)
+{
+    auto *ngage = dynamic_cast<TNGageFile *>(&package);
+    return ngage && settings.dataIndex == 0 && !settings.AsPackage ? ngage->GamePackage() : nullptr;
+}
+
 BatchPlan planFor(TSISFile &package, const TSISDataExtractStruct &settings, bool writePkg)
 {
     BatchPlan batch;
     if (TSISController *chosen = package.Contents().Controller().FindByDataIndex(settings.dataIndex))
         batch.plan.AddController(*chosen, settings);
-    auto *ngage = dynamic_cast<TNGageFile *>(&package);
-    TSISFile *game = ngage ? ngage->GamePackage() : nullptr;
+    TSISFile *game = extractedGame(package, settings);
     TSISDataExtractStruct gameSettings;
-    if (game && settings.dataIndex == 0 && !settings.AsPackage) {
+    if (game) {
         gameSettings.AsPackage = settings.EmbeddedAsPackages;
         gameSettings.Subfolders = settings.Subfolders;
         TSISController &gameTop = game->Contents().Controller();
@@ -98,11 +97,55 @@ BatchPlan planFor(TSISFile &package, const TSISDataExtractStruct &settings, bool
         return batch;
     planScripts(batch, package, settings);
     // The game package's scripts only where its files were extracted, or they name nothing there.
-    if (game && settings.dataIndex == 0 && !settings.AsPackage)
+    if (game)
         planScripts(batch, *game, gameSettings);
     for (PlannedScript &script : batch.scripts)
         script.path = batch.plan.AddScript(*script.controller);
     return batch;
+}
+
+// Whether something is at the path, a link included (which is never followed, nor replaced).
+bool takenPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+// What a file is matched by: its target as the device names it, and the path it is extracted to.
+QStringList matchedNames(const TPlannedFile &file)
+{
+    TSISFileDescription *entry
+        = file.entry ? file.entry : FindFileEntry(file.controller->InstallBlock, file.fileIndex);
+    QStringList names { file.path };
+    if (entry)
+        names.prepend(entry->Target.Text);
+    return names;
+}
+
+// Leaves out what --include does not take and, with -k, what is already there; returns how many
+// were kept as they were.
+int narrowPlan(BatchPlan &batch, const QString &folder, const TExtractChoices &choices)
+{
+    const TTargetPatterns patterns(choices.includes);
+    int kept = 0;
+    const auto keep = [&](const QString &path, const QStringList &names) {
+        if (!patterns.Matches(names))
+            return false;
+        if (choices.keepExisting && takenPath(folder + path)) {
+            ++kept;
+            return false;
+        }
+        return true;
+    };
+    batch.plan.KeepOnly([&](const TPlannedFile &file) { return keep(file.path, matchedNames(file)); },
+        [&](const TPlannedPackage &package) { return keep(package.path, { package.path }); });
+    if (choices.keepExisting)
+        std::erase_if(batch.scripts, [&](const PlannedScript &script) {
+            const bool taken = takenPath(folder + script.path);
+            kept += taken;
+            return taken;
+        });
+    return kept;
 }
 
 QStringList writeScripts(const BatchPlan &batch, TExtractionTarget &target, QStringList &failures)
@@ -127,43 +170,46 @@ QStringList writeScripts(const BatchPlan &batch, TExtractionTarget &target, QStr
     return written;
 }
 
-// "quillbox: PATH: message" for standard error, the package's texts in it shown, not obeyed.
-QString errorLine(const QString &path, const QString &message)
+// Tells `written` of every file the extraction puts in place, for as long as it lives.
+class TWrittenFiles
 {
-    return QStringLiteral("quillbox: %1: %2\n").arg(TerminalText(path), TerminalMessage(message));
-}
+public:
+    TWrittenFiles(TSISFile &package, const std::function<void(const QString &)> &written)
+    {
+        if (!written)
+            return;
+        for (TSISFile *inner : FilePackages(package)) {
+            TSISData &data = inner->Contents().Data();
+            m_saved.push_back({ &data, data.OnFileExtraction });
+            data.OnFileExtraction = [previous = data.OnFileExtraction, written](
+                                        TSISFileDescription *entry, const QString &path) {
+                if (previous)
+                    previous(entry, path);
+                written(path);
+            };
+        }
+    }
+    ~TWrittenFiles()
+    {
+        for (auto &[data, event] : m_saved)
+            data->OnFileExtraction = event;
+    }
+    TWrittenFiles(const TWrittenFiles &) = delete;
+    TWrittenFiles &operator=(const TWrittenFiles &) = delete;
 
-// What extracting one package of a batch printed and found.
-struct BatchOutcome
-{
-    QStringList lines; // for standard error, in order
-    QString file;
-    QString folder;
-    QStringList errors; // empty: extracted
+private:
+    std::vector<std::pair<TSISData *, TFileExtractionEvent>> m_saved;
 };
 
-void extractOne(const QString &path, const BatchArguments &parsed, const QString &format, int threads,
-    TBatchFolderTurn &turn, BatchOutcome &outcome, const std::function<void(const QString &)> &say)
+// The package files the extraction wrote: those no failure names.
+void tellPackagesWritten(const TExtractionPlan &plan, const QString &folder, const QStringList &failures,
+    const std::function<void(const QString &)> &written)
 {
-    try {
-        QFile file;
-        std::unique_ptr<TSISFile> package = OpenPackageReadOnly(path, file);
-        TSISDataExtractStruct settings;
-        settings.EmbeddedAsPackages = parsed.embeddedAsPackages;
-        settings.Subfolders = parsed.subfolders;
-        settings.root = parsed.destination;
-        const QString folder = turn.Take(path, ExpandFolderFormat(format, path, *package));
-        settings.path = WithTrailingSlash(parsed.destination + folder);
-        say(QStringLiteral("Extracting %1 into %2\n").arg(TerminalText(path), TerminalText(settings.path)));
-        outcome.folder = settings.path;
-        ExtractAll(*package, settings, parsed.writePkg, threads);
-    } catch (const TExtractionFailed &failure) {
-        for (const QString &message : failure.Failures())
-            say(errorLine(path, message));
-        outcome.errors = failure.Failures();
-    } catch (const QuillboxError &error) {
-        say(errorLine(path, error.message()));
-        outcome.errors = QStringList { error.message() };
+    for (const TPlannedPackage &package : plan.Packages()) {
+        const QString path = folder + package.path;
+        if (std::none_of(
+                failures.begin(), failures.end(), [&](const QString &f) { return f.contains(path); }))
+            written(path);
     }
 }
 
@@ -201,22 +247,45 @@ QString ExpandFolderFormat(const QString &format, const QString &packageFileName
     return parts.isEmpty() ? SafeComponent(fileName) : parts.join(QLatin1Char('/'));
 }
 
-void ExtractAll(TSISFile &package, const TSISDataExtractStruct &settings, bool writePkg, int threads)
+int ExtractSelected(TSISFile &package, const TSISDataExtractStruct &settings, const TExtractChoices &choices)
 {
     TExtractionTarget target(settings);
-    const BatchPlan batch = planFor(package, settings, writePkg);
+    const QString folder = target.Folder().Root() + target.Base();
+    BatchPlan batch = planFor(package, settings, choices.writePkg);
+    const int kept = narrowPlan(batch, folder, choices);
+    if (choices.planned)
+        choices.planned(qsizetype(batch.plan.Files().size() + batch.plan.Packages().size()));
     QStringList failures;
-    RunExtraction(batch.plan, target.Folder(), target.Base(), package.Contents().Progress, failures, threads);
+    {
+        const TWrittenFiles tell(package, choices.written);
+        RunExtraction(batch.plan, target.Folder(), target.Base(), package.Contents().Progress, failures,
+            choices.threads);
+    }
+    if (choices.written)
+        tellPackagesWritten(batch.plan, folder, failures, choices.written);
     // A script describes the folder only when every file it names was written: after a failure
     // the script of an earlier extraction stays, naming the files that one wrote.
-    if (failures.isEmpty())
-        writeScripts(batch, target, failures);
-    else
+    if (failures.isEmpty()) {
+        const QStringList scripts = writeScripts(batch, target, failures);
+        if (choices.written)
+            for (const QString &script : scripts)
+                choices.written(script);
+    } else {
         for (const PlannedScript &script : batch.scripts)
             failures << QStringLiteral("The PKG script \"%1\" was not written: not every file was extracted")
-                            .arg(target.Folder().Root() + target.Base() + script.path);
+                            .arg(folder + script.path);
+    }
     if (!failures.isEmpty())
         throw TExtractionFailed(failures);
+    return kept;
+}
+
+void ExtractAll(TSISFile &package, const TSISDataExtractStruct &settings, bool writePkg, int threads)
+{
+    TExtractChoices choices;
+    choices.writePkg = writePkg;
+    choices.threads = threads;
+    ExtractSelected(package, settings, choices);
 }
 
 QStringList WritePkgScripts(TSISFile &package, const TSISDataExtractStruct &settings)
@@ -228,103 +297,4 @@ QStringList WritePkgScripts(TSISFile &package, const TSISDataExtractStruct &sett
     if (!failures.isEmpty())
         throw TExtractionFailed(failures);
     return written;
-}
-
-int RunBatch(
-    const QStringList &arguments, const QString &currentFolder, const QString &folderFormat, CommandIo &io)
-{
-    const BatchArguments parsed = ParseBatchArguments(arguments, currentFolder);
-    for (const QString &problem : parsed.problems)
-        io.err << "quillbox: " << problem << '\n';
-    if (!parsed.error.isEmpty()) {
-        io.err << "quillbox: " << parsed.error << "\n\n" << UsageText();
-        return ExitUsage;
-    }
-    if (parsed.threads >= 0)
-        SetWorkerThreads(parsed.threads);
-    int failed = int(parsed.problems.size());
-    int extracted = 0;
-    // --json: {"file", "folder", "extracted", "errors"} per package, written when all are done.
-    QList<QJsonObject> summary;
-    auto report = [&](const QString &file, const QString &folder, const QStringList &errors) {
-        if (parsed.json)
-            summary.append({ { QStringLiteral("file"), file }, { QStringLiteral("folder"), folder },
-                { QStringLiteral("extracted"), errors.isEmpty() },
-                { QStringLiteral("errors"), QJsonArray::fromStringList(errors) } });
-    };
-    for (const QString &problem : parsed.problems)
-        report(problem.section(QStringLiteral(": "), 0, 0), QString(),
-            { problem.section(QStringLiteral(": "), 1) });
-    // An empty format would ask for a folder in the window; without one the file name serves.
-    const QString format = folderFormat.isEmpty() ? QStringLiteral("%filename%") : folderFormat;
-    // Names that find nothing are reported where they stand among the packages.
-    struct Item
-    {
-        QString name;
-        QString path; // empty: the name found no package
-    };
-    std::vector<Item> items;
-    for (const QString &name : parsed.names) {
-        const QStringList files = ExpandBatchName(name);
-        if (files.isEmpty())
-            items.push_back({ name, {} });
-        for (const QString &path : files)
-            items.push_back({ name, path });
-    }
-    // Packages go in parallel, each on its share of the threads; what each prints is held back
-    // and printed in the order of the packages, as one thread would.
-    const int threads = WorkerThreads();
-    const int packageThreads = std::max(1, std::min<int>(threads, int(items.size())));
-    const int fileThreads = std::max(1, threads / packageThreads);
-    std::vector<BatchOutcome> outcomes(items.size());
-    TBatchFolders folders;
-    std::mutex outcomeLock;
-    std::vector<qsizetype> printed(items.size(), 0);
-    const auto print = [&](int i) {
-        const std::lock_guard<std::mutex> guard(outcomeLock);
-        const QStringList &lines = outcomes[size_t(i)].lines;
-        for (; printed[size_t(i)] < lines.size(); ++printed[size_t(i)])
-            io.err << lines.at(printed[size_t(i)]);
-        io.err.flush();
-    };
-    RunInOrder(
-        int(items.size()),
-        [&](int i) {
-            const Item &item = items[size_t(i)];
-            BatchOutcome &outcome = outcomes[size_t(i)];
-            TBatchFolderTurn turn(folders, i);
-            const auto say = [&](const QString &line) {
-                const std::lock_guard<std::mutex> guard(outcomeLock);
-                outcome.lines << line;
-            };
-            if (item.path.isEmpty()) {
-                say(errorLine(QDir::toNativeSeparators(item.name), QStringLiteral("no package files found")));
-                outcome.file = item.name;
-                outcome.errors = QStringList { QStringLiteral("no package files found") };
-                return;
-            }
-            outcome.file = item.path;
-            extractOne(item.path, parsed, format, fileThreads, turn, outcome, say);
-        },
-        [&](int i, std::exception_ptr error) {
-            if (error)
-                std::rethrow_exception(error);
-            print(i);
-            const BatchOutcome &outcome = outcomes[size_t(i)];
-            report(outcome.file, outcome.folder, outcome.errors);
-            if (outcome.errors.isEmpty())
-                ++extracted;
-            else
-                ++failed;
-        },
-        print, packageThreads);
-    if (parsed.json) {
-        TJsonReportWriter json(io.out, summary.size() != 1);
-        for (const QJsonObject &object : summary)
-            json.Add(object);
-        json.Finish();
-    }
-    if (extracted == 0 && failed == 0)
-        return ExitUsage;
-    return failed == 0 ? ExitOk : ExitFailed;
 }

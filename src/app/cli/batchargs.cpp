@@ -26,12 +26,85 @@ QString withSlash(QString folder)
 
 bool isPackageName(const QString &name)
 {
-    const QString lower = name.toLower();
-    return lower.endsWith(QLatin1String(".sis")) || lower.endsWith(QLatin1String(".sisx"))
-        || lower.endsWith(QLatin1String(".n-gage"));
+    const QString extension = QFileInfo(name).suffix().toLower();
+    return extension == QLatin1String("sis") || extension == QLatin1String("sisx")
+        || extension == QLatin1String("n-gage") || extension == QLatin1String("dm");
+}
+
+// The words of the old command line, taken in any case.
+TArgumentSpec oldWord(const char *word, const QString &help)
+{
+    TArgumentSpec spec = Flag({ QLatin1String(word) }, help);
+    spec.anyCase = true;
+    return spec;
+}
+
+TCommandSpec makeBatchSpec()
+{
+    TArgumentSpec names = Positional(QStringLiteral("NAME"),
+        QStringLiteral("A package file (.sis, .sisx, .n-gage, .dm), a folder (every package in it) or a "
+                       "mask with * or ? in its file name (pkgs/*.sis)."),
+        PackageFiles(), TCount::OneOrMore);
+    names.check = [](const QString &value) {
+        return value.isNull() ? QStringLiteral("no package, folder or mask given") : QString();
+    };
+    TArgumentSpec destination = Valued({ QStringLiteral("-d") }, QStringLiteral("DIR"),
+        QStringLiteral("The destination folder, below which every package gets a folder named by the "
+                       "setting ExtractionDirFormat (default: the current folder)."),
+        AnyFolder());
+    destination.anyCase = true;
+    return {
+        .name = QStringLiteral("-x"),
+        .summary = QStringLiteral("Extract packages, each into a folder of its own, with a PKG script for "
+                                  "each component."),
+        .description = QStringLiteral(
+            "Extract every file of the packages into a folder named after each package (the setting "
+            "ExtractionDirFormat) below the destination folder, with a PKG script for each component "
+            "that rebuilds it with quillbox --build. Existing files are replaced once the new ones are "
+            "complete and checked; a file whose data is damaged is not written. Packages and files are "
+            "extracted in parallel; the output is the same for any thread count."),
+        .arguments = {
+            oldWord("-xcsis", QStringLiteral("Write embedded packages as package files.")),
+            oldWord("-xcsd", QStringLiteral("Extract each embedded package into a folder of its own.")),
+            oldWord("-nopkg", QStringLiteral("Write no PKG scripts.")),
+            Flag({ QStringLiteral("-q"), QStringLiteral("--quiet") }, QStringLiteral("Print only errors.")),
+            Flag({ QStringLiteral("-v"), QStringLiteral("--verbose") },
+                QStringLiteral("Print each file written, one line each.")),
+            Flag({ QStringLiteral("-k"), QStringLiteral("--keep-existing") },
+                QStringLiteral("Leave files that already exist as they are (they are counted); without it "
+                               "they are replaced.")),
+            Valued({ QStringLiteral("--include") }, QStringLiteral("PATTERN"),
+                QStringLiteral("Extract only the files whose target (!:\\sys\\bin\\app.exe) or extracted path "
+                               "(sys/bin/app.exe) matches the pattern: * (which crosses folders), ? and [...] "
+                               "as in a shell, without regard to case, \\ and / alike; '*.exe' takes every "
+                               "executable. May be given more than once. The PKG scripts still describe the "
+                               "whole package."),
+                {}, TCount::Any),
+            Flag({ QStringLiteral("--json") },
+                QStringLiteral("Print a JSON summary of every package (file, folder, extracted, errors) on "
+                               "standard output.")),
+            ThreadOption(QStringLiteral("Use N threads (0: one per core, the default unless the setting "
+                                        "WorkerThreads says otherwise).")),
+            names,
+            destination,
+        },
+        .examples = {
+            { QStringLiteral("quillbox -x game.sis -d out"),
+                QStringLiteral("Extract game.sis into out/game/ with a PKG script.") },
+            { QStringLiteral("quillbox -x -q -k --include '*.exe' --include '*.dll' pkgs/"),
+                QStringLiteral("Extract the executables and libraries of every package in pkgs/, leaving "
+                               "files already extracted alone.") },
+        },
+    };
 }
 
 } // namespace
+
+const TCommandSpec &BatchCommandSpec()
+{
+    static const TCommandSpec spec = makeBatchSpec();
+    return spec;
+}
 
 bool IsBatchMode(const QStringList &arguments)
 {
@@ -48,22 +121,6 @@ int ParseThreadCount(const QString &text)
     return ok && digits && count <= kMaxThreadOption ? count : -1;
 }
 
-bool TakeThreadOption(const QStringList &arguments, qsizetype &i, int &count, QString &text)
-{
-    const QString &argument = arguments.at(i);
-    if (!argument.startsWith(QLatin1String("-j")))
-        return false;
-    const bool separate = argument.size() == 2;
-    if (separate && i + 1 >= arguments.size()) {
-        count = -1;
-        text = QString();
-        return true;
-    }
-    text = separate ? arguments.at(++i) : argument.mid(2);
-    count = ParseThreadCount(text);
-    return true;
-}
-
 QString ThreadCountMessage(const QString &text)
 {
     const QString message
@@ -71,52 +128,40 @@ QString ThreadCountMessage(const QString &text)
     return text.isNull() ? message : message + QStringLiteral(", not \"%1\"").arg(text);
 }
 
+TArgumentSpec ThreadOption(const QString &help)
+{
+    TArgumentSpec spec = Valued({ QStringLiteral("-j") }, QStringLiteral("N"), help);
+    spec.check = [](const QString &value) {
+        return ParseThreadCount(value) < 0 ? ThreadCountMessage(value) : QString();
+    };
+    return spec;
+}
+
 bool HasWildcard(const QString &fileName)
 {
     return fileName.contains(QLatin1Char('*')) || fileName.contains(QLatin1Char('?'));
 }
 
-BatchArguments ParseBatchArguments(const QStringList &arguments, const QString &currentFolder)
+BatchArguments BatchArgumentsFrom(const TCommandCall &call, const QString &currentFolder)
 {
     BatchArguments result;
-    result.destination = withSlash(QDir::cleanPath(currentFolder));
-    for (qsizetype i = 2; i < arguments.size(); ++i) {
-        const QString argument = arguments.at(i);
-        const QString lower = argument.toLower();
-        if (lower == QLatin1String("-d")) {
-            if (i + 1 >= arguments.size()) {
-                result.error = QStringLiteral("-d needs a destination folder");
-                return result;
-            }
-            result.destination = withSlash(absoluteFrom(arguments.at(i + 1), currentFolder));
-            break;
-        }
-        if (result.names.isEmpty()) {
-            if (lower == QLatin1String("-xcsis")) {
-                result.embeddedAsPackages = true;
-                continue;
-            }
-            if (lower == QLatin1String("-xcsd")) {
-                result.subfolders = true;
-                continue;
-            }
-            if (lower == QLatin1String("-nopkg")) {
-                result.writePkg = false;
-                continue;
-            }
-            if (lower == QLatin1String("--json")) {
-                result.json = true;
-                continue;
-            }
-            QString value;
-            if (TakeThreadOption(arguments, i, result.threads, value)) {
-                if (result.threads < 0) {
-                    result.error = ThreadCountMessage(value);
-                    return result;
-                }
-                continue;
-            }
-        }
+    result.embeddedAsPackages = call.Has(QStringLiteral("-xcsis"));
+    result.subfolders = call.Has(QStringLiteral("-xcsd"));
+    result.writePkg = !call.Has(QStringLiteral("-nopkg"));
+    result.json = call.Has(QStringLiteral("--json"));
+    result.keepExisting = call.Has(QStringLiteral("-k"));
+    result.includes = call.Values(QStringLiteral("--include"));
+    if (call.Has(QStringLiteral("-q")) && call.Has(QStringLiteral("-v")))
+        result.error = QStringLiteral("-q and -v cannot be given together");
+    result.verbosity = call.Has(QStringLiteral("-q"))
+        ? TBatchVerbosity::Quiet
+        : (call.Has(QStringLiteral("-v")) ? TBatchVerbosity::Verbose : TBatchVerbosity::Normal);
+    if (call.Has(QStringLiteral("-j")))
+        result.threads = ParseThreadCount(call.Value(QStringLiteral("-j")));
+    result.destination = withSlash(call.Has(QStringLiteral("-d"))
+            ? absoluteFrom(call.Value(QStringLiteral("-d")), currentFolder)
+            : QDir::cleanPath(currentFolder));
+    for (const QString &argument : call.Values(QStringLiteral("NAME"))) {
         const QString path = absoluteFrom(argument, currentFolder);
         const QFileInfo info(path);
         if (!HasWildcard(info.fileName()) && info.isDir())
@@ -128,8 +173,17 @@ BatchArguments ParseBatchArguments(const QStringList &arguments, const QString &
         else
             result.problems.append(QStringLiteral("%1: no such file or folder").arg(argument));
     }
-    if (result.names.isEmpty() && result.problems.isEmpty())
-        result.error = QStringLiteral("no package, folder or mask given");
+    return result;
+}
+
+BatchArguments ParseBatchArguments(const QStringList &arguments, const QString &currentFolder)
+{
+    const TParsedCall parsed = ParseCommandArguments(BatchCommandSpec(), arguments.mid(2));
+    if (parsed.outcome == TParsedCall::Run)
+        return BatchArgumentsFrom(parsed.call, currentFolder);
+    BatchArguments result;
+    result.error
+        = parsed.outcome == TParsedCall::WrongCall ? parsed.error : QStringLiteral("help or version");
     return result;
 }
 

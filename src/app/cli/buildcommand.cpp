@@ -19,42 +19,11 @@ QString ConsoleWorkFolder()
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::tempPath() + u'/';
 }
 
-namespace {
-
-struct BuildArguments
+TArgumentSpec OutputOption(const QString &help)
 {
-    QString script;
-    QString output;
-    int threads = -1; // -1: as the setting says
-    QString badThreads; // the text of a -j value that is no thread count
-    bool valid = false;
-};
-
-BuildArguments parseArguments(const QStringList &args)
-{
-    BuildArguments result;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &argument = args.at(i);
-        QString threads;
-        if (argument == QLatin1String("-o") && i + 1 < args.size() && result.output.isEmpty()) {
-            result.output = args.at(++i);
-        } else if (result.threads < 0 && TakeThreadOption(args, i, result.threads, threads)) {
-            if (result.threads < 0) {
-                if (threads.isNull())
-                    return {}; // "-j" without a count is a wrong call like any other
-                result.badThreads = threads;
-                return result;
-            }
-        } else if (result.script.isEmpty() && !args.at(i).startsWith(u'-'))
-            result.script = argument;
-        else
-            return {};
-    }
-    result.valid = !result.script.isEmpty() && !result.output.isEmpty();
-    return result;
+    return Valued({ QStringLiteral("-o"), QStringLiteral("--output") }, QStringLiteral("OUT.sis"), help,
+        FilesOf({ QStringLiteral("sis"), QStringLiteral("sisx") }), TCount::Required);
 }
-
-} // namespace
 
 // The package is built as the window builds a new package from a script, with a notifier of its
 // own: nothing else follows the flags of a build.
@@ -67,29 +36,33 @@ void BuildPackageFile(const QString &script, const QString &output)
     document.Save(output);
 }
 
-QString BuildCommand::description() const
+BuildCommand::BuildCommand()
+    : Command({
+        .name = QStringLiteral("--build"),
+        .summary = QStringLiteral("Build a package from a PKG script."),
+        .description = QStringLiteral(
+            "Build a package from a PKG script, its sources taken relative to the script's folder; errors "
+            "name the script line. The package is written only when the whole build succeeds."),
+        .arguments = { Positional(QStringLiteral("SCRIPT.pkg"), QStringLiteral("The PKG script."),
+                           FilesOf({ QStringLiteral("pkg") })),
+            OutputOption(QStringLiteral("The package file written.")),
+            ThreadOption(QStringLiteral("Compress on N threads (0: one per core); the package is the "
+                                        "same for any N.")) },
+        .examples = { { QStringLiteral("quillbox --build app.pkg -o app.sis"),
+            QStringLiteral("Build app.sis from its script, as the package compiler of the SDK does.") } },
+    })
 {
-    return QStringLiteral("Build a package from a PKG script; the package is written only when the "
-                          "whole build succeeds. -j N compresses on N threads (0: one per core).");
 }
 
-int BuildCommand::execute(const QStringList &args, CommandIo &io)
+int BuildCommand::run(const TCommandCall &call, CommandIo &io)
 {
-    const BuildArguments call = parseArguments(args);
-    if (!call.badThreads.isNull()) {
-        io.err << QStringLiteral("quillbox: ") << ThreadCountMessage(call.badThreads) << u'\n';
-        return ExitUsage;
-    }
-    if (!call.valid) {
-        io.err << UsageLine(*this);
-        return ExitUsage;
-    }
-    if (call.threads >= 0)
-        SetWorkerThreads(call.threads);
+    if (call.Has(QStringLiteral("-j")))
+        SetWorkerThreads(ParseThreadCount(call.Value(QStringLiteral("-j"))));
+    const QString script = call.Value(QStringLiteral("SCRIPT.pkg"));
     try {
-        BuildPackageFile(call.script, call.output);
+        BuildPackageFile(script, call.Value(QStringLiteral("-o")));
     } catch (const QuillboxError &error) {
-        io.err << FileErrorLine(call.script, error);
+        io.err << FileErrorLine(script, error);
         return ExitFailed;
     }
     return ExitOk;

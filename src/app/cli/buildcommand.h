@@ -13,16 +13,19 @@
 class BuildCommand : public Command
 {
 public:
-    QString name() const override { return QStringLiteral("--build"); }
-    QString arguments() const override { return QStringLiteral("SCRIPT.pkg -o OUT.sis [-j N]"); }
-    QString description() const override;
-    int execute(const QStringList &args, CommandIo &io) override;
+    BuildCommand();
+
+protected:
+    int run(const TCommandCall &call, CommandIo &io) override;
 };
 
 // Builds the script into the package file, the "AllowDuplicateFiles" setting applying; raises
 // QuillboxError with the reader's or the builder's message. The output is replaced only once the
 // package is completely written.
 void BuildPackageFile(const QString &script, const QString &output);
+
+// The -o option of the verbs that write a package.
+TArgumentSpec OutputOption(const QString &help);
 
 // Where packages built without a display keep their working files: the program's temporary
 // folder when there is one, else the system's.

@@ -3,7 +3,38 @@
 
 #include "app/cli/command.h"
 
+#include "app/cli/commandhelp.h"
+#include "app/cli/commandline.h"
 #include "app/cli/commands.h"
+
+Command::Command(TCommandSpec spec)
+    : m_spec(std::move(spec))
+{
+}
+
+int Command::execute(const QStringList &args, CommandIo &io)
+{
+    const TParsedCall parsed = ParseCommandArguments(m_spec, args);
+    switch (parsed.outcome) {
+    case TParsedCall::Help:
+        io.out << CommandHelpText(m_spec);
+        return ExitOk;
+    case TParsedCall::Version:
+        io.out << VersionText();
+        return ExitOk;
+    case TParsedCall::WrongCall:
+        return WrongCall(io, parsed.error);
+    case TParsedCall::Run:
+        break;
+    }
+    return run(parsed.call, io);
+}
+
+int Command::WrongCall(CommandIo &io, const QString &error) const
+{
+    io.err << WrongCallText(m_spec, error);
+    return ExitUsage;
+}
 
 const CommandList &Commands()
 {
@@ -15,10 +46,13 @@ Command *FindCommand(const QStringList &arguments)
 {
     if (arguments.size() < 2)
         return nullptr;
-    const QString first = arguments.at(1);
-    for (const auto &command : Commands())
-        if (command->name() == first)
+    const QString &first = arguments.at(1);
+    for (const auto &command : Commands()) {
+        // The single-dash word of batch extraction was always taken in any case.
+        const bool anyCase = !command->name().startsWith(QLatin1String("--"));
+        if (command->name().compare(first, anyCase ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
             return command.get();
+    }
     return nullptr;
 }
 
@@ -30,36 +64,21 @@ QString VersionText()
 
 QString UsageLine(const Command &command)
 {
-    return QStringLiteral("quillbox: usage: quillbox %1 %2\n").arg(command.name(), command.arguments());
+    return QStringLiteral("quillbox: usage: %1\n").arg(SynopsisLine(command.spec()));
 }
 
 QString UsageText()
 {
-    QString text = QStringLiteral(
-        "Usage: quillbox [PACKAGE]\n"
-        "       quillbox -x [-xcsis] [-xcsd] [-nopkg] [--json] [-j N] PACKAGE|FOLDER|MASK... [-d FOLDER]\n");
-    for (const auto &command : Commands()) {
-        QString call = command->name();
-        if (!command->arguments().isEmpty())
-            call += QLatin1Char(' ') + command->arguments();
-        text += QStringLiteral("       quillbox %1\n").arg(call);
-    }
-    text += QStringLiteral("\nWithout arguments, or with a package, Quillbox opens its window.\n\n"
-                           "Batch extraction (-x) extracts every file of the packages into a folder named\n"
-                           "after each package (the setting ExtractionDirFormat) below the destination\n"
-                           "folder (-d, else the current directory), with a PKG script for each package:\n"
-                           "  -xcsis   write embedded packages as package files\n"
-                           "  -xcsd    extract each embedded package into a folder of its own\n"
-                           "  -nopkg   write no PKG scripts\n"
-                           "  --json   print a JSON summary of every package (file, folder, extracted,\n"
-                           "           errors) on standard output\n"
-                           "  -j N     use N threads (0: one per core, the default unless the setting\n"
-                           "           WorkerThreads says otherwise); packages and files are extracted\n"
-                           "           in parallel, the output is the same for any N\n"
-                           "  -d DIR   destination folder (ends the arguments)\n\n"
-                           "Other commands:\n");
+    QString text = QStringLiteral("Usage: %1\n").arg(SynopsisLine(WindowCallSpec()));
     for (const auto &command : Commands())
-        text += QStringLiteral("  %1\n      %2\n").arg(command->name(), command->description());
+        text += QStringLiteral("       %1\n").arg(SynopsisLine(command->spec()));
+    text += QLatin1Char('\n') + WrapText(WindowCallSpec().description, kHelpWidth) + QStringLiteral("\n\n");
+    text += QStringLiteral("Commands (quillbox COMMAND --help tells more of one):\n");
+    for (const auto &command : Commands())
+        text += HelpListEntry(command->name(), command->spec().summary);
+    text += QStringLiteral("\nOptions of every command:\n");
+    for (const TArgumentSpec &option : GlobalOptions())
+        text += HelpListEntry(ArgumentTerm(option), option.help);
     text += QStringLiteral("\nExit status: 0 on success, 1 when some work failed, 2 for a wrong call.\n");
     return text;
 }

@@ -3,9 +3,13 @@
 
 #pragma once
 
-// Console verbs of the program (--help, --version, --info, ...): one small class per verb, writing
-// to streams that tests can capture. Errors go to the error stream; the exit status is 0 only on
-// success, 1 when the work failed and 2 when the call itself was wrong.
+// Console verbs of the program (-x, --info, --build, ...): one small class per verb, declaring its
+// options and arguments once (TCommandSpec) and writing to streams that tests can capture. Errors
+// go to the error stream; the exit status is 0 only on success, 1 when the work failed and 2 when
+// the call itself was wrong.
+
+#include "app/cli/commandparser.h"
+#include "app/cli/commandspec.h"
 
 #include <QString>
 #include <QStringList>
@@ -24,14 +28,28 @@ struct CommandIo
 class Command
 {
 public:
+    explicit Command(TCommandSpec spec);
     virtual ~Command() = default;
+    Command(const Command &) = delete;
+    Command &operator=(const Command &) = delete;
+
+    const TCommandSpec &spec() const { return m_spec; }
     // The option that selects the verb, for example "--info".
-    virtual QString name() const = 0;
-    // The arguments after the option, for the usage text, for example "FILE [--component N]".
-    virtual QString arguments() const = 0;
-    virtual QString description() const = 0;
-    // args are the arguments after the option.
-    virtual int execute(const QStringList &args, CommandIo &io) = 0;
+    QString name() const { return m_spec.name; }
+
+    // Runs the verb on the arguments after its name: the help or the version when asked for
+    // anywhere, the wrong-call lines and status 2 when the arguments do not fit the declaration,
+    // else run().
+    int execute(const QStringList &args, CommandIo &io);
+
+    // For a call that fits the declaration but not the verb: the wrong-call lines, status 2.
+    int WrongCall(CommandIo &io, const QString &error) const;
+
+protected:
+    virtual int run(const TCommandCall &call, CommandIo &io) = 0;
+
+private:
+    TCommandSpec m_spec;
 };
 
 using CommandList = std::vector<std::unique_ptr<Command>>;
@@ -39,10 +57,12 @@ using CommandList = std::vector<std::unique_ptr<Command>>;
 // Every verb the program knows, in the order --help lists them.
 const CommandList &Commands();
 
-// Finds the verb named by the first argument (after the program name); null when the arguments
-// select the window or batch extraction.
+// Finds the verb named by the first argument (after the program name); null when there is none.
+// "-x" is matched without regard to case, as batch extraction always took it.
 Command *FindCommand(const QStringList &arguments);
 
+// The main --help: every verb's synopsis, the list of verbs, the options every verb takes and
+// the exit statuses.
 QString UsageText();
 // "quillbox: usage: quillbox VERB ARGUMENTS", for a wrong call of the verb.
 QString UsageLine(const Command &command);

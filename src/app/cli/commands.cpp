@@ -3,6 +3,7 @@
 
 #include "app/cli/commands.h"
 
+#include "app/cli/batchrun.h"
 #include "app/cli/buildcommand.h"
 #include "app/cli/exportimagescommand.h"
 #include "app/cli/packagecommands.h"
@@ -11,41 +12,10 @@
 #include "app/cli/themecommand.h"
 #include "app/cli/verifycommand.h"
 
-namespace {
-
-class HelpCommand : public Command
-{
-public:
-    QString name() const override { return QStringLiteral("--help"); }
-    QString arguments() const override { return {}; }
-    QString description() const override { return QStringLiteral("Show this help and exit."); }
-    int execute(const QStringList &, CommandIo &io) override
-    {
-        io.out << UsageText();
-        return ExitOk;
-    }
-};
-
-class VersionCommand : public Command
-{
-public:
-    QString name() const override { return QStringLiteral("--version"); }
-    QString arguments() const override { return {}; }
-    QString description() const override { return QStringLiteral("Show the version and exit."); }
-    int execute(const QStringList &, CommandIo &io) override
-    {
-        io.out << VersionText();
-        return ExitOk;
-    }
-};
-
-} // namespace
-
 CommandList MakeCommands()
 {
     CommandList list;
-    list.push_back(std::make_unique<HelpCommand>());
-    list.push_back(std::make_unique<VersionCommand>());
+    list.push_back(std::make_unique<BatchCommand>());
     list.push_back(std::make_unique<InfoCommand>());
     list.push_back(std::make_unique<PkgCommand>());
     list.push_back(std::make_unique<StructureCommand>());

@@ -9,25 +9,32 @@
 
 #include <QDir>
 
-QString ExportImagesCommand::description() const
+ExportImagesCommand::ExportImagesCommand()
+    : Command({
+        .name = QStringLiteral("--export-images"),
+        .summary = QStringLiteral("Write the images of an MBM or MIF file into a folder."),
+        .description = QStringLiteral(
+            "Write every bitmap of an MBM file as a 24-bit BMP (Image01.bmp, ...) and every image of a MIF "
+            "file under its default name (Entry01.svg, ...) into DIR."),
+        .arguments = { Positional(QStringLiteral("FILE"), QStringLiteral("An MBM or MIF file."),
+                           FilesOf({ QStringLiteral("mbm"), QStringLiteral("mif") })),
+            Positional(QStringLiteral("DIR"), QStringLiteral("The folder the images are written into."),
+                AnyFolder()) },
+        .examples = {},
+    })
 {
-    return QStringLiteral("Write every bitmap of an MBM file as a 24-bit BMP (Image01.bmp, ...) and every\n"
-                          "      image of a MIF file under its default name (Entry01.svg, ...) into DIR.");
 }
 
-int ExportImagesCommand::execute(const QStringList &args, CommandIo &io)
+int ExportImagesCommand::run(const TCommandCall &call, CommandIo &io)
 {
-    if (args.size() != 2) {
-        io.err << "quillbox: --export-images needs a file and a folder\n";
-        return ExitUsage;
-    }
+    const QString file = call.Value(QStringLiteral("FILE"));
     try {
-        const QStringList written = ExportImages(args.at(0), args.at(1));
+        const QStringList written = ExportImages(file, call.Value(QStringLiteral("DIR")));
         for (const QString &path : written)
             io.out << QDir::toNativeSeparators(path) << '\n';
         return ExitOk;
     } catch (const QuillboxError &error) {
-        io.err << FileErrorLine(args.at(0), error);
+        io.err << FileErrorLine(file, error);
         return ExitFailed;
     }
 }

@@ -10,8 +10,8 @@
 class ExportImagesCommand : public Command
 {
 public:
-    QString name() const override { return QStringLiteral("--export-images"); }
-    QString arguments() const override { return QStringLiteral("FILE DIR"); }
-    QString description() const override;
-    int execute(const QStringList &args, CommandIo &io) override;
+    ExportImagesCommand();
+
+protected:
+    int run(const TCommandCall &call, CommandIo &io) override;
 };

@@ -24,24 +24,14 @@
 namespace {
 
 // Opens the one package a verb works on, reporting failures; null when it could not be opened.
-std::unique_ptr<TSISFile> openArgument(
-    const QString &verb, const QStringList &args, QFile &file, CommandIo &io)
+std::unique_ptr<TSISFile> openArgument(const QString &path, QFile &file, CommandIo &io)
 {
-    if (args.isEmpty()) {
-        io.err << "quillbox: " << verb << " needs a package file\n";
-        return nullptr;
-    }
     try {
-        return OpenPackageReadOnly(args.first(), file);
+        return OpenPackageReadOnly(path, file);
     } catch (const QuillboxError &error) {
-        io.err << FileErrorLine(args.first(), error.message());
+        io.err << FileErrorLine(path, error.message());
         return nullptr;
     }
-}
-
-int failedOpen(const QStringList &args)
-{
-    return args.isEmpty() ? ExitUsage : ExitFailed;
 }
 
 void collectComponents(TSISInstallBlock &block, QList<TSISController *> &list);
@@ -136,6 +126,17 @@ void componentText(TSISController &c, int n, QString &text)
     fileLines(c, text);
 }
 
+TArgumentSpec componentOption()
+{
+    TArgumentSpec option = Valued({ QStringLiteral("--component") }, QStringLiteral("N"),
+        QStringLiteral("The component whose script is printed (default: 0, the top level)."));
+    option.check = [](const QString &value) {
+        bool ok = false;
+        return value.toInt(&ok) >= 0 && ok ? QString() : QStringLiteral("--component needs a number");
+    };
+    return option;
+}
+
 } // namespace
 
 QList<TSISController *> PackageComponents(TSISFile &package)
@@ -173,18 +174,25 @@ QString PackageInfoText(TSISFile &file)
     return text;
 }
 
-QString InfoCommand::description() const
+InfoCommand::InfoCommand()
+    : Command({
+        .name = QStringLiteral("--info"),
+        .summary = QStringLiteral("Print the summary of every component of the packages."),
+        .description = QStringLiteral(
+            "Print the summary of every component: UID, vendor, names, version, creation date and time, "
+            "install type, devices, dependencies, options, languages, signing status, each signature's "
+            "certificates (subject, issuer, serial, validity, key) and one line per file entry."),
+        .arguments = FileListArguments(QStringLiteral(
+            "Print one JSON object per file (an array of them, one per line, for several files).")),
+        .examples = { { QStringLiteral("quillbox --info --json app.sis | jq -r '.components[].uid'"),
+            QStringLiteral("The UID of every component.") } },
+    })
 {
-    return QStringLiteral("Print the summary of every component: UID, vendor, names, version, creation\n"
-                          "      date and time, install type, devices, dependencies, options, languages,\n"
-                          "      signing status, each signature's certificates (subject, issuer, serial,\n"
-                          "      validity, key) and one line per file entry. --json prints one JSON object\n"
-                          "      per file (an array of them, one per line, for several files).");
 }
 
-int InfoCommand::execute(const QStringList &args, CommandIo &io)
+int InfoCommand::run(const TCommandCall &call, CommandIo &io)
 {
-    return RunFileListVerb(*this, args, io, [](TSISFile &package, const QString &path, bool json) {
+    return RunFileListVerb(call, io, [](TSISFile &package, const QString &path, bool json) {
         TFileReport report;
         if (json)
             report.json = PackageInfoJson(package, path);
@@ -194,34 +202,33 @@ int InfoCommand::execute(const QStringList &args, CommandIo &io)
     });
 }
 
-QString PkgCommand::description() const
+PkgCommand::PkgCommand()
+    : Command({
+        .name = QStringLiteral("--pkg"),
+        .summary = QStringLiteral("Print the PKG script of a component."),
+        .description = QStringLiteral(
+            "Print the PKG script of the top-level component, or of component N: 0 is the top level, then "
+            "the embedded packages depth-first; in an N-Gage file the game package's components follow "
+            "the meta-data package's."),
+        .arguments = { PackageFileArgument(), componentOption() },
+        .examples = { { QStringLiteral("quillbox --pkg app.sis > app.pkg"),
+            QStringLiteral("The script that rebuilds the package's top level with quillbox --build.") } },
+    })
 {
-    return QStringLiteral("Print the PKG script of the top-level component, or of component N (0 is the\n"
-                          "      top level, then the embedded packages depth-first).");
 }
 
-int PkgCommand::execute(const QStringList &args, CommandIo &io)
+int PkgCommand::run(const TCommandCall &call, CommandIo &io)
 {
-    int component = 0;
-    if (args.size() == 3 && args.at(1) == QLatin1String("--component")) {
-        bool ok = false;
-        component = args.at(2).toInt(&ok);
-        if (!ok || component < 0) {
-            io.err << "quillbox: --component needs a number\n";
-            return ExitUsage;
-        }
-    } else if (args.size() != 1) {
-        io.err << "quillbox: usage: quillbox --pkg FILE [--component N]\n";
-        return ExitUsage;
-    }
+    const QString path = call.Value(QStringLiteral("FILE"));
+    const int component
+        = call.Has(QStringLiteral("--component")) ? call.Value(QStringLiteral("--component")).toInt() : 0;
     QFile file;
-    std::unique_ptr<TSISFile> package = openArgument(name(), args, file, io);
+    std::unique_ptr<TSISFile> package = openArgument(path, file, io);
     if (!package)
-        return failedOpen(args);
+        return ExitFailed;
     const QList<TSISController *> components = FileComponents(*package);
     if (component >= components.size()) {
-        io.err << FileErrorLine(
-            args.first(), QStringLiteral("the package has %1 components").arg(components.size()));
+        io.err << FileErrorLine(path, QStringLiteral("the package has %1 components").arg(components.size()));
         return ExitFailed;
     }
     TPkgGeneratorSettings settings;
@@ -234,21 +241,25 @@ int PkgCommand::execute(const QStringList &args, CommandIo &io)
     return ExitOk;
 }
 
-QString StructureCommand::description() const
+StructureCommand::StructureCommand()
+    : Command({
+        .name = QStringLiteral("--structure"),
+        .summary = QStringLiteral("Print the field tree of a package."),
+        .description
+        = QStringLiteral("Print the field tree of the package: header, contents, controller, data "
+                         "units (both packages of an N-Gage file)."),
+        .arguments = { PackageFileArgument() },
+        .examples = {},
+    })
 {
-    return QStringLiteral("Print the field tree of the package: header, contents, controller, data units.");
 }
 
-int StructureCommand::execute(const QStringList &args, CommandIo &io)
+int StructureCommand::run(const TCommandCall &call, CommandIo &io)
 {
-    if (args.size() > 1) {
-        io.err << "quillbox: usage: quillbox --structure FILE\n";
-        return ExitUsage;
-    }
     QFile file;
-    std::unique_ptr<TSISFile> package = openArgument(name(), args, file, io);
+    std::unique_ptr<TSISFile> package = openArgument(call.Value(QStringLiteral("FILE")), file, io);
     if (!package)
-        return failedOpen(args);
+        return ExitFailed;
     io.out << StructureText(PackageStructure(*package));
     return ExitOk;
 }

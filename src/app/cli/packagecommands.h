@@ -13,28 +13,28 @@
 class InfoCommand : public Command
 {
 public:
-    QString name() const override { return QStringLiteral("--info"); }
-    QString arguments() const override { return QStringLiteral("[--json] FILE..."); }
-    QString description() const override;
-    int execute(const QStringList &args, CommandIo &io) override;
+    InfoCommand();
+
+protected:
+    int run(const TCommandCall &call, CommandIo &io) override;
 };
 
 class PkgCommand : public Command
 {
 public:
-    QString name() const override { return QStringLiteral("--pkg"); }
-    QString arguments() const override { return QStringLiteral("FILE [--component N]"); }
-    QString description() const override;
-    int execute(const QStringList &args, CommandIo &io) override;
+    PkgCommand();
+
+protected:
+    int run(const TCommandCall &call, CommandIo &io) override;
 };
 
 class StructureCommand : public Command
 {
 public:
-    QString name() const override { return QStringLiteral("--structure"); }
-    QString arguments() const override { return QStringLiteral("FILE"); }
-    QString description() const override;
-    int execute(const QStringList &args, CommandIo &io) override;
+    StructureCommand();
+
+protected:
+    int run(const TCommandCall &call, CommandIo &io) override;
 };
 
 class TSISController;

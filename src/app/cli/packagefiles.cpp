@@ -55,19 +55,20 @@ QString FileErrorLine(const QString &path, const QuillboxError &error)
     return FileErrorLine(path, error.message());
 }
 
-TFileListArguments ParseFileList(const QStringList &args)
+std::vector<TArgumentSpec> FileListArguments(const QString &jsonHelp)
 {
-    TFileListArguments call;
-    for (const QString &arg : args) {
-        if (arg == QLatin1String("--json") && !call.json)
-            call.json = true;
-        else if (arg.startsWith(u'-') || arg.isEmpty())
-            return {};
-        else
-            call.files << arg;
-    }
-    call.valid = !call.files.isEmpty();
-    return call;
+    return { Flag({ QStringLiteral("--json") }, jsonHelp), PackageFileArgument(TCount::OneOrMore) };
+}
+
+TArgumentSpec PackageFileArgument(TCount count)
+{
+    return Positional(QStringLiteral("FILE"), QStringLiteral("A package: .sis, .sisx, .n-gage or .dm."),
+        PackageFiles(), count);
+}
+
+TFileListArguments FileListFrom(const TCommandCall &call)
+{
+    return { call.Values(QStringLiteral("FILE")), call.Has(QStringLiteral("--json")) };
 }
 
 QList<TSISFile *> FilePackages(TSISFile &file)
@@ -119,13 +120,9 @@ int ReportFiles(const TFileListArguments &call, CommandIo &io, const TFileReport
     return ok ? ExitOk : ExitFailed;
 }
 
-int RunFileListVerb(const Command &verb, const QStringList &args, CommandIo &io, const TFormReporter &report)
+int RunFileListVerb(const TCommandCall &call, CommandIo &io, const TFormReporter &report)
 {
-    const TFileListArguments call = ParseFileList(args);
-    if (!call.valid) {
-        io.err << UsageLine(verb);
-        return ExitUsage;
-    }
+    const TFileListArguments files = FileListFrom(call);
     return ReportFiles(
-        call, io, [&](TSISFile &package, const QString &path) { return report(package, path, call.json); });
+        files, io, [&](TSISFile &package, const QString &path) { return report(package, path, files.json); });
 }

@@ -29,11 +29,13 @@ struct TFileListArguments
 {
     QStringList files;
     bool json = false;
-    bool valid = false;
 };
 
-// --json anywhere, then at least one file; nothing else.
-TFileListArguments ParseFileList(const QStringList &args);
+// The declaration of "[--json] FILE...": jsonHelp says what --json prints.
+std::vector<TArgumentSpec> FileListArguments(const QString &jsonHelp);
+// The declared argument of a package file: a file of a package container, or "-".
+TArgumentSpec PackageFileArgument(TCount count = TCount::Required);
+TFileListArguments FileListFrom(const TCommandCall &call);
 
 // The packages of a file: the file itself, and the game package of an N-Gage file after it.
 QList<TSISFile *> FilePackages(TSISFile &file);
@@ -69,7 +71,6 @@ using TFileReporter = std::function<TFileReport(TSISFile &package, const QString
 // get a "File: PATH" line each. Returns 0 when every file was opened and reported ok, else 1.
 int ReportFiles(const TFileListArguments &call, CommandIo &io, const TFileReporter &report);
 
-// A verb over "[--json] FILE...": the usage line on a wrong call (status 2), else ReportFiles with
-// the report of each file in the form asked for.
+// A verb over "[--json] FILE...": ReportFiles with the report of each file in the form asked for.
 using TFormReporter = std::function<TFileReport(TSISFile &package, const QString &path, bool json)>;
-int RunFileListVerb(const Command &verb, const QStringList &args, CommandIo &io, const TFormReporter &report);
+int RunFileListVerb(const TCommandCall &call, CommandIo &io, const TFormReporter &report);

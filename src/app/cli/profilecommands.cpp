@@ -44,9 +44,15 @@ void requireWholeStore(const TSignSession &session, const QString &damage)
         throwError(QStringLiteral("%1: %2; it is left unchanged").arg(session.StorePath(), damage));
 }
 
-bool isStandardInputFlag(const QString &arg)
+// A profile's name shows in lists and the signing dialog: blanks alone name nothing.
+TArgumentSpec newProfileName(const QString &help)
 {
-    return arg == QLatin1String("--passphrase-stdin");
+    TArgumentSpec name = Positional(QStringLiteral("NAME"), help, {});
+    name.check = [](const QString &value) {
+        return !value.isNull() && value.trimmed().isEmpty() ? QStringLiteral("a profile needs a name")
+                                                            : QString();
+    };
+    return name;
 }
 
 } // namespace
@@ -75,19 +81,21 @@ void AddCheckedProfile(TSignSession &session, const QString &name, const QString
     session.AddUniqueProfile(form);
 }
 
-QString ProfilesCommand::description() const
+ProfilesCommand::ProfilesCommand()
+    : Command({
+        .name = QStringLiteral("--profiles"),
+        .summary = QStringLiteral("List the signing profiles of the key-pair store."),
+        .description = QStringLiteral("List the signing profiles of the key-pair store: name, certificate "
+                                      "subject, validity and key type."),
+        .arguments = { Flag({ QStringLiteral("--json") }, QStringLiteral("Print an array of objects.")) },
+        .examples = {},
+    })
 {
-    return QStringLiteral("List the signing profiles of the key-pair store: name, certificate subject,\n"
-                          "      validity and key type (--json: an array of objects).");
 }
 
-int ProfilesCommand::execute(const QStringList &args, CommandIo &io)
+int ProfilesCommand::run(const TCommandCall &call, CommandIo &io)
 {
-    const bool json = args.size() == 1 && args.first() == QLatin1String("--json");
-    if (!args.isEmpty() && !json) {
-        io.err << UsageLine(*this);
-        return ExitUsage;
-    }
+    const bool json = call.Has(QStringLiteral("--json"));
     TSignSession session(AppFolders().KeyPairStore);
     const QString damage = session.LoadKeepingGood();
     if (!damage.isEmpty())
@@ -124,38 +132,39 @@ int ProfilesCommand::execute(const QStringList &args, CommandIo &io)
     return damage.isEmpty() ? ExitOk : ExitFailed;
 }
 
-QString AddProfileCommand::description() const
+AddProfileCommand::AddProfileCommand()
+    : Command({
+        .name = QStringLiteral("--add-profile"),
+        .summary = QStringLiteral("Add a signing profile to the key-pair store."),
+        .description = QStringLiteral(
+            "Add a signing profile: the certificate and private-key files and the key's passphrase, read "
+            "from the terminal without echo (or one line of standard input with --passphrase-stdin; never "
+            "from the arguments). The key must decrypt and match the certificate; RSA keys and DSA keys "
+            "whose q has 160 bits can sign packages."),
+        .arguments = { newProfileName(QStringLiteral("The name of the new profile.")),
+            Valued({ QStringLiteral("--cert") }, QStringLiteral("FILE"),
+                QStringLiteral("The certificate (PEM or DER)."),
+                FilesOf({ QStringLiteral("cer"), QStringLiteral("crt"), QStringLiteral("pem"),
+                    QStringLiteral("der") }),
+                TCount::Required),
+            Valued({ QStringLiteral("--key") }, QStringLiteral("FILE"),
+                QStringLiteral("The private key (PEM or PKCS#8)."),
+                FilesOf({ QStringLiteral("key"), QStringLiteral("pem"), QStringLiteral("der") }),
+                TCount::Required),
+            Flag({ QStringLiteral("--passphrase-stdin") },
+                QStringLiteral("Read the passphrase as one line of standard input.")) },
+        .examples = { { QStringLiteral("quillbox --add-profile Work --cert work.cer --key work.key"),
+            QStringLiteral("Add the profile Work, asking for the key's passphrase.") } },
+    })
 {
-    return QStringLiteral("Add a signing profile: the certificate and private-key files and the key's\n"
-                          "      passphrase, read from the terminal without echo (or one line of standard\n"
-                          "      input with --passphrase-stdin; never from the arguments). The key must\n"
-                          "      decrypt and match the certificate; RSA keys and DSA keys whose q has 160\n"
-                          "      bits can sign packages.");
 }
 
-int AddProfileCommand::execute(const QStringList &args, CommandIo &io)
+int AddProfileCommand::run(const TCommandCall &call, CommandIo &io)
 {
-    QString profileName, certificate, key;
-    bool fromStandardInput = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        if (arg == QLatin1String("--cert") && i + 1 < args.size() && certificate.isEmpty())
-            certificate = args.at(++i);
-        else if (arg == QLatin1String("--key") && i + 1 < args.size() && key.isEmpty())
-            key = args.at(++i);
-        else if (isStandardInputFlag(arg) && !fromStandardInput)
-            fromStandardInput = true;
-        else if (profileName.isEmpty() && !arg.startsWith(u'-') && !arg.trimmed().isEmpty())
-            profileName = arg;
-        else {
-            io.err << UsageLine(*this);
-            return ExitUsage;
-        }
-    }
-    if (profileName.isEmpty() || certificate.isEmpty() || key.isEmpty()) {
-        io.err << UsageLine(*this);
-        return ExitUsage;
-    }
+    const QString profileName = call.Value(QStringLiteral("NAME"));
+    const QString certificate = call.Value(QStringLiteral("--cert"));
+    const QString key = call.Value(QStringLiteral("--key"));
+    const bool fromStandardInput = call.Has(QStringLiteral("--passphrase-stdin"));
     try {
         TSignSession session(AppFolders().KeyPairStore);
         session.RequireWholeStore();
@@ -181,22 +190,23 @@ int AddProfileCommand::execute(const QStringList &args, CommandIo &io)
     return ExitOk;
 }
 
-QString RemoveProfileCommand::description() const
+RemoveProfileCommand::RemoveProfileCommand()
+    : Command({
+        .name = QStringLiteral("--remove-profile"),
+        .summary = QStringLiteral("Remove a signing profile from the key-pair store (its files stay)."),
+        .description = {},
+        .arguments = { Positional(QStringLiteral("NAME"), QStringLiteral("The name of the profile."), {}) },
+        .examples = {},
+    })
 {
-    return QStringLiteral(
-        "Remove the signing profile of that name from the key-pair store (its files stay).");
 }
 
-int RemoveProfileCommand::execute(const QStringList &args, CommandIo &io)
+int RemoveProfileCommand::run(const TCommandCall &call, CommandIo &io)
 {
-    if (args.size() != 1 || args.first().isEmpty()) {
-        io.err << UsageLine(*this);
-        return ExitUsage;
-    }
     try {
         TSignSession session(AppFolders().KeyPairStore);
         session.RequireWholeStore();
-        session.RemoveProfile(args.first());
+        session.RemoveProfile(call.Value(QStringLiteral("NAME")));
     } catch (const QuillboxError &error) {
         io.err << FileErrorLine(QString(), error);
         return ExitFailed;

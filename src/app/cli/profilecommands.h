@@ -14,31 +14,28 @@
 class ProfilesCommand : public Command
 {
 public:
-    QString name() const override { return QStringLiteral("--profiles"); }
-    QString arguments() const override { return QStringLiteral("[--json]"); }
-    QString description() const override;
-    int execute(const QStringList &args, CommandIo &io) override;
+    ProfilesCommand();
+
+protected:
+    int run(const TCommandCall &call, CommandIo &io) override;
 };
 
 class AddProfileCommand : public Command
 {
 public:
-    QString name() const override { return QStringLiteral("--add-profile"); }
-    QString arguments() const override
-    {
-        return QStringLiteral("NAME --cert FILE --key FILE [--passphrase-stdin]");
-    }
-    QString description() const override;
-    int execute(const QStringList &args, CommandIo &io) override;
+    AddProfileCommand();
+
+protected:
+    int run(const TCommandCall &call, CommandIo &io) override;
 };
 
 class RemoveProfileCommand : public Command
 {
 public:
-    QString name() const override { return QStringLiteral("--remove-profile"); }
-    QString arguments() const override { return QStringLiteral("NAME"); }
-    QString description() const override;
-    int execute(const QStringList &args, CommandIo &io) override;
+    RemoveProfileCommand();
+
+protected:
+    int run(const TCommandCall &call, CommandIo &io) override;
 };
 
 class TSignSession;

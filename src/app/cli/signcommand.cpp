@@ -3,6 +3,7 @@
 
 #include "app/cli/signcommand.h"
 
+#include "app/cli/buildcommand.h"
 #include "app/cli/packagefiles.h"
 #include "app/document/packageopen.h"
 #include "app/settings/folders.h"
@@ -15,38 +16,6 @@
 #include <QFileInfo>
 
 namespace {
-
-struct SignArguments
-{
-    QString input;
-    QString output;
-    QString profile;
-    bool profileGiven = false;
-    bool all = false;
-    bool valid = false;
-};
-
-SignArguments parseArguments(const QStringList &args)
-{
-    SignArguments result;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        if (arg == QLatin1String("-o") && i + 1 < args.size() && result.output.isEmpty())
-            result.output = args.at(++i);
-        else if (arg == QLatin1String("--profile") && i + 1 < args.size() && !result.profileGiven) {
-            result.profile = args.at(++i);
-            result.profileGiven = true;
-        } else if (arg == QLatin1String("--all") && !result.all)
-            result.all = true;
-        else if (result.input.isEmpty() && !arg.startsWith(u'-'))
-            result.input = arg;
-        else
-            return {};
-    }
-    result.valid = !result.input.isEmpty() && !result.output.isEmpty()
-        && !(result.profileGiven && result.profile.isEmpty());
-    return result;
-}
 
 // damage: the store's corruption message, when it did not read whole; its profiles before the
 // damage are used all the same.
@@ -95,27 +64,38 @@ QString DamagedPackageMessage(const QStringList &damage)
     return damage.value(0) + count + QStringLiteral("; a damaged package is not signed");
 }
 
-QString SignCommand::description() const
+SignCommand::SignCommand()
+    : Command({
+        .name = QStringLiteral("--sign"),
+        .summary
+        = QStringLiteral("Sign a package with a profile of the key-pair store, using its stored passphrase."),
+        .description = QStringLiteral(
+            "Sign the top-level component with a profile of the key-pair store: the first one, or the one "
+            "--profile names. The profile's stored passphrase is used (none is taken from the command "
+            "line); OUT is written only when signing succeeds. A package whose file data is damaged "
+            "(checked as -x checks it) is refused."),
+        .arguments = { Positional(QStringLiteral("IN.sis"), QStringLiteral("The package to sign."),
+                           FilesOf({ QStringLiteral("sis"), QStringLiteral("sisx"), QStringLiteral("dm") })),
+            OutputOption(QStringLiteral("The signed package written.")),
+            Valued({ QStringLiteral("--profile") }, QStringLiteral("NAME"),
+                QStringLiteral("The signing profile to use (quillbox --profiles lists them).")),
+            Flag({ QStringLiteral("--all") },
+                QStringLiteral("Sign the unsigned embedded components first.")) },
+        .examples = { { QStringLiteral("quillbox --sign app.sis -o app-signed.sis --profile Work"),
+            QStringLiteral("Sign with the profile named Work.") } },
+    })
 {
-    return QStringLiteral("Sign the top-level component with a profile of the key-pair store: the first\n"
-                          "      one, or the one --profile names; --all signs unsigned embedded components\n"
-                          "      first. The profile's stored passphrase is used (none is taken from the\n"
-                          "      command line); OUT is written only when signing succeeds. A package\n"
-                          "      whose file data is damaged (checked as -x checks it) is refused.");
 }
 
-int SignCommand::execute(const QStringList &args, CommandIo &io)
+int SignCommand::run(const TCommandCall &call, CommandIo &io)
 {
-    const SignArguments call = parseArguments(args);
-    if (!call.valid) {
-        io.err << UsageLine(*this);
-        return ExitUsage;
-    }
+    const QString input = call.Value(QStringLiteral("IN.sis"));
     QString damage;
     try {
-        SignPackageFile(call.input, call.output, AppFolders().KeyPairStore, call.profile, call.all, &damage);
+        SignPackageFile(input, call.Value(QStringLiteral("-o")), AppFolders().KeyPairStore,
+            call.Value(QStringLiteral("--profile")), call.Has(QStringLiteral("--all")), &damage);
     } catch (const QuillboxError &error) {
-        io.err << FileErrorLine(call.input, error);
+        io.err << FileErrorLine(input, error);
         return ExitFailed;
     }
     if (!damage.isEmpty())

@@ -14,13 +14,10 @@
 class SignCommand : public Command
 {
 public:
-    QString name() const override { return QStringLiteral("--sign"); }
-    QString arguments() const override
-    {
-        return QStringLiteral("IN.sis -o OUT.sis [--profile NAME] [--all]");
-    }
-    QString description() const override;
-    int execute(const QStringList &args, CommandIo &io) override;
+    SignCommand();
+
+protected:
+    int run(const TCommandCall &call, CommandIo &io) override;
 };
 
 // Signs the package file with the named profile (the store's first when the name is empty) and

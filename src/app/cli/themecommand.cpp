@@ -11,42 +11,6 @@
 
 #include <QFileInfo>
 
-namespace {
-
-struct ThemeArguments
-{
-    TThemeBuildFiles files;
-    QString output;
-    bool valid = false;
-};
-
-ThemeArguments parseArguments(const QStringList &args)
-{
-    ThemeArguments result;
-    const std::pair<const char *, QString *> options[] = { { "-o", &result.output },
-        { "--mif", &result.files.Mif }, { "--mbm", &result.files.Mbm }, { "--dll", &result.files.Dll } };
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        QString *value = nullptr;
-        for (const auto &[option, target] : options)
-            if (arg == QLatin1String(option))
-                value = target;
-        if (value) {
-            if (i + 1 >= args.size() || !value->isEmpty() || args.at(i + 1).isEmpty())
-                return {};
-            *value = args.at(++i);
-        } else if (result.files.Skin.isEmpty() && !arg.isEmpty() && !arg.startsWith(u'-')) {
-            result.files.Skin = arg;
-        } else {
-            return {};
-        }
-    }
-    result.valid = !result.files.Skin.isEmpty() && !result.output.isEmpty();
-    return result;
-}
-
-} // namespace
-
 void CompleteThemeFiles(TThemeBuildFiles &files)
 {
     // A missing skin is the builder's first check, with its own message.
@@ -71,29 +35,40 @@ void BuildThemePackageFile(const TThemeBuildFiles &files, const QString &output)
     document.Save(output);
 }
 
-QString ThemeCommand::description() const
+ThemeCommand::ThemeCommand()
+    : Command({
+        .name = QStringLiteral("--theme"),
+        .summary = QStringLiteral("Build an S60 theme package from a skin and its image files."),
+        .description = QStringLiteral(
+            "Build an S60 theme package from a skin file, its multi-image and multi-bitmap files and, for a "
+            "version 3 multi-image file, its index DLL; the files not given are looked for beside the skin "
+            "as the theme dialog does. OUT is written only when the whole build succeeds."),
+        .arguments = { Positional(QStringLiteral("SKIN.skn"), QStringLiteral("The skin file."),
+                           FilesOf({ QStringLiteral("skn") })),
+            OutputOption(QStringLiteral("The theme package written.")),
+            Valued({ QStringLiteral("--mif") }, QStringLiteral("FILE"),
+                QStringLiteral("The multi-image file."), FilesOf({ QStringLiteral("mif") })),
+            Valued({ QStringLiteral("--mbm") }, QStringLiteral("FILE"),
+                QStringLiteral("The multi-bitmap file."), FilesOf({ QStringLiteral("mbm") })),
+            Valued({ QStringLiteral("--dll") }, QStringLiteral("FILE"),
+                QStringLiteral("The index DLL of a version 3 multi-image file."),
+                FilesOf({ QStringLiteral("dll") })) },
+        .examples = {},
+    })
 {
-    return QStringLiteral("Build an S60 theme package from a skin file, its multi-image and multi-bitmap\n"
-                          "      files and, for a version 3 multi-image file, its index DLL; the files not\n"
-                          "      given are looked for beside the skin as the theme dialog does. OUT is\n"
-                          "      written only when the whole build succeeds.");
 }
 
-int ThemeCommand::execute(const QStringList &args, CommandIo &io)
+int ThemeCommand::run(const TCommandCall &call, CommandIo &io)
 {
-    ThemeArguments call = parseArguments(args);
-    if (!call.valid) {
-        io.err << "quillbox: usage: quillbox " << name() << ' ' << arguments() << '\n';
-        return ExitUsage;
-    }
-    TThemeBuildFiles &files = call.files;
+    TThemeBuildFiles files { call.Value(QStringLiteral("SKIN.skn")), call.Value(QStringLiteral("--mif")),
+        call.Value(QStringLiteral("--mbm")), call.Value(QStringLiteral("--dll")) };
     try {
         CompleteThemeFiles(files);
         const QString dllName = files.Dll.isEmpty() ? MifIndexDllName(files.Mif) : QString();
         if (!dllName.isEmpty())
             io.err << "quillbox: " << files.Mif << ": version 3 multi-image file without its index DLL "
                    << dllName << "; it goes into the package as it is\n";
-        BuildThemePackageFile(files, call.output);
+        BuildThemePackageFile(files, call.Value(QStringLiteral("-o")));
     } catch (const QuillboxError &error) {
         io.err << FileErrorLine(files.Skin, error);
         return ExitFailed;

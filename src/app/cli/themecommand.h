@@ -20,13 +20,10 @@ struct TThemeBuildFiles
 class ThemeCommand : public Command
 {
 public:
-    QString name() const override { return QStringLiteral("--theme"); }
-    QString arguments() const override
-    {
-        return QStringLiteral("SKIN.skn -o OUT.sis [--mif FILE] [--mbm FILE] [--dll FILE]");
-    }
-    QString description() const override;
-    int execute(const QStringList &args, CommandIo &io) override;
+    ThemeCommand();
+
+protected:
+    int run(const TCommandCall &call, CommandIo &io) override;
 };
 
 // Fills in the MIF, MBM and index DLL that were not given (a name left empty was not found).

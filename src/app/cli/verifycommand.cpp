@@ -86,19 +86,25 @@ QJsonObject VerificationJson(const TPackageVerification &verification, const QSt
         { QStringLiteral("components"), components } };
 }
 
-QString VerifyCommand::description() const
+VerifyCommand::VerifyCommand()
+    : Command({
+        .name = QStringLiteral("--verify"),
+        .summary = QStringLiteral("Check every signature and every file's data of the packages."),
+        .description = QStringLiteral(
+            "Check every signature of every component over the bytes it covers against its signer's "
+            "certificate (valid, invalid or unsupported algorithm; the signer's subject, issuer, validity, "
+            "self-signed or not), and every file's data against its SHA-1 digest (entries without one are "
+            "not checked). Exit status 0 only when everything present verifies."),
+        .arguments = FileListArguments(QStringLiteral("Print one JSON object per file, as --info does.")),
+        .examples = { { QStringLiteral("quillbox --verify -- *.sis > /dev/null || echo damaged"),
+            QStringLiteral("Whether every package of the folder verifies.") } },
+    })
 {
-    return QStringLiteral(
-        "Check every signature of every component over the bytes it covers against its\n"
-        "      signer's certificate (valid, invalid or unsupported algorithm; the signer's\n"
-        "      subject, issuer, validity, self-signed or not), and every file's data\n"
-        "      against its SHA-1 digest (entries without one are not checked). Exit\n"
-        "      status 0 only when everything present verifies. --json as for --info.");
 }
 
-int VerifyCommand::execute(const QStringList &args, CommandIo &io)
+int VerifyCommand::run(const TCommandCall &call, CommandIo &io)
 {
-    return RunFileListVerb(*this, args, io, [](TSISFile &package, const QString &path, bool json) {
+    return RunFileListVerb(call, io, [](TSISFile &package, const QString &path, bool json) {
         const TPackageVerification verification = VerifyPackage(package);
         TFileReport report;
         report.ok = verification.ok();

@@ -16,10 +16,10 @@ struct TPackageVerification;
 class VerifyCommand : public Command
 {
 public:
-    QString name() const override { return QStringLiteral("--verify"); }
-    QString arguments() const override { return QStringLiteral("[--json] FILE..."); }
-    QString description() const override;
-    int execute(const QStringList &args, CommandIo &io) override;
+    VerifyCommand();
+
+protected:
+    int run(const TCommandCall &call, CommandIo &io) override;
 };
 
 QString VerificationText(const TPackageVerification &verification);

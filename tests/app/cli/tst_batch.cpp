@@ -5,6 +5,7 @@
 #include "base/error.h"
 #include "base/workers.h"
 #include "sis/sisfile.h"
+#include "support/capturedrun.h"
 #include "support/corpusdamaged.h"
 #include "support/packagedescription.h"
 #include "support/pkgbuild.h"
@@ -25,23 +26,13 @@
 
 namespace {
 
-struct RunResult
-{
-    int status = 0;
-    QString out;
-    QString err;
-};
+using RunResult = TCapturedRun;
 
 RunResult runBatch(const QStringList &arguments, const QString &folder, const QString &format = "%filename%")
 {
-    RunResult result;
-    QTextStream out(&result.out);
-    QTextStream err(&result.err);
-    CommandIo io { out, err };
-    result.status = RunBatch(QStringList { "quillbox", "-x" } + arguments, folder, format, io);
-    out.flush();
-    err.flush();
-    return result;
+    return CaptureRun([&](CommandIo &io) {
+        return RunBatch(QStringList { "quillbox", "-x" } + arguments, folder, format, io);
+    });
 }
 
 // Every file below the folder except the scripts, as paths relative to it.
@@ -150,7 +141,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const RunResult none = runBatch({ "-d", "out" }, dir.path());
         QCOMPARE(none.status, int(ExitUsage));
-        QVERIFY(none.err.contains("Usage:"));
+        QVERIFY(
+            none.err.contains("quillbox: no package, folder or mask given\nquillbox: usage: quillbox -x "));
 
         QFile junk(dir.path() + "/junk.sis");
         QVERIFY(junk.open(QIODevice::WriteOnly));

@@ -30,6 +30,8 @@ private Q_SLOTS:
         touch(QStringLiteral("pkgs/other.SISX"));
         touch(QStringLiteral("pkgs/readme.txt"));
         touch(QStringLiteral("pkgs/deep/inner.n-gage"));
+        touch(QStringLiteral("pkgs/store.DM"));
+        touch(QStringLiteral("-xcsis.sis"));
     }
 
     void batchMode_data()
@@ -70,12 +72,24 @@ private Q_SLOTS:
         QTest::newRow("options before the first name")
             << QStringList { "-XCSIS", "-xcsd", "-nopkg", "pkgs/" } << QStringList { "pkgs/" } << "" << false
             << true << true << false;
-        QTest::newRow("an option after a name is a name")
+        QTest::newRow("options after a name")
             << QStringList { "pkgs/*.sis", "-nopkg", "-d", "/abs" } << QStringList { "pkgs/*.sis" } << "/abs/"
-            << true << false << false << false;
-        QTest::newRow("-d ends the arguments")
-            << QStringList { "pkgs/Game.sis", "-d", "x", "pkgs/other.SISX" }
-            << QStringList { "pkgs/Game.sis" } << "x/" << true << false << false << false;
+            << false << false << false << false;
+        QTest::newRow("names after -d")
+            << QStringList { "pkgs/Game.sis", "-D", "x", "pkgs/other.SISX" }
+            << QStringList { "pkgs/Game.sis", "pkgs/other.SISX" } << "x/" << true << false << false << false;
+        QTest::newRow("-d joined to its folder, which keeps its case")
+            << QStringList { "-dOut", "pkgs/Game.sis" } << QStringList { "pkgs/Game.sis" } << "Out/" << true
+            << false << false << false;
+        QTest::newRow("-- ends the options")
+            << QStringList { "-nopkg", "--", "-xcsis.sis" } << QStringList { "-xcsis.sis" } << "" << false
+            << false << false << false;
+        QTest::newRow("-d twice") << QStringList { "pkgs/Game.sis", "-d", "a", "-d", "b" } << QStringList {}
+                                  << "" << true << false << false << true;
+        QTest::newRow("an unknown option") << QStringList { "-q", "-z", "pkgs/Game.sis" } << QStringList {}
+                                           << "" << true << false << false << true;
+        QTest::newRow("-q and -v together") << QStringList { "-qv", "pkgs/Game.sis" } << QStringList {} << ""
+                                            << true << false << false << true;
         QTest::newRow("-d without a folder")
             << QStringList { "pkgs/Game.sis", "-d" } << QStringList { "pkgs/Game.sis" } << "" << true << false
             << false << true;
@@ -127,7 +141,7 @@ private Q_SLOTS:
                                   << message + QStringLiteral(", not \"257\"");
         QTest::newRow("trailing letters")
             << QStringList { "-j4k", "pkgs/Game.sis" } << -1 << message + QStringLiteral(", not \"4k\"");
-        QTest::newRow("missing") << QStringList { "pkgs/Game.sis", "-j" } << -1 << QString();
+        QTest::newRow("missing after a name") << QStringList { "pkgs/Game.sis", "-j" } << -1 << message;
         QTest::newRow("last") << QStringList { "-j" } << -1 << message;
     }
     void threadCount()
@@ -156,11 +170,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("files");
         QTest::newRow("folder: every package, no recursion")
-            << "pkgs/" << QStringList { "pkgs/Game.sis", "pkgs/other.SISX" };
+            << "pkgs/" << QStringList { "pkgs/Game.sis", "pkgs/other.SISX", "pkgs/store.DM" };
         QTest::newRow("mask without regard to case") << "pkgs/*.sisx" << QStringList { "pkgs/other.SISX" };
         QTest::newRow("name without extension") << "pkgs/Game" << QStringList { "pkgs/Game.sis" };
         QTest::newRow("plain file") << "pkgs/Game.sis" << QStringList { "pkgs/Game.sis" };
         QTest::newRow("mask matching no package") << "pkgs/*.txt" << QStringList {};
+        QTest::newRow("store download files by a mask") << "pkgs/s*" << QStringList { "pkgs/store.DM" };
     }
 
     void expandNames()
@@ -176,7 +191,7 @@ private Q_SLOTS:
     void recursiveSearch()
     {
         const QStringList found = FindPackageFiles(m_root + "pkgs/", "*", true);
-        QCOMPARE(found.size(), 3);
+        QCOMPARE(found.size(), 4);
         QVERIFY(found.contains(m_root + "pkgs/deep/inner.n-gage"));
     }
 };

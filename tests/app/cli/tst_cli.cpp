@@ -462,7 +462,7 @@ private Q_SLOTS:
 
         const Run nothing = quillbox({ "-x", "-d", "out" }, dir.path());
         QCOMPARE(nothing.status, 2);
-        QVERIFY(nothing.err.contains("Usage:"));
+        QVERIFY(nothing.err.contains("usage: quillbox -x "));
     }
 };
 

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Copyright (C) 2026-2027 the Quillbox authors
+
+#include "app/cli/commandline.h"
+
+#include "app/cli/commandhelp.h"
+
+const TCommandSpec &WindowCallSpec()
+{
+    static const TCommandSpec spec {
+        .name = {},
+        .summary = QStringLiteral("Open the window."),
+        .description
+        = QStringLiteral("Without arguments, or with a package, Quillbox opens its window. Every other call "
+                         "works without a display."),
+        .arguments = { Positional(QStringLiteral("PACKAGE"), QStringLiteral("The package to open."),
+            PackageFiles(), TCount::Optional) },
+        .examples = {},
+    };
+    return spec;
+}
+
+bool IsWindowCall(const QStringList &arguments)
+{
+    return !FindCommand(arguments)
+        && ParseCommandArguments(WindowCallSpec(), arguments.mid(1)).outcome == TParsedCall::Run;
+}
+
+QString WindowCallPackage(const QStringList &arguments)
+{
+    return ParseCommandArguments(WindowCallSpec(), arguments.mid(1)).call.Value(QStringLiteral("PACKAGE"));
+}
+
+int RunCommandLine(const QStringList &arguments, CommandIo &io)
+{
+    if (Command *command = FindCommand(arguments))
+        return command->execute(arguments.mid(2), io);
+    const TParsedCall parsed = ParseCommandArguments(WindowCallSpec(), arguments.mid(1));
+    switch (parsed.outcome) {
+    case TParsedCall::Help:
+        io.out << UsageText();
+        return ExitOk;
+    case TParsedCall::Version:
+        io.out << VersionText();
+        return ExitOk;
+    case TParsedCall::WrongCall:
+        io.err << WrongCallText(WindowCallSpec(), parsed.error);
+        return ExitUsage;
+    case TParsedCall::Run:
+        break;
+    }
+    // The window's call, which main runs itself.
+    return ExitUsage;
+}

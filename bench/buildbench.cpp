@@ -2,13 +2,16 @@
 // Copyright (C) 2026-2027 the Quillbox authors
 
 // Building packages from PKG scripts, as `quillbox --build` builds them (and from a folder, as the
-// window makes a new package of one): 2,000 files of 1-64 kB
-// with one thread and with every core, one 50 MB file against single-thread zlib deflate
-// (compress2 at the default level) and SHA-1 of the same bytes, and 20,000 tiny files against
-// the one-thread build. The table gives medians, the peak memory of a child process doing one
-// build, and whether the one-thread and the many-thread packages are byte-identical.
+// window makes a new package of one), on one thread and on every core, against the machine's
+// limit for the same bytes: pigz deflating their concatenation on as many cores. Cases: 2,000
+// files of 1-64 kB, one file of 50 MB (also against zlib and SHA-1 on one thread), 20,000 files
+// of 2 kB, 20,000 tiny files and 1 GB in 1,000 files. Each build, pigz run and one-thread build
+// takes turns (the load of a shared machine falls on all alike); the table gives medians, the
+// time over the limit's, the peak memory of a child process doing one build, the package's size
+// and whether the one-thread and the many-thread packages are byte-identical.
 //
-//   bench_build [--runs N] [--threads N]  the table (5 runs, every core by default)
+//   bench_build [--runs N] [--threads N] [--no-gigabyte]
+//                                         the table (5 runs, every core by default)
 //   bench_build --build SOURCE OUT N [--peak]  one build with N threads (for perf, time -v) of a
 //                                         script, or a new package from a folder
 //                                         --peak prints the peak resident memory in kB
@@ -125,8 +128,9 @@ struct Row
     QString threads;
     double ms = 0;
     QString against;
-    double ratio = 0; // against / ms: how many times faster
+    double ratio = 0; // ms / against: how many times the time of what it is compared with
     double peakMb = -1;
+    double packageMb = -1;
     QString identical;
 };
 
@@ -144,38 +148,90 @@ Row compared(
 {
     Row row = timed(scenario, threads, ms);
     row.against = against;
-    row.ratio = theirs / ms;
+    row.ratio = ms / theirs;
     return row;
 }
 
 void printRow(const Row &row)
 {
-    std::printf("| %-34s | %7s | %10.1f | %-26s | %7s | %8s | %-9s |\n", qPrintable(row.scenario),
+    std::printf("| %-34s | %7s | %10.1f | %-26s | %7s | %8s | %8s | %-9s |\n", qPrintable(row.scenario),
         qPrintable(row.threads), row.ms, qPrintable(row.against),
-        row.ratio > 0 ? qPrintable(QString::number(row.ratio, 'f', 2) + u'x') : "",
-        row.peakMb >= 0 ? qPrintable(QString::number(row.peakMb, 'f', 1)) : "", qPrintable(row.identical));
+        row.ratio > 0 ? qPrintable(QString::number(row.ratio, 'f', 2)) : "",
+        row.peakMb >= 0 ? qPrintable(QString::number(row.peakMb, 'f', 1)) : "",
+        row.packageMb >= 0 ? qPrintable(QString::number(row.packageMb, 'f', 1)) : "",
+        qPrintable(row.identical));
 }
 
-// One-thread and many-thread builds of a script, timed, measured and compared.
-std::vector<Row> buildRows(const QString &name, const QString &script, int threads, int runs)
+// Deflating the same bytes with pigz on `threads` cores into a file beside the output: the
+// machine's limit for a build of them.
+double pigzMs(const QString &allBytes, int threads, const QString &output)
 {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess pigz;
+    pigz.setStandardInputFile(allBytes);
+    pigz.setStandardOutputFile(output);
+    pigz.start(
+        QStringLiteral("pigz"), { QStringLiteral("-p"), QString::number(threads), QStringLiteral("-c") });
+    if (!pigz.waitForFinished(-1) || pigz.exitCode() != 0)
+        return -1;
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    QFile::remove(output);
+    return ms;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// One-thread and many-thread builds of a script, and pigz of the same bytes on as many threads,
+// interleaved so that the load of the machine falls on all of them alike; timed, measured and
+// compared.
+// singleRuns: how many of the runs build on one thread too.
+std::vector<Row> buildRows(
+    const QString &name, const BenchFixture &fixture, int threads, int runs, int singleRuns = -1)
+{
+    if (singleRuns < 0)
+        singleRuns = runs;
+    const bool single = singleRuns > 0;
     QTemporaryDir out;
     const QString one = out.filePath(QStringLiteral("one.sis"));
     const QString many = out.filePath(QStringLiteral("many.sis"));
-    Row single = timed(name, QStringLiteral("1"), medianMs(runs, [&] { buildOnce(script, one, 1); }));
-    single.peakMb = childPeakMb(script, 1);
-    Row parallel
-        = compared(name, QString::number(threads), medianMs(runs, [&] { buildOnce(script, many, threads); }),
-            QStringLiteral("1-thread build"), single.ms);
-    parallel.peakMb = childPeakMb(script, threads);
-    parallel.identical
-        = normalised(one) == normalised(many) ? QStringLiteral("same") : QStringLiteral("DIFFERENT");
-    return { single, parallel };
+    std::vector<double> oneMs, manyMs, limitMs;
+    for (int i = 0; i < runs; ++i) {
+        if (i < singleRuns)
+            oneMs.push_back(medianMs(1, [&] { buildOnce(fixture.script, one, 1); }));
+        manyMs.push_back(medianMs(1, [&] { buildOnce(fixture.script, many, threads); }));
+        if (!fixture.allBytes.isEmpty())
+            limitMs.push_back(pigzMs(fixture.allBytes, threads, out.filePath(QStringLiteral("pigz.gz"))));
+    }
+    std::vector<Row> rows;
+    if (single) {
+        Row row = timed(name, QStringLiteral("1"), median(oneMs));
+        row.peakMb = childPeakMb(fixture.script, 1);
+        rows.push_back(row);
+    }
+    const double limit = median(limitMs);
+    Row parallel = limit > 0
+        ? compared(name, QString::number(threads), median(manyMs), QStringLiteral("pigz, same cores"), limit)
+        : timed(name, QString::number(threads), median(manyMs));
+    parallel.peakMb = childPeakMb(fixture.script, threads);
+    if (single)
+        parallel.identical
+            = normalised(one) == normalised(many) ? QStringLiteral("same") : QStringLiteral("DIFFERENT");
+    parallel.packageMb = double(QFileInfo(many).size()) / 1e6;
+    rows.push_back(parallel);
+    if (limit > 0)
+        rows.push_back(timed(
+            QStringLiteral("  pigz -p %1 of the same bytes").arg(threads), QString::number(threads), limit));
+    return rows;
 }
 
-int printTable(int runs, int threads)
+int printTable(int runs, int threads, bool gigabyte)
 {
-    const BenchFixtures fixtures = MakeBuildFixtures();
+    const BenchFixtures fixtures = MakeBuildFixtures(gigabyte);
     char load[256] = "?";
     if (FILE *file = std::fopen("/proc/loadavg", "r")) {
         if (!std::fgets(load, sizeof(load), file))
@@ -184,21 +240,23 @@ int printTable(int runs, int threads)
     }
     std::printf("cores: %d, threads: %d, runs per median: %d, load average: %s\n",
         QThread::idealThreadCount(), threads, runs, load);
-    std::printf("| %-34s | %7s | %10s | %-26s | %7s | %8s | %-9s |\n", "scenario", "threads", "median ms",
-        "against", "faster", "peak MB", "1 vs N");
-    std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", QByteArray(36, '-').constData(), QByteArray(9, '-').constData(),
-        QByteArray(12, '-').constData(), QByteArray(28, '-').constData(), QByteArray(9, '-').constData(),
-        QByteArray(10, '-').constData(), QByteArray(11, '-').constData());
+    std::printf("| %-34s | %7s | %10s | %-26s | %7s | %8s | %8s | %-9s |\n", "scenario", "threads",
+        "median ms", "against", "x limit", "peak MB", "pkg MB", "1 vs N");
+    std::printf("|%s|%s|%s|%s|%s|%s|%s|%s|\n", QByteArray(36, '-').constData(),
+        QByteArray(9, '-').constData(), QByteArray(12, '-').constData(), QByteArray(28, '-').constData(),
+        QByteArray(9, '-').constData(), QByteArray(10, '-').constData(), QByteArray(10, '-').constData(),
+        QByteArray(11, '-').constData());
 
     for (const Row &row :
         buildRows(QStringLiteral("2,000 files of 1-64 kB"), fixtures.smallFiles, threads, runs))
         printRow(row);
-    for (const Row &row : buildRows(QStringLiteral("the same, new package from folder"),
-             QFileInfo(fixtures.smallFiles).path() + QStringLiteral("/files/"), threads, runs))
+    BenchFixture folder { QFileInfo(fixtures.smallFiles.script).path() + QStringLiteral("/files/"), {} };
+    for (const Row &row :
+        buildRows(QStringLiteral("the same, new package from folder"), folder, threads, runs))
         printRow(row);
 
     // The 50 MB file against zlib and SHA-1 over the same bytes in memory, on one thread.
-    QFile big(fixtures.bigFile);
+    QFile big(fixtures.bigFile.allBytes);
     big.open(QIODevice::ReadOnly);
     const QByteArray bytes = big.readAll();
     std::vector<Bytef> deflated(compressBound(uLong(bytes.size())));
@@ -209,19 +267,23 @@ int printTable(int runs, int threads)
     });
     const double sha1Ms = medianMs(
         runs, [&] { benchmark::DoNotOptimize(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1)); });
-    std::vector<Row> large = buildRows(QStringLiteral("one 50 MB file"), fixtures.bigScript, threads, runs);
-    printRow(large[0]);
-    Row &parallel = large[1];
-    parallel.against = QStringLiteral("zlib compress2, 1 thread");
-    parallel.ratio = zlibMs / parallel.ms;
-    printRow(parallel);
+    std::vector<Row> large = buildRows(QStringLiteral("one 50 MB file"), fixtures.bigFile, threads, runs);
+    for (const Row &row : large)
+        printRow(row);
     printRow(timed(QStringLiteral("  zlib compress2 of the 50 MB"), QStringLiteral("1"), zlibMs));
     printRow(timed(QStringLiteral("  SHA-1 of the 50 MB"), QStringLiteral("1"), sha1Ms));
-    printRow(compared(QStringLiteral("  50 MB build against SHA-1"), QString::number(threads), parallel.ms,
-        QStringLiteral("SHA-1, 1 thread"), sha1Ms));
 
+    for (const Row &row :
+        buildRows(QStringLiteral("20,000 files of 2 kB"), fixtures.twoKbFiles, threads, runs))
+        printRow(row);
     for (const Row &row : buildRows(QStringLiteral("20,000 tiny files"), fixtures.tinyFiles, threads, runs))
         printRow(row);
+    if (gigabyte) {
+        // One thread on a gigabyte takes half a minute a run: one run tells enough.
+        for (const Row &row :
+            buildRows(QStringLiteral("1 GB in 1,000 files"), fixtures.gigabyte, threads, runs, 1))
+            printRow(row);
+    }
     return 0;
 }
 
@@ -235,15 +297,19 @@ void BM_Build(benchmark::State &state, QString (*script)(const BenchFixtures &))
 
 QString smallScript(const BenchFixtures &f)
 {
-    return f.smallFiles;
+    return f.smallFiles.script;
 }
 QString bigScript(const BenchFixtures &f)
 {
-    return f.bigScript;
+    return f.bigFile.script;
+}
+QString twoKbScript(const BenchFixtures &f)
+{
+    return f.twoKbFiles.script;
 }
 QString tinyScript(const BenchFixtures &f)
 {
-    return f.tinyFiles;
+    return f.tinyFiles.script;
 }
 
 const int kAllCores = std::max(1, QThread::idealThreadCount());
@@ -253,6 +319,11 @@ BENCHMARK_CAPTURE(BM_Build, small_files, smallScript)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Build, one_big_file, bigScript)
+    ->Arg(1)
+    ->Arg(kAllCores)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Build, two_kb_files, twoKbScript)
     ->Arg(1)
     ->Arg(kAllCores)
     ->Unit(benchmark::kMillisecond)
@@ -275,9 +346,10 @@ int main(int argc, char **argv)
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "--generate") == 0) {
-        const BenchFixtures fixtures = MakeBuildFixtures();
-        std::printf("%s\n%s\n%s\n", qPrintable(fixtures.smallFiles), qPrintable(fixtures.bigScript),
-            qPrintable(fixtures.tinyFiles));
+        const BenchFixtures f = MakeBuildFixtures(true);
+        for (const BenchFixture *fixture :
+            { &f.smallFiles, &f.bigFile, &f.twoKbFiles, &f.tinyFiles, &f.gigabyte })
+            std::printf("%s\n", qPrintable(fixture->script));
         return 0;
     }
     if (argc > 1 && std::strncmp(argv[1], "--benchmark", 11) == 0) {
@@ -288,11 +360,14 @@ int main(int argc, char **argv)
     }
     int runs = 5;
     int threads = std::max(1, QThread::idealThreadCount());
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--runs") == 0)
-            runs = std::max(1, std::atoi(argv[i + 1]));
-        else if (std::strcmp(argv[i], "--threads") == 0)
-            threads = std::max(1, std::atoi(argv[i + 1]));
+    bool gigabyte = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
+            threads = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--no-gigabyte") == 0)
+            gigabyte = false;
     }
-    return printTable(runs, threads);
+    return printTable(runs, threads, gigabyte);
 }

@@ -4,17 +4,27 @@
 #pragma once
 
 // Source folders and PKG scripts for the build benchmarks, made once below the temporary folder
-// and kept between runs: 2,000 files of 1-64 kB, one file of 50 MB and 20,000 tiny files, each
-// file different (no two share data) and of text with some noise between, as real files hold.
+// and kept between runs: 2,000 files of 1-64 kB, one file of 50 MB, 20,000 files of 2 kB, 20,000
+// tiny files and 1 GB in 1,000 files, each file different (no two share data) and of text with
+// some noise between, as real files hold. Beside each script lies the concatenation of its files
+// (all.bin), the same bytes for the machine's limit (pigz on all cores).
 
 #include <QString>
 
-struct BenchFixtures
+struct BenchFixture
 {
-    QString smallFiles; // scripts
-    QString bigScript;
-    QString tinyFiles;
-    QString bigFile; // the 50 MB file itself
+    QString script;
+    QString allBytes; // every source file, one after the other
 };
 
-BenchFixtures MakeBuildFixtures();
+struct BenchFixtures
+{
+    BenchFixture smallFiles;
+    BenchFixture bigFile; // one file of 50 MB
+    BenchFixture twoKbFiles;
+    BenchFixture tinyFiles;
+    BenchFixture gigabyte;
+};
+
+// Every fixture but the gigabyte one unless asked for (it takes 2 GB of disk).
+BenchFixtures MakeBuildFixtures(bool gigabyte = false);

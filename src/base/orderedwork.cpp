@@ -3,21 +3,26 @@
 
 #include "base/orderedwork.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
 
+// Items of small files end every few microseconds, so the hand-over costs what the items do
+// unless it is cheap: an item's end and its consumption take no lock, the consumer spins a moment
+// before it sleeps, and a sleeper is woken only when it has something to do.
 class OrderedRun
 {
 public:
     explicit OrderedRun(const TOrderedWork &work)
         : m_work(work)
-        , m_done(size_t(work.count), false)
+        , m_done(std::make_unique<std::atomic<bool>[]>(size_t(work.count)))
         , m_errors(size_t(work.count))
         , m_weights(size_t(work.count), 0)
     {
@@ -43,16 +48,17 @@ public:
                 stop();
                 throw;
             }
-            bool wake = false;
-            {
-                const std::lock_guard<std::mutex> lock(m_lock);
-                m_held -= m_weights[size_t(i)];
-                // Producers held back by the budget go on once half of it is free, not after
-                // every item: waking them all each time costs more than small items do.
-                wake = m_budgetWaiters > 0 && m_held <= m_work.budget / 2;
-            }
-            if (wake)
+            const qint64 held = m_held.fetch_sub(m_weights[size_t(i)]) - m_weights[size_t(i)];
+            // Producers held back by the budget go on once half of it is free, not after every
+            // item: waking them all each time costs more than small items do. A producer counts
+            // itself waiting before it looks at the budget, so either it sees what was freed or
+            // this sees it waiting.
+            if (m_budgetWaiters.load() > 0 && held <= m_work.budget / 2) {
+                {
+                    const std::lock_guard<std::mutex> lock(m_lock);
+                }
                 m_producerWakes.notify_all();
+            }
         }
         stop();
     }
@@ -60,22 +66,42 @@ public:
 private:
     void waitFor(int i)
     {
-        const auto done = [&] { return bool(m_done[size_t(i)]); };
+        for (int spin = 0; spin < kSpins; ++spin) {
+            if (m_done[size_t(i)].load(std::memory_order_acquire))
+                return;
+            pause();
+        }
+        const auto done = [&] { return m_done[size_t(i)].load(); };
         std::unique_lock<std::mutex> lock(m_lock);
+        // Set before looking, as the producer stores before it looks here (see produceLoop).
+        m_awaited.store(i);
         if (!m_work.waiting) {
             m_consumerWakes.wait(lock, done);
-            return;
+        } else {
+            while (!m_consumerWakes.wait_for(lock, std::chrono::milliseconds(20), done)) {
+                lock.unlock();
+                m_work.waiting(i);
+                lock.lock();
+            }
         }
-        while (!m_consumerWakes.wait_for(lock, std::chrono::milliseconds(20), done)) {
-            lock.unlock();
-            m_work.waiting(i);
-            lock.lock();
-        }
+        m_awaited.store(-1);
+    }
+
+    static void pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#elif defined(__aarch64__)
+        asm volatile("yield");
+#endif
     }
 
     bool mayStart() const
     {
-        return m_next < m_work.count && (m_held == 0 || m_held + m_work.weight(m_next) <= m_work.budget);
+        if (m_next >= m_work.count)
+            return false;
+        const qint64 held = m_held.load();
+        return held == 0 || held + m_work.weight(m_next) <= m_work.budget;
     }
 
     void produceLoop()
@@ -84,16 +110,16 @@ private:
         for (;;) {
             const auto ready = [&] { return m_stopped || m_failed || m_next >= m_work.count || mayStart(); };
             if (!ready()) {
-                ++m_budgetWaiters;
+                m_budgetWaiters.fetch_add(1);
                 m_producerWakes.wait(lock, ready);
-                --m_budgetWaiters;
+                m_budgetWaiters.fetch_sub(1);
             }
             if (m_stopped || m_failed || m_next >= m_work.count)
                 return;
             const int i = m_next++;
             // As taken now: what the item holds may change while it is worked on.
             m_weights[size_t(i)] = m_work.weight(i);
-            m_held += m_weights[size_t(i)];
+            m_held.fetch_add(m_weights[size_t(i)]);
             lock.unlock();
             std::exception_ptr error;
             try {
@@ -101,16 +127,26 @@ private:
             } catch (...) {
                 error = std::current_exception();
             }
-            lock.lock();
-            m_done[size_t(i)] = true;
             if (error) {
+                lock.lock();
                 // Every item before it has started already; none after it needs to.
                 m_errors[size_t(i)] = error;
                 m_failed = true;
-            }
-            m_consumerWakes.notify_one();
-            if (m_failed)
+                m_done[size_t(i)].store(true);
+                m_consumerWakes.notify_all();
                 m_producerWakes.notify_all();
+                continue;
+            }
+            m_done[size_t(i)].store(true);
+            // Only the item the consumer sleeps on wakes it; it set what it waits for before it
+            // looked at the item, so either it saw the item done or this sees it waiting. The
+            // lock makes sure it sleeps already.
+            if (m_awaited.load() == i) {
+                lock.lock();
+                m_consumerWakes.notify_one();
+                continue;
+            }
+            lock.lock();
         }
     }
 
@@ -126,19 +162,21 @@ private:
         m_threads.clear();
     }
 
+    static constexpr int kSpins = 2000;
     const TOrderedWork &m_work;
     std::mutex m_lock;
     std::condition_variable m_producerWakes;
     std::condition_variable m_consumerWakes;
-    std::vector<bool> m_done;
+    std::unique_ptr<std::atomic<bool>[]> m_done;
     std::vector<std::exception_ptr> m_errors;
     std::vector<qint64> m_weights;
     std::vector<std::thread> m_threads;
-    int m_next = 0;
-    qint64 m_held = 0;
-    int m_budgetWaiters = 0;
-    bool m_failed = false;
-    bool m_stopped = false;
+    int m_next = 0; // under m_lock
+    std::atomic<qint64> m_held { 0 };
+    std::atomic<int> m_budgetWaiters { 0 };
+    std::atomic<int> m_awaited { -1 }; // the item the consumer sleeps on
+    bool m_failed = false; // under m_lock
+    bool m_stopped = false; // under m_lock
 };
 
 } // namespace

@@ -23,11 +23,6 @@ constexpr int kMaxOpenFolders = 64;
 constexpr int kMaxOpenFoldersAll = 512;
 std::atomic<int> openFoldersAll { 0 };
 
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 bool isLink(int folder, const QByteArray &name)
 {
     struct stat info
@@ -84,11 +79,22 @@ QString FolderCreationMessage(const QString &folder)
     return QStringLiteral("Error occured during creation of folder %1%2").arg(QStringLiteral("\r\n"), folder);
 }
 
-TSafeFile::TSafeFile(int folder, QByteArray name, QByteArray temporary, QString path)
-    : m_folder(folder)
+TFolderHandle::~TFolderHandle()
+{
+    if (fd >= 0) {
+        ::close(fd);
+        openFoldersAll.fetch_sub(1);
+    }
+}
+
+TSafeFile::TSafeFile(
+    std::shared_ptr<TFolderHandle> folder, int handle, QByteArray name, QByteArray temporary, QString path)
+    : m_folder(std::move(folder))
+    , m_handle(handle)
     , m_name(std::move(name))
     , m_temporary(std::move(temporary))
     , m_path(std::move(path))
+    , m_device(handle)
 {
 }
 
@@ -96,31 +102,57 @@ TSafeFile::~TSafeFile()
 {
     if (m_open)
         discard();
-    ::close(m_folder);
+}
+
+void TSafeFile::closeHandle()
+{
+    m_device.close();
+    if (m_handle >= 0)
+        ::close(m_handle);
+    m_handle = -1;
 }
 
 void TSafeFile::discard()
 {
-    m_file.close();
+    closeHandle();
     // An unnamed file goes with its descriptor.
     if (!m_temporary.isEmpty())
-        unlinkat(m_folder, m_temporary.constData(), 0);
+        unlinkat(m_folder->fd, m_temporary.constData(), 0);
     m_open = false;
+}
+
+void TSafeFile::refuseLinkOrFolder()
+{
+    struct stat info
+    {
+    };
+    if (fstatat(m_folder->fd, m_name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    if (S_ISLNK(info.st_mode)) {
+        discard();
+        throwError(SymbolicLinkMessage(m_path));
+    }
+    if (S_ISDIR(info.st_mode)) {
+        discard();
+        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(m_path, SystemErrorText(EISDIR)));
+    }
 }
 
 bool TSafeFile::nameUnnamed()
 {
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_file.handle());
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_handle);
     // Straight to the final name when it is free: one change of the folder instead of two.
-    if (linkat(AT_FDCWD, self.constData(), m_folder, m_name.constData(), AT_SYMLINK_FOLLOW) == 0)
+    // linkat never follows a link standing at the name: it fails as for any taken name.
+    if (linkat(AT_FDCWD, self.constData(), m_folder->fd, m_name.constData(), AT_SYMLINK_FOLLOW) == 0)
         return true;
     if (errno != EEXIST)
         return false;
-    // Taken (an old file, or a link planted since Create): a temporary name, then the rename
-    // below replaces it.
+    // Taken: an old file is replaced by the rename below, through a temporary name; a link or a
+    // folder is not.
+    refuseLinkOrFolder();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray temporary = MarkedTemporaryName();
-        if (linkat(AT_FDCWD, self.constData(), m_folder, temporary.constData(), AT_SYMLINK_FOLLOW) == 0) {
+        if (linkat(AT_FDCWD, self.constData(), m_folder->fd, temporary.constData(), AT_SYMLINK_FOLLOW) == 0) {
             m_temporary = temporary;
             return false;
         }
@@ -134,41 +166,42 @@ void TSafeFile::Commit()
 {
     if (!m_open)
         throwError(QStringLiteral("Cannot write file \"%1\"").arg(m_path));
-    // Buffered bytes that cannot be written (a full disk) fail here, not in the writes.
-    const bool flushed = m_file.flush() && m_file.error() == QFileDevice::NoError;
-    const QString reason = m_file.errorString();
-    if (!flushed) {
+    // Writes go straight to the file; one that failed (a full disk) fails the file here too.
+    if (const int error = m_device.SystemError()) {
         discard();
-        throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, reason));
+        throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, SystemErrorText(error)));
     }
     if (m_temporary.isEmpty()) {
         const bool named = nameUnnamed();
         const int error = errno;
         if (named) {
-            m_file.close();
+            closeHandle();
             m_open = false;
             return;
         }
         if (m_temporary.isEmpty()) {
             discard();
-            throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, systemError(error)));
+            throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, SystemErrorText(error)));
         }
+    } else {
+        refuseLinkOrFolder();
     }
-    m_file.close();
-    // rename never follows a link at the final name; one planted there since Create is replaced.
-    if (renameat(m_folder, m_temporary.constData(), m_folder, m_name.constData()) != 0) {
+    closeHandle();
+    // rename never follows a link at the final name; one planted there since the check is
+    // replaced.
+    if (renameat(m_folder->fd, m_temporary.constData(), m_folder->fd, m_name.constData()) != 0) {
         const int error = errno;
         discard();
-        throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, systemError(error)));
+        throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, SystemErrorText(error)));
     }
     m_open = false;
 }
 
 QString TSafeFile::Failure(const QString &message) const
 {
-    // A short write (a full disk) sets no error on the device; the write error says so instead.
-    if (m_file.error() != QFileDevice::NoError)
-        return QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, m_file.errorString());
+    // The device's own error says why a write failed (a full disk).
+    if (const int error = m_device.SystemError())
+        return QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, SystemErrorText(error));
     if (message == kWriteErrorMessage)
         return QStringLiteral("Cannot write file \"%1\". %2").arg(m_path, message);
     return message;
@@ -180,26 +213,25 @@ TSafeFolder::TSafeFolder(const QString &root)
     // The chosen folder itself is taken as it is, links and all.
     if (!QDir().mkpath(m_root))
         throwError(FolderCreationMessage(m_root.chopped(1)));
-    m_handle = open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_handle < 0)
+    const int handle = open(QFile::encodeName(m_root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
         throwError(FolderCreationMessage(m_root.chopped(1)));
+    openFoldersAll.fetch_add(1);
+    m_handle = std::make_shared<TFolderHandle>(handle);
 }
 
 TSafeFolder::~TSafeFolder()
 {
     forgetFolders();
-    ::close(m_handle);
 }
 
 void TSafeFolder::forgetFolders()
 {
-    for (const int handle : std::as_const(m_folders))
-        ::close(handle);
-    openFoldersAll.fetch_sub(int(m_folders.size()));
+    // Files still being written keep their folders open until they are done.
     m_folders.clear();
 }
 
-int TSafeFolder::folder(const QString &relative)
+std::shared_ptr<TFolderHandle> TSafeFolder::folder(const QString &relative)
 {
     if (relative.isEmpty())
         return m_handle;
@@ -207,23 +239,23 @@ int TSafeFolder::folder(const QString &relative)
     if (known != m_folders.constEnd())
         return *known;
     const qsizetype slash = relative.lastIndexOf(u'/');
-    const int parent = folder(slash < 0 ? QString() : relative.left(slash));
+    const std::shared_ptr<TFolderHandle> parent = folder(slash < 0 ? QString() : relative.left(slash));
     const QByteArray name = QFile::encodeName(relative.mid(slash + 1));
     bool made = false;
-    const int handle = openFolder(parent, name, made);
+    const int handle = openFolder(parent->fd, name, made);
     if (handle < 0) {
-        if (isLink(parent, name))
+        if (isLink(parent->fd, name))
             throwError(SymbolicLinkMessage(m_root + relative));
         throwError(FolderCreationMessage(m_root + relative));
     }
-    // Descriptors handed out are duplicates, so none in use is closed here.
+    openFoldersAll.fetch_add(1);
+    auto opened = std::make_shared<TFolderHandle>(handle);
     if (m_folders.size() >= kMaxOpenFolders || openFoldersAll.load() >= kMaxOpenFoldersAll)
         forgetFolders();
-    m_folders.insert(relative, handle);
-    openFoldersAll.fetch_add(1);
+    m_folders.insert(relative, opened);
     if (made)
         m_swept.insert(relative); // nothing left over in a folder made just now
-    return handle;
+    return opened;
 }
 
 void TSafeFolder::MakeFolder(const QString &relative)
@@ -234,14 +266,19 @@ void TSafeFolder::MakeFolder(const QString &relative)
     if (clean.isEmpty())
         return;
     components(clean);
+    const std::lock_guard<std::mutex> guard(m_lock);
+    openFolderLocked(clean);
+}
+
+std::shared_ptr<TFolderHandle> TSafeFolder::openFolderLocked(const QString &relative)
+{
     try {
-        const std::lock_guard<std::mutex> guard(m_lock);
-        folder(clean);
+        return folder(relative);
     } catch (const QuillboxError &error) {
         // A link is named where it was met; any other failure names the folder asked for.
         if (error.message().startsWith(QStringLiteral("Refused")))
             throw;
-        throwError(FolderCreationMessage(m_root + clean));
+        throwError(FolderCreationMessage(m_root + relative));
     }
 }
 
@@ -250,57 +287,32 @@ std::unique_ptr<TSafeFile> TSafeFolder::Create(const QString &relative)
     const QStringList parts = components(relative);
     const QString path = m_root + relative;
     const qsizetype slash = relative.lastIndexOf(u'/');
-    if (slash >= 0)
-        MakeFolder(relative.left(slash));
+    const QString parent = slash < 0 ? QString() : relative.left(slash);
     const QByteArray name = QFile::encodeName(parts.last());
-    int own = -1;
-    int failure = 0;
+    std::shared_ptr<TFolderHandle> handle;
     {
         const std::lock_guard<std::mutex> guard(m_lock);
-        const QString parent = slash < 0 ? QString() : relative.left(slash);
-        const int handle = folder(parent);
+        handle = parent.isEmpty() ? m_handle : openFolderLocked(parent);
         // Hidden files of an earlier run killed while writing here go before the first new file.
         if (!m_swept.contains(parent)) {
-            RemoveStaleTemporaries(handle);
+            RemoveStaleTemporaries(handle->fd);
             m_swept.insert(parent);
-        }
-        own = fcntl(handle, F_DUPFD_CLOEXEC, 0);
-        failure = errno;
-    }
-    if (own < 0)
-        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemError(failure)));
-    struct stat info
-    {
-    };
-    if (fstatat(own, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        const int kind = S_ISLNK(info.st_mode) ? 1 : S_ISDIR(info.st_mode) ? 2 : 0;
-        if (kind != 0) {
-            ::close(own);
-            if (kind == 1)
-                throwError(SymbolicLinkMessage(path));
-            throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemError(EISDIR)));
         }
     }
     // Unnamed until complete where the system allows (a crash leaves nothing behind), else under
     // a hidden temporary name.
     QByteArray temporary;
-    int handle = unnamedFilesWork() ? openat(own, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
-    for (int attempt = 0; attempt < 100 && handle < 0; ++attempt) {
+    int file = unnamedFilesWork() ? openat(handle->fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
+    for (int attempt = 0; attempt < 100 && file < 0; ++attempt) {
         temporary = MarkedTemporaryName();
-        handle
-            = openat(own, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (handle < 0 && errno != EEXIST)
+        file = openat(
+            handle->fd, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (file < 0 && errno != EEXIST)
             break;
     }
-    if (handle < 0) {
+    if (file < 0) {
         const int error = errno;
-        ::close(own);
-        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, systemError(error)));
+        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, SystemErrorText(error)));
     }
-    std::unique_ptr<TSafeFile> file(new TSafeFile(own, name, temporary, path));
-    if (!file->m_file.open(handle, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(handle);
-        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file->m_file.errorString()));
-    }
-    return file;
+    return std::unique_ptr<TSafeFile>(new TSafeFile(std::move(handle), file, name, temporary, path));
 }

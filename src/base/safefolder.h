@@ -13,13 +13,31 @@
 // process mark; those of a run killed half-way are removed when a file is next written into
 // their folder. One folder may be written from several threads at once: its cache of open
 // sub-folders is shared under a lock, and each folder is made once.
+//
+// A file costs four system calls where the system allows: the unnamed open, one write per
+// piece of its bytes, the link to its name and the close. What stands at the name already is
+// looked at only when the name is taken (a link there is refused, an old file replaced).
 
-#include <QFile>
+#include "base/descriptordevice.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <memory>
 #include <mutex>
+
+// An open folder, closed when the last file written into it lets go.
+struct TFolderHandle
+{
+    explicit TFolderHandle(int handle)
+        : fd(handle)
+    {
+    }
+    ~TFolderHandle();
+    TFolderHandle(const TFolderHandle &) = delete;
+    TFolderHandle &operator=(const TFolderHandle &) = delete;
+    int fd;
+};
 
 // One file being written. Commit puts it in place; a file destroyed without Commit is removed.
 class TSafeFile
@@ -29,7 +47,8 @@ public:
     TSafeFile(const TSafeFile &) = delete;
     TSafeFile &operator=(const TSafeFile &) = delete;
 
-    QFile &Device() { return m_file; }
+    // Writes go straight to the file (pwrite), unbuffered.
+    TDescriptorDevice &Device() { return m_device; }
     // The final name, for messages.
     const QString &Path() const { return m_path; }
     // Raises "Cannot write file ..." naming the file when it could not be written completely or
@@ -41,16 +60,21 @@ public:
 
 private:
     friend class TSafeFolder;
-    TSafeFile(int folder, QByteArray name, QByteArray temporary, QString path);
+    TSafeFile(std::shared_ptr<TFolderHandle> folder, int handle, QByteArray name, QByteArray temporary,
+        QString path);
     void discard();
+    void closeHandle();
     // Gives a file made without a name its final name, or else a temporary one (then false).
     bool nameUnnamed();
+    // Raises when what stands at the name may not be replaced: a link or a folder.
+    void refuseLinkOrFolder();
 
-    int m_folder; // a descriptor of the file's folder, owned
+    std::shared_ptr<TFolderHandle> m_folder;
+    int m_handle;
     QByteArray m_name;
     QByteArray m_temporary; // empty: made without a name
     QString m_path;
-    QFile m_file;
+    TDescriptorDevice m_device;
     bool m_open = true;
 };
 
@@ -74,14 +98,16 @@ public:
     void MakeFolder(const QString &relative);
 
 private:
-    // A descriptor of the folder, made when missing; m_lock held.
-    int folder(const QString &relative);
+    // The folder, made when missing; m_lock held.
+    std::shared_ptr<TFolderHandle> folder(const QString &relative);
+    // The same, naming the folder asked for in the message of a failure; m_lock held.
+    std::shared_ptr<TFolderHandle> openFolderLocked(const QString &relative);
     void forgetFolders();
 
     QString m_root;
-    int m_handle = -1;
+    std::shared_ptr<TFolderHandle> m_handle;
     std::mutex m_lock;
-    QHash<QString, int> m_folders; // open sub-folders, by relative path
+    QHash<QString, std::shared_ptr<TFolderHandle>> m_folders; // open sub-folders, by relative path
     QSet<QString> m_swept; // folders rid of the hidden files of earlier runs
 };
 

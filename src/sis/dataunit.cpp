@@ -10,6 +10,13 @@
 
 using namespace datafield;
 
+namespace {
+
+// Read ahead while the headers lie within an eighth of this of each other.
+constexpr qint64 kHeaderReadAhead = 64 * 1024;
+
+} // namespace
+
 int TSISDataUnit::Add()
 {
     m_files.push_back(std::make_unique<TSISFileData>());
@@ -60,8 +67,10 @@ void TSISDataUnit::ReadFrom(QIODevice &stream, qint64 end, bool cutShort)
     const qint64 arrayEnd = stream.pos() + qint64(length);
     if (ReadWord(stream, arrayEnd) != 32)
         throwError(DamageMessage());
-    // Every item takes at least its length word, so the loop ends with the bytes.
-    TPositionalSource source(stream);
+    // Every item takes at least its length word, so the loop ends with the bytes. The headers of
+    // small files, close to each other, are read many at once.
+    TPositionalSource device(stream);
+    TReadWindow source(device, kHeaderReadAhead);
     qint64 position = stream.pos();
     while (position < arrayEnd) {
         auto file = std::make_unique<TSISFileData>();

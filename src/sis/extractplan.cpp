@@ -124,26 +124,44 @@ void TExtractionPlan::KeepOnly(const std::function<bool(const TPlannedFile &)> &
 
 namespace {
 
-// Files this small on average cost little but making them, which the file system does one at a
-// time in a folder: more threads only wait for each other there.
-constexpr quint64 kSmallFiles = 4096;
+// Files up to this size are read with their neighbours in the package, in shared blocks of
+// kSharedBlock bytes: a small file then costs its own creation and write and little else.
+constexpr quint64 kSharedFile = 64 * 1024;
+constexpr qint64 kSharedBlock = 256 * 1024;
 
-// A file planned where another planned file needs a folder: which of the two fails depends on
-// which comes first, so such a plan is written in its own order on one thread.
-bool filesNameFolders(const TExtractionPlan &plan, const QString &base)
+// Files planned where other planned files need a folder, and those files below: which of them
+// fail depends on which comes first, so they are written in plan order on the calling thread
+// while the others are written on any thread.
+std::vector<char> filesInPlanOrder(const TExtractionPlan &plan, const QString &base)
 {
-    QSet<QString> files;
+    const std::vector<TPlannedFile> &files = plan.Files();
+    QSet<QString> paths;
     QSet<QString> folders;
-    for (const TPlannedFile &file : plan.Files()) {
+    for (const TPlannedFile &file : files) {
         const QString path = base + file.path;
-        files.insert(path);
+        paths.insert(path);
         for (qsizetype slash = path.indexOf(u'/'); slash >= 0; slash = path.indexOf(u'/', slash + 1))
             folders.insert(path.left(slash));
     }
-    for (const QString &path : std::as_const(files))
+    QSet<QString> clashes;
+    for (const QString &path : std::as_const(paths))
         if (folders.contains(path))
-            return true;
-    return false;
+            clashes.insert(path);
+    std::vector<char> ordered(files.size(), 0);
+    if (clashes.isEmpty())
+        return ordered;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QString path = base + files[i].path;
+        for (qsizetype slash = path.size(); slash >= 0; slash = path.lastIndexOf(u'/', slash - 1)) {
+            if (clashes.contains(path.left(slash))) {
+                ordered[i] = 1;
+                break;
+            }
+            if (slash == 0)
+                break;
+        }
+    }
+    return ordered;
 }
 
 // Runs work on every planned file, on up to `threads` threads, each file by one of them; the
@@ -171,27 +189,66 @@ void forEachPlannedFile(const TExtractionPlan &plan, TDataProgress *progress, QS
         }
         sourceOf[i] = source;
     }
+// Runs work on every planned file, on up to `threads` threads, each file by one of them; the
+// calling thread reports in plan order: a failure into failures (each message once), success to
+// succeeded (when work said it wrote something), and the progress. Files marked in ordered (when
+// given) are worked on by the calling thread itself, in plan order. Files of a package without a
+// source stream are passed over.
+void forEachPlannedFile(const TExtractionPlan &plan, TDataProgress *progress, QStringList &failures,
+    int threads, const std::function<bool(const TPlannedFile &, TPositionalSource &)> &work,
+    const std::function<void(const TPlannedFile &)> &succeeded, const std::vector<char> &ordered = {})
+{
+    const std::vector<TPlannedFile> &files = plan.Files();
+    // One positional reader per source stream, shared by the workers; small files are read
+    // through blocks they share, as many as run at once and a few.
+    std::vector<std::unique_ptr<TPositionalSource>> sources;
+    std::vector<TPositionalSource *> sourceOf(files.size(), nullptr);
+    QHash<QIODevice *, TPositionalSource *> known;
+    QHash<QIODevice *, TPositionalSource *> shared;
+    for (size_t i = 0; i < files.size(); ++i) {
+        TSISPackageContents *contents = files[i].controller->OwningContents();
+        QIODevice *stream = contents ? contents->SourceStream() : nullptr;
+        if (!stream)
+            continue;
+        TPositionalSource *&source = known[stream];
+        if (!source) {
+            sources.push_back(std::make_unique<TPositionalSource>(*stream));
+            source = sources.back().get();
+        }
+        sourceOf[i] = source;
+        if (files[i].storedBytes > kSharedFile)
+            continue;
+        TPositionalSource *&blocks = shared[stream];
+        if (!blocks) {
+            sources.push_back(std::make_unique<TSharedBlocks>(*source, kSharedBlock, 2 * std::max(threads, 1) + 2));
+            blocks = sources.back().get();
+        }
+        sourceOf[i] = blocks;
+    }
+    const auto inOrder = [&](size_t i) { return i < ordered.size() && ordered[i]; };
     std::vector<char> wrote(files.size(), 0);
     quint64 done = 0;
     RunInOrder(
         int(files.size()),
         [&](int i) {
-            if (sourceOf[size_t(i)])
+            if (sourceOf[size_t(i)] && !inOrder(size_t(i)))
                 wrote[size_t(i)] = work(files[size_t(i)], *sourceOf[size_t(i)]);
         },
         [&](int i, std::exception_ptr error) {
             const TPlannedFile &file = files[size_t(i)];
             if (!sourceOf[size_t(i)])
                 return;
-            if (error) {
-                try {
+            try {
+                if (error)
                     std::rethrow_exception(error);
-                } catch (const QuillboxError &failure) {
-                    note(failures, failure.message());
-                }
-            } else if (wrote[size_t(i)] && succeeded) {
-                succeeded(file);
+                if (inOrder(size_t(i)))
+                    wrote[size_t(i)] = work(file, *sourceOf[size_t(i)]);
+            } catch (const QuillboxError &failure) {
+                note(failures, failure.message());
+                wrote[size_t(i)] = false;
             }
+            if (wrote[size_t(i)] && succeeded)
+                succeeded(file);
             done = saturatingAdd(done, file.storedBytes);
             if (progress)
                 progress->Progressed(ProgressBytes(done));
@@ -210,9 +267,6 @@ void RunExtraction(const TExtractionPlan &plan, TSafeFolder &folder, const QStri
 {
     if (progress)
         progress->Started(QStringLiteral("Extracting"), ProgressBytes(plan.StoredBytes()));
-    if (threads > 1
-        && (filesNameFolders(plan, base) || plan.StoredBytes() < kSmallFiles * plan.Files().size()))
-        threads = 1;
     forEachPlannedFile(
         plan, progress, failures, threads,
         [&](const TPlannedFile &file, TPositionalSource &source) {
@@ -226,7 +280,8 @@ void RunExtraction(const TExtractionPlan &plan, TSafeFolder &folder, const QStri
                     = file.entry ? file.entry : FindFileEntry(file.controller->InstallBlock, file.fileIndex);
                 data.OnFileExtraction(entry, folder.Root() + base + file.path);
             }
-        });
+        },
+        filesInPlanOrder(plan, base));
     for (const TPlannedPackage &package : plan.Packages()) {
         TSISPackageContents *contents = package.controller->OwningContents();
         if (!contents)

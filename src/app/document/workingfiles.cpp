@@ -3,6 +3,7 @@
 
 #include "app/document/workingfiles.h"
 
+#include "base/descriptordevice.h"
 #include "base/error.h"
 #include "base/regularfile.h"
 #include "sis/dataprogress.h"
@@ -11,9 +12,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QStringList>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#endif
+#include <vector>
 
 namespace {
+
+// Copies go in steps of this size, so that a large package shows how far it has come and the
+// copy can be stopped soon.
+constexpr qint64 kCopyStep = 32 << 20;
 
 std::unique_ptr<QFile> openReadWrite(const QString &path, QIODevice::OpenMode extra = {})
 {
@@ -23,29 +37,90 @@ std::unique_ptr<QFile> openReadWrite(const QString &path, QIODevice::OpenMode ex
     return file;
 }
 
-// A copy in steps, so that a large package shows how far it has come.
-void copyWithProgress(const QString &source, const QString &target, TDataProgress &progress)
+[[noreturn]] void copyFailed(const QString &source, int error)
+{
+    throwError(QStringLiteral("Cannot copy file \"%1\". %2").arg(source, SystemErrorText(error)));
+}
+
+// The plain copy, for systems that copy no bytes in the kernel between these two files.
+void copyThroughMemory(
+    int in, int out, qint64 from, qint64 size, const QString &source, TDataProgress *progress)
+{
+    std::vector<char> buffer(size_t(std::min<qint64>(1 << 20, std::max<qint64>(size, 1))));
+    for (qint64 done = from; done < size;) {
+        const ssize_t got
+            = ::pread(in, buffer.data(), size_t(std::min<qint64>(qint64(buffer.size()), size - done)), done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            copyFailed(source, got < 0 ? errno : EIO);
+        for (ssize_t put = 0; put < got;) {
+            const ssize_t n = ::pwrite(out, buffer.data() + put, size_t(got - put), done + put);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                copyFailed(source, n < 0 ? errno : ENOSPC);
+            put += n;
+        }
+        done += got;
+        if (progress)
+            progress->Progressed(done);
+    }
+}
+
+// The working copy made by the kernel (the package opened only when it is a regular file: a FIFO
+// would block the copy, a link to /dev/zero never end it): sharing the file's extents where the file system
+// can (nothing is copied at all), else copied inside the kernel in steps that progress hears of and may stop,
+// else through memory.
+void copyWorkingFile(const QString &source, const QString &target, TDataProgress *progress)
 {
     QFile in;
-    QFile out(target);
     OpenForReading(in, source);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, out.errorString()));
-    progress.Started(QStringLiteral("Opening"), in.size());
-    constexpr qint64 kStep = 4 << 20;
-    qint64 done = 0;
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(kStep);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            throwError(QStringLiteral("Cannot copy file \"%1\". %2").arg(source, in.errorString()));
-        if (out.write(chunk) != chunk.size())
-            throwError(QStringLiteral("Cannot copy file \"%1\". %2").arg(source, out.errorString()));
-        done += chunk.size();
-        progress.Progressed(done);
+    const qint64 size = in.size();
+    const int out
+        = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0)
+        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, SystemErrorText(errno)));
+    const auto closeOut = qScopeGuard([out] { ::close(out); });
+    if (progress)
+        progress->Started(QStringLiteral("Opening"), size);
+#ifdef __linux__
+    if (ioctl(out, FICLONE, in.handle()) == 0) {
+        if (progress) {
+            progress->Progressed(size);
+            progress->Finished();
+        }
+        return;
     }
-    if (!out.flush())
-        throwError(QStringLiteral("Cannot copy file \"%1\". %2").arg(source, out.errorString()));
-    progress.Finished();
+    qint64 done = 0;
+    while (done < size) {
+        loff_t from = done;
+        loff_t to = done;
+        const ssize_t copied
+            = copy_file_range(in.handle(), &from, out, &to, size_t(std::min(kCopyStep, size - done)), 0);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied <= 0) {
+            // Not between these files (another file system, an old kernel): through memory.
+            const int error = copied < 0 ? errno : 0;
+            if (done == 0
+                && (error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL
+                    || error == 0)) {
+                copyThroughMemory(in.handle(), out, 0, size, source, progress);
+                done = size;
+                break;
+            }
+            copyFailed(source, error ? error : EIO);
+        }
+        done += copied;
+        if (progress)
+            progress->Progressed(done);
+    }
+#else
+    copyThroughMemory(in.handle(), out, 0, size, source, progress);
+#endif
+    if (progress)
+        progress->Finished();
 }
 
 } // namespace
@@ -74,16 +149,8 @@ void TWorkingFiles::Create(const QString &folder, const QString &source, TDataPr
     const QString pathB = WorkingFileName(folder, QStringLiteral("2-") + base);
     try {
         if (!source.isEmpty()) {
-            // A FIFO would block the copy, a link to /dev/zero never end it.
-            QFile input;
-            OpenForReading(input, source);
-            input.close();
             QFile::remove(pathA);
-            if (progress)
-                copyWithProgress(source, pathA, *progress);
-            else if (!QFile::copy(source, pathA))
-                throwError(QStringLiteral("Cannot copy file \"%1\"").arg(source));
-            QFile::setPermissions(pathA, QFile::ReadOwner | QFile::WriteOwner);
+            copyWorkingFile(source, pathA, progress);
         }
         m_a = openReadWrite(pathA);
         m_b = openReadWrite(pathB, QIODevice::Truncate);

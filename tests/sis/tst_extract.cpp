@@ -474,6 +474,49 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(root.filePath(link)).isSymLink());
     }
 
+    // What stands at a file's name is looked at only once the name is found taken: an old file
+    // is replaced, a folder or a link is not, and the files beside it are written all the same.
+    void whatStandsAtTheName_data()
+    {
+        QTest::addColumn<QString>("standing");
+        QTest::addColumn<QString>("failure"); // %1: the path
+        QTest::newRow("old file") << QStringLiteral("file") << QString();
+        QTest::newRow("folder") << QStringLiteral("folder")
+                                << QStringLiteral("Cannot create file \"%1\". Is a directory");
+        QTest::newRow("link to nowhere") << QStringLiteral("dangling link")
+                                         << QStringLiteral("Refused to follow the symbolic link \"%1\"");
+    }
+
+    void whatStandsAtTheName()
+    {
+        QFETCH(QString, standing);
+        QFETCH(QString, failure);
+        const ThreeFiles sample;
+        QTemporaryDir folder;
+        QVERIFY(QDir().mkpath(folder.filePath("data")));
+        const QString name = folder.filePath("data/file1.dat");
+        if (standing == QStringLiteral("file"))
+            WriteBytes(name, "old contents");
+        else if (standing == QStringLiteral("folder"))
+            QVERIFY(QDir().mkpath(name + QStringLiteral("/inside")));
+        else
+            QVERIFY(QFile::link(folder.filePath("nowhere"), name));
+        Opened opened(sample.bytes);
+        const QStringList failures = opened.failures(folder.path());
+        if (failure.isEmpty()) {
+            QCOMPARE(failures, QStringList());
+            QCOMPARE(contentsOf(name), sample.data(1));
+        } else {
+            QCOMPARE(failures, QStringList { failure.arg(name) });
+            QCOMPARE(QFileInfo(name).isDir(), standing == QStringLiteral("folder"));
+            QVERIFY(!QFileInfo::exists(folder.filePath("nowhere")));
+        }
+        QCOMPARE(contentsOf(folder.filePath("data/file2.dat")), sample.data(2));
+        // No hidden file is left beside them.
+        QCOMPARE(QDir(folder.filePath("data")).entryList(QDir::Hidden | QDir::Files).filter(".part"),
+            QStringList());
+    }
+
     // Files of different components that would get one name are all written, under distinct
     // names; the first keeps the plain name.
     void namesAreUniqueOverTheFolder()

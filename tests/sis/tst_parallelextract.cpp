@@ -253,23 +253,43 @@ private Q_SLOTS:
     }
 
     // A file planned where another needs a folder: the first of the two in the plan wins, as
-    // with one thread.
+    // with one thread, whatever the size of the files and however many others go meanwhile.
+    void fileWhereAFolderIsNeeded_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("fileFirst");
+        QTest::newRow("large files, the file first") << 50000 << true;
+        QTest::newRow("small files, the file first") << 40 << true;
+        QTest::newRow("small files, the folder first") << 40 << false;
+    }
     void fileWhereAFolderIsNeeded()
     {
+        QFETCH(int, size);
+        QFETCH(bool, fileFirst);
         Controller c;
-        // Large enough to be worth threads.
-        c.data.push_back({ Noise(50000, 1), true });
-        c.data.push_back({ Noise(50000, 2), true });
-        c.block.files.push_back(file(QStringLiteral("!:\\data\\x"), 0));
-        c.block.files.push_back(file(QStringLiteral("!:\\data\\x\\y.txt"), 1));
+        const QStringList clashing { QStringLiteral("!:\\data\\x"), QStringLiteral("!:\\data\\x\\y\\z.txt") };
+        for (int i = 0; i < 2; ++i) {
+            c.data.push_back({ Noise(size, quint32(i + 1)), true });
+            c.block.files.push_back(file(clashing.at(fileFirst ? i : 1 - i), quint32(i)));
+        }
+        // Others around them, which may go on any thread.
+        for (int i = 2; i < 60; ++i) {
+            c.data.push_back({ Noise(size, quint32(i + 1)), true });
+            c.block.files.push_back(file(QStringLiteral("!:\\data\\other%1.txt").arg(i), quint32(i)));
+        }
         QTemporaryDir work;
         const QString package = work.filePath(QStringLiteral("clash.sis"));
         WriteBytes(package, Package(c));
         const Outcome one = extract(package, QStringLiteral("empty"), work.filePath(QStringLiteral("t1")), 1);
-        QCOMPARE(one.files.size(), 1);
-        QVERIFY(one.files.first().startsWith(QStringLiteral("data/x ")));
+        QCOMPARE(one.files.size(), 59);
+        QCOMPARE(one.files.filter(QRegularExpression(QStringLiteral("^data/x[ /]"))).size(), 1);
+        QVERIFY(!one.files.filter(fileFirst ? QStringLiteral("data/x ") : QStringLiteral("data/x/y/z.txt "))
+                     .isEmpty());
         QCOMPARE(one.failures.size(), 1);
-        QCOMPARE(extract(package, QStringLiteral("empty"), work.filePath(QStringLiteral("t5")), 5), one);
+        for (const int threads : { 2, 5 })
+            QCOMPARE(extract(package, QStringLiteral("empty"),
+                         work.filePath(QStringLiteral("t%1").arg(threads)), threads),
+                one);
     }
 };
 

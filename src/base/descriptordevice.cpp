@@ -3,15 +3,10 @@
 
 #include "base/descriptordevice.h"
 
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
+#include "base/error.h"
 
-QString SystemErrorText(int error)
-{
-    char buffer[256] = {};
-    return QString::fromLocal8Bit(strerror_r(error, buffer, sizeof(buffer)));
-}
+#include <cerrno>
+#include <unistd.h>
 
 TDescriptorDevice::TDescriptorDevice(int handle, qint64 size)
 {

@@ -36,6 +36,3 @@ private:
     qint64 m_size;
     int m_error = 0;
 };
-
-// The system's text for an errno, safe on any thread.
-QString SystemErrorText(int error);

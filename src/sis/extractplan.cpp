@@ -166,17 +166,20 @@ std::vector<char> filesInPlanOrder(const TExtractionPlan &plan, const QString &b
 
 // Runs work on every planned file, on up to `threads` threads, each file by one of them; the
 // calling thread reports in plan order: a failure into failures (each message once), success to
-// succeeded (when work said it wrote something), and the progress. Files of a package without a
+// succeeded (when work said it wrote something), and the progress. Files marked in ordered (when
+// given) are worked on by the calling thread itself, in plan order. Files of a package without a
 // source stream are passed over.
 void forEachPlannedFile(const TExtractionPlan &plan, TDataProgress *progress, QStringList &failures,
     int threads, const std::function<bool(const TPlannedFile &, TPositionalSource &)> &work,
-    const std::function<void(const TPlannedFile &)> &succeeded)
+    const std::function<void(const TPlannedFile &)> &succeeded, const std::vector<char> &ordered = {})
 {
     const std::vector<TPlannedFile> &files = plan.Files();
-    // One positional reader per source stream, shared by the workers.
+    // One positional reader per source stream, shared by the workers; small files are read
+    // through blocks they share, as many as run at once and a few.
     std::vector<std::unique_ptr<TPositionalSource>> sources;
     std::vector<TPositionalSource *> sourceOf(files.size(), nullptr);
     QHash<QIODevice *, TPositionalSource *> known;
+    QHash<QIODevice *, TPositionalSource *> shared;
     for (size_t i = 0; i < files.size(); ++i) {
         TSISPackageContents *contents = files[i].controller->OwningContents();
         QIODevice *stream = contents ? contents->SourceStream() : nullptr;
@@ -188,78 +191,50 @@ void forEachPlannedFile(const TExtractionPlan &plan, TDataProgress *progress, QS
             source = sources.back().get();
         }
         sourceOf[i] = source;
-    }
-    // Runs work on every planned file, on up to `threads` threads, each file by one of them; the
-    // calling thread reports in plan order: a failure into failures (each message once), success to
-    // succeeded (when work said it wrote something), and the progress. Files marked in ordered (when
-    // given) are worked on by the calling thread itself, in plan order. Files of a package without a
-    // source stream are passed over.
-    void forEachPlannedFile(const TExtractionPlan &plan, TDataProgress *progress, QStringList &failures,
-        int threads, const std::function<bool(const TPlannedFile &, TPositionalSource &)> &work,
-        const std::function<void(const TPlannedFile &)> &succeeded, const std::vector<char> &ordered = {})
-    {
-        const std::vector<TPlannedFile> &files = plan.Files();
-        // One positional reader per source stream, shared by the workers; small files are read
-        // through blocks they share, as many as run at once and a few.
-        std::vector<std::unique_ptr<TPositionalSource>> sources;
-        std::vector<TPositionalSource *> sourceOf(files.size(), nullptr);
-        QHash<QIODevice *, TPositionalSource *> known;
-        QHash<QIODevice *, TPositionalSource *> shared;
-        for (size_t i = 0; i < files.size(); ++i) {
-            TSISPackageContents *contents = files[i].controller->OwningContents();
-            QIODevice *stream = contents ? contents->SourceStream() : nullptr;
-            if (!stream)
-                continue;
-            TPositionalSource *&source = known[stream];
-            if (!source) {
-                sources.push_back(std::make_unique<TPositionalSource>(*stream));
-                source = sources.back().get();
-            }
-            sourceOf[i] = source;
-            if (files[i].storedBytes > kSharedFile)
-                continue;
-            TPositionalSource *&blocks = shared[stream];
-            if (!blocks) {
-                sources.push_back(
-                    std::make_unique<TSharedBlocks>(*source, kSharedBlock, 2 * std::max(threads, 1) + 2));
-                blocks = sources.back().get();
-            }
-            sourceOf[i] = blocks;
+        if (files[i].storedBytes > kSharedFile)
+            continue;
+        TPositionalSource *&blocks = shared[stream];
+        if (!blocks) {
+            sources.push_back(
+                std::make_unique<TSharedBlocks>(*source, kSharedBlock, 2 * std::max(threads, 1) + 2));
+            blocks = sources.back().get();
         }
-        const auto inOrder = [&](size_t i) { return i < ordered.size() && ordered[i]; };
-        std::vector<char> wrote(files.size(), 0);
-        quint64 done = 0;
-        RunInOrder(
-            int(files.size()),
-            [&](int i) {
-                if (sourceOf[size_t(i)] && !inOrder(size_t(i)))
-                    wrote[size_t(i)] = work(files[size_t(i)], *sourceOf[size_t(i)]);
-            },
-            [&](int i, std::exception_ptr error) {
-                const TPlannedFile &file = files[size_t(i)];
-                if (!sourceOf[size_t(i)])
-                    return;
-                try {
-                    if (error)
-                        std::rethrow_exception(error);
-                    if (inOrder(size_t(i)))
-                        wrote[size_t(i)] = work(file, *sourceOf[size_t(i)]);
-                } catch (const QuillboxError &failure) {
-                    note(failures, failure.message());
-                    wrote[size_t(i)] = false;
-                }
-                if (wrote[size_t(i)] && succeeded)
-                    succeeded(file);
-                done = saturatingAdd(done, file.storedBytes);
-                if (progress)
-                    progress->Progressed(ProgressBytes(done));
-            },
-            [&](int) {
-                if (progress)
-                    progress->Waiting();
-            },
-            threads);
+        sourceOf[i] = blocks;
     }
+    const auto inOrder = [&](size_t i) { return i < ordered.size() && ordered[i]; };
+    std::vector<char> wrote(files.size(), 0);
+    quint64 done = 0;
+    RunInOrder(
+        int(files.size()),
+        [&](int i) {
+            if (sourceOf[size_t(i)] && !inOrder(size_t(i)))
+                wrote[size_t(i)] = work(files[size_t(i)], *sourceOf[size_t(i)]);
+        },
+        [&](int i, std::exception_ptr error) {
+            const TPlannedFile &file = files[size_t(i)];
+            if (!sourceOf[size_t(i)])
+                return;
+            try {
+                if (error)
+                    std::rethrow_exception(error);
+                if (inOrder(size_t(i)))
+                    wrote[size_t(i)] = work(file, *sourceOf[size_t(i)]);
+            } catch (const QuillboxError &failure) {
+                note(failures, failure.message());
+                wrote[size_t(i)] = false;
+            }
+            if (wrote[size_t(i)] && succeeded)
+                succeeded(file);
+            done = saturatingAdd(done, file.storedBytes);
+            if (progress)
+                progress->Progressed(ProgressBytes(done));
+        },
+        [&](int) {
+            if (progress)
+                progress->Waiting();
+        },
+        threads);
+}
 
 } // namespace
 

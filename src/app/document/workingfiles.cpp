@@ -3,7 +3,6 @@
 
 #include "app/document/workingfiles.h"
 
-#include "base/descriptordevice.h"
 #include "base/error.h"
 #include "base/regularfile.h"
 #include "sis/dataprogress.h"

@@ -132,11 +132,14 @@ QString CountText(qint64 count, const QString &singular, const QString &plural)
 
 int FilesWrittenSince(const QString &folder, const QDateTime &moment)
 {
+    // File times come from the kernel's coarse clock, which runs up to a tick behind the clock
+    // moment was read from: a file written at once may carry a time just before it.
+    const QDateTime since = moment.addMSecs(-20);
     int count = 0;
     QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (files.hasNext()) {
         files.next();
-        if (files.fileInfo().lastModified() >= moment)
+        if (files.fileInfo().lastModified() >= since)
             ++count;
     }
     return count;

@@ -46,6 +46,36 @@ quint16 Crc16(quint16 crc, const void *bytes, qsizetype count)
     return crc;
 }
 
+namespace {
+
+// Product of two polynomials of degree below 16 modulo x^16 + 0x1021.
+quint16 multiplyModulo(quint16 a, quint16 b)
+{
+    quint16 product = 0;
+    for (int bit = 15; bit >= 0; --bit) {
+        product = (product & 0x8000) ? quint16((product << 1) ^ 0x1021) : quint16(product << 1);
+        if ((b >> bit) & 1)
+            product ^= a;
+    }
+    return product;
+}
+
+} // namespace
+
+quint16 Crc16Joined(quint16 first, quint16 second, quint64 secondLength)
+{
+    // Without reflection or final XOR the CRC is linear: that of the first piece moves on by
+    // x^(8n) for the n bytes after it, and the second piece adds its own.
+    quint16 shift = 1; // x^0
+    quint16 square = 0x0100; // x^8: one byte
+    for (quint64 n = secondLength; n; n >>= 1) {
+        if (n & 1)
+            shift = multiplyModulo(shift, square);
+        square = multiplyModulo(square, square);
+    }
+    return quint16(multiplyModulo(first, shift) ^ second);
+}
+
 quint32 UidChecksum(quint32 uid1, quint32 uid2, quint32 uid3)
 {
     quint8 bytes[12];

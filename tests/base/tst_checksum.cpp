@@ -34,6 +34,30 @@ private Q_SLOTS:
         }
     }
 
+    // Pieces checksummed apart join into the CRC of the whole, whatever their lengths.
+    void crc16PiecesJoin_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::newRow("both empty") << 0 << 0;
+        QTest::newRow("second empty") << 5 << 0;
+        QTest::newRow("first empty") << 0 << 5;
+        QTest::newRow("one byte after") << 17 << 1;
+        QTest::newRow("long second") << 3 << 200001;
+    }
+    void crc16PiecesJoin()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QByteArray bytes(first + second, Qt::Uninitialized);
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char((i * 131 + 7) ^ (i >> 5));
+        const quint16 whole = Crc16(0, bytes.constData(), bytes.size());
+        const quint16 a = Crc16(0, bytes.constData(), first);
+        const quint16 b = Crc16(0, bytes.constData() + first, second);
+        QCOMPARE(Crc16Joined(a, b, quint64(second)), whole);
+    }
+
     void uidChecksum_data()
     {
         QTest::addColumn<quint32>("uid1");

@@ -101,6 +101,12 @@ QByteArray signRsa(const TRsaKeyParts &key, const QByteArray &digest)
     BN_set_flags(d.get(), BN_FLG_CONSTTIME);
     if (!BN_mod_exp_mont_consttime(s.get(), m.get(), d.get(), nn.get(), ctx.get(), nullptr))
         throwError(kInvalidRsaKey);
+    // The key must undo its own signature: a private exponent that does not belong to the public
+    // one signs what no device verifies, and the certificate's key is not always there to tell.
+    Bn e = bignum(key.e), back(BN_new());
+    if (!e || !back || !BN_mod_exp(back.get(), s.get(), e.get(), nn.get(), ctx.get())
+        || BN_cmp(back.get(), m.get()) != 0)
+        throwError(kInvalidRsaKey);
     QByteArray signature(k, '\0');
     BN_bn2binpad(s.get(), reinterpret_cast<unsigned char *>(signature.data()), int(k));
     return signature;
@@ -241,7 +247,7 @@ TRsaKeyParts LoadRsaKey(QByteArrayView der)
     const QList<QByteArray> members = integers(der, kInvalidRsaKey);
     if (members.size() < 4)
         throwError(kInvalidAsymmetricKey);
-    return { members[1], members[3] };
+    return { members[1], members[2], members[3] };
 }
 
 TDsaKeyParts LoadDsaKey(QByteArrayView der)

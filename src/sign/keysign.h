@@ -32,7 +32,7 @@ TSignatureBytes CreateSignature(const TPrivateKey &key, QByteArrayView certifica
 // The members of the DER keys, as big-endian INTEGER contents.
 struct TRsaKeyParts
 {
-    QByteArray n, d;
+    QByteArray n, e, d;
 };
 struct TDsaKeyParts
 {

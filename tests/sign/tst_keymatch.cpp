@@ -53,6 +53,16 @@ TPrivateKey withMemberChanged(TPrivateKey key, const QByteArray &member)
     return key;
 }
 
+// The certificate with the INTEGER tag of its key's modulus given the constructed bit: OpenSSL
+// refuses to read that key, the program's own reader takes the value.
+QByteArray withModulusUnreadable(QByteArray certificate, const QByteArray &modulus)
+{
+    const qsizetype at = certificate.indexOf(modulus);
+    Q_ASSERT(at >= 3 && certificate[at - 3] == char(0x02));
+    certificate[at - 3] = char(0x22);
+    return certificate;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(TPrivateKey)
@@ -91,8 +101,12 @@ private Q_SLOTS:
         const QByteArray rsaCert = fixtures::selfSignedCertificate(rsa.get(), "RSA");
         const QByteArray dsaCert = fixtures::selfSignedCertificate(dsa.get(), "DSA");
         QTest::newRow("RSA key") << rsaKey << rsaCert << QString();
-        QTest::newRow("RSA key, private exponent changed")
-            << withMemberChanged(rsaKey, LoadRsaKey(rsaKey.keyBytes).d) << rsaCert << mismatch;
+        QTest::newRow("RSA key, private exponent changed") << withMemberChanged(rsaKey,
+            LoadRsaKey(rsaKey.keyBytes).d) << rsaCert << QStringLiteral("Invalid RSA Key");
+        const TPrivateKey rsaOtherExponent = withMemberChanged(rsaKey, LoadRsaKey(rsaKey.keyBytes).d);
+        QTest::newRow("RSA key, private exponent changed, certificate whose key OpenSSL cannot read")
+            << rsaOtherExponent << withModulusUnreadable(rsaCert, LoadRsaKey(rsaKey.keyBytes).n)
+            << QStringLiteral("Invalid RSA Key");
         QTest::newRow("DSA key") << dsaKey << dsaCert << QString();
         QTest::newRow("DSA key, private value changed")
             << withMemberChanged(dsaKey, LoadDsaKey(dsaKey.keyBytes).x) << dsaCert << invalidDsa;

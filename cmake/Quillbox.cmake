@@ -46,10 +46,11 @@ function(quillbox_tests area)
     quillbox_warnings(${exe})
     add_test(NAME ${area}/${short} COMMAND ${exe} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
     # The corpus walks take minutes on a small or busy machine: Qt Test's own 5-minute limit per
-    # function is raised to CTest's limit of the whole executable.
+    # function is raised to CTest's limit of the whole executable. A run that skipped for want of
+    # the shared corpus exits with 200 (tests/support/corpus.h) and is reported as skipped.
     set_tests_properties(${area}/${short} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUILLBOX_SOURCE_DIR=${PROJECT_SOURCE_DIR};QUILLBOX_PROGRAM_DIR=${QUILLBOX_PROGRAM_DIR};QTEST_FUNCTION_TIMEOUT=600000"
-      TIMEOUT 600)
+      TIMEOUT 600 SKIP_RETURN_CODE 200)
   endforeach()
 endfunction()
 

@@ -13,8 +13,8 @@ quillbox_install_missing clang-14 libclang-rt-14-dev
 if [ ! -f "$build/build.ninja" ]; then
   mkdir -p "$build"
   CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLBOX_FUZZ=ON -DBUILD_TESTING=OFF >"$build.configure.log" 2>&1 \
-    || { cat "$build.configure.log" >&2; exit 1; }
+    -DQUILLBOX_FUZZ=ON -DBUILD_TESTING=OFF >"$build/configure.log" 2>&1 \
+    || { cat "$build/configure.log" >&2; exit 1; }
 fi
 source fuzz/targets.sh
 cmake --build "$build" --parallel "${QUILLBOX_FUZZ_JOBS:-$(nproc)}" --target "${QUILLBOX_FUZZ_TARGETS[@]}" \

@@ -22,12 +22,23 @@ quillbox_install_missing() {
   fi
 }
 
+# The project's files, one per line, relative to its root (the current folder): those git tracks
+# in a checkout, every file outside the build folders in an unpacked tarball.
+quillbox_source_files() {
+  if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
+    git ls-files
+  else
+    find . \( -path './build*' -o -path ./.git \) -prune -o -type f -print | sed 's|^\./||' | sort
+  fi
+}
+
 # quillbox_build BUILD_DIR [cmake options...]
 quillbox_build() {
   local dir=$1; shift
+  mkdir -p "$dir"
   if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir.configure.log" 2>&1 \
-      || { cat "$dir.configure.log" >&2; return 1; }
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir/configure.log" 2>&1 \
+      || { cat "$dir/configure.log" >&2; return 1; }
   fi
   [ -f "$dir/.quillbox-built" ] || echo "Building Quillbox in $dir (the first build takes a few minutes)..." >&2
   # Only what needs saying reaches the terminal: compiler messages and errors, not the re-run of the configuration or "no work to do".

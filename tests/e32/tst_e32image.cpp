@@ -4,6 +4,7 @@
 #include "base/checksum.h"
 #include "base/error.h"
 #include "e32/e32image.h"
+#include "support/corpus.h"
 #include "support/testpaths.h"
 
 #include <QBuffer>
@@ -67,6 +68,7 @@ class TestE32Image : public QObject
 private Q_SLOTS:
     void corpusImages_data()
     {
+        REQUIRE_CORPUS();
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("description");
         QFile manifest(CorpusPath("MANIFEST.tsv"));
@@ -88,6 +90,7 @@ private Q_SLOTS:
     // changes nothing leaves a Symbian 9 image byte for byte as it was.
     void corpusImages()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, path);
         QFETCH(QString, description);
         const QByteArray original = readFile(CorpusPath(path));
@@ -123,6 +126,7 @@ private Q_SLOTS:
 
     void setUid3RepairsBothChecksums()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, path);
         const QByteArray original = readFile(CorpusPath(path));
         QVERIFY(!original.isEmpty());
@@ -228,5 +232,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestE32Image)
+CORPUS_TEST_GUILESS_MAIN(TestE32Image)
 #include "tst_e32image.moc"

@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "formats/bitmapconvert.h"
 #include "formats/mbm.h"
+#include "support/corpus.h"
 #include "support/formatsbmp.h"
 #include "support/testpaths.h"
 
@@ -66,6 +67,7 @@ class TestMbmCorpus : public QObject
 private Q_SLOTS:
     void realFiles_data()
     {
+        REQUIRE_CORPUS();
         QTest::addColumn<QString>("path");
         const QStringList files = CorpusMbms();
         QVERIFY2(files.size() > 100, "the shared corpus is missing");
@@ -75,6 +77,7 @@ private Q_SLOTS:
     }
     void realFiles()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, path);
         QByteArray bytes = ReadAll(path);
         QBuffer buffer(&bytes);
@@ -127,5 +130,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMbmCorpus)
+CORPUS_TEST_GUILESS_MAIN(TestMbmCorpus)
 #include "tst_mbmcorpus.moc"

@@ -8,6 +8,7 @@
 #include "base/error.h"
 #include "formats/imageexport.h"
 #include "formats/mif.h"
+#include "support/corpus.h"
 #include "support/formatsmif.h"
 #include "support/testpaths.h"
 
@@ -77,6 +78,7 @@ class TestMifCorpus : public QObject
 private Q_SLOTS:
     void realFiles_data()
     {
+        REQUIRE_CORPUS();
         QTest::addColumn<QString>("path");
         QDirIterator it(CorpusPath(QStringLiteral("mif")), QDir::Files, QDirIterator::Subdirectories);
         QStringList files;
@@ -90,6 +92,7 @@ private Q_SLOTS:
     }
     void realFiles()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, path);
         QByteArray bytes = ReadAll(path);
         const QByteArray original = bytes;
@@ -150,6 +153,7 @@ private Q_SLOTS:
 
     void exportWritesEveryDataEntry()
     {
+        REQUIRE_CORPUS();
         const QString path = CorpusPath(
             QStringLiteral("mif/DrJukka__Symbian_Codes/YBrowser__FileBrowser__data__Icons__Gartoon.mif"));
         QTemporaryDir dir;
@@ -166,5 +170,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMifCorpus)
+CORPUS_TEST_GUILESS_MAIN(TestMifCorpus)
 #include "tst_mifcorpus.moc"

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "base/stream.h"
 #include "formats/resourcefile.h"
+#include "support/corpus.h"
 #include "support/testpaths.h"
 
 #include <QBuffer>
@@ -166,6 +167,7 @@ void TestRsc::setUid3RewritesOnlyTheUidBytes()
 
 void TestRsc::realFiles()
 {
+    REQUIRE_CORPUS();
     // Every file of the new format loads and lists; the old format without UIDs and the platform's
     // deliberately broken test files are refused with the format's message. Three broken test
     // files spoil only the text inside resources, which is never decoded: their containers are
@@ -226,5 +228,5 @@ void TestRsc::damagedFilesFailCleanly()
     }
 }
 
-QTEST_GUILESS_MAIN(TestRsc)
+CORPUS_TEST_GUILESS_MAIN(TestRsc)
 #include "tst_rsc.moc"

@@ -5,6 +5,7 @@
 // in-place setters, minor ID allocation, and positions that stay right after every edit.
 
 #include "formats/aknskindesc.h"
+#include "support/corpus.h"
 #include "support/testpaths.h"
 #include "tst_skinfixture.h"
 
@@ -545,6 +546,7 @@ void TestSkin::hostileChunks()
 
 void TestSkin::realSkins()
 {
+    REQUIRE_CORPUS();
     // Every real skin loads; adding and deleting one element of each kind gives its bytes back.
     int files = 0;
     QDirIterator it(
@@ -601,6 +603,7 @@ void TestSkin::realSkinCounts_data()
 
 void TestSkin::realSkinCounts()
 {
+    REQUIRE_CORPUS();
     QFETCH(QString, file);
     QFETCH(QList<int>, counts);
     TAknSkinDesc desc;
@@ -642,5 +645,5 @@ void TestSkin::damagedSkinsFailCleanly()
     QVERIFY(loaded > 0);
 }
 
-QTEST_GUILESS_MAIN(TestSkin)
+CORPUS_TEST_GUILESS_MAIN(TestSkin)
 #include "tst_skin.moc"

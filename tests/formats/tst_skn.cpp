@@ -5,6 +5,7 @@
 // installation folder, hostile headers and the real skins.
 
 #include "formats/aknskindesc.h"
+#include "support/corpus.h"
 #include "support/testpaths.h"
 #include "tst_skinfixture.h"
 
@@ -267,6 +268,7 @@ void TestSkn::hostileHeaders()
 
 void TestSkn::realSkins()
 {
+    REQUIRE_CORPUS();
     // Every real skin loads, saves back unchanged, and survives a rename with its elements intact.
     const QStringList folders = { QStringLiteral("239885d668cbc0b5"), QStringLiteral("011fe14e87d4f21f"),
         QStringLiteral("200259e6"), QStringLiteral("2004a816") };
@@ -299,5 +301,5 @@ void TestSkn::realSkins()
     QCOMPARE(files, 8);
 }
 
-QTEST_GUILESS_MAIN(TestSkn)
+CORPUS_TEST_GUILESS_MAIN(TestSkn)
 #include "tst_skn.moc"

@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "formats/mif.h"
 #include "formats/vectoricon.h"
+#include "support/corpus.h"
 #include "support/testpaths.h"
 #include "svgrender.h"
 
@@ -158,11 +159,6 @@ bool HasShapes(const QByteArray &svg)
     return false;
 }
 
-bool CorpusPresent()
-{
-    return QFileInfo::exists(CorpusPath(QStringLiteral("mif")));
-}
-
 } // namespace
 
 class TestVectorIconCorpus : public QObject
@@ -182,11 +178,7 @@ private:
 
 void TestVectorIconCorpus::initTestCase()
 {
-    if (!CorpusPresent()) {
-        if (qEnvironmentVariable("CI") == QLatin1String("true"))
-            QFAIL(qPrintable(CorpusPath({}) + QStringLiteral(" is missing")));
-        QSKIP(qPrintable(CorpusPath({}) + QStringLiteral(" is missing")));
-    }
+    REQUIRE_CORPUS();
     TCorpusWalk walk;
     const QString root = CorpusPath({}) + u'/';
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
@@ -332,5 +324,5 @@ void TestVectorIconCorpus::twoEncodingsDrawAlike()
     }
 }
 
-QTEST_MAIN(TestVectorIconCorpus)
+CORPUS_TEST_MAIN(TestVectorIconCorpus)
 #include "tst_vectoriconcorpus.moc"

@@ -13,6 +13,7 @@
 #include "legacy/legacypkg.h"
 #include "legacy/legacystructure.h"
 #include "legacy/legacysummary.h"
+#include "support/corpus.h"
 #include "support/testpaths.h"
 
 #include <QDirIterator>
@@ -27,25 +28,6 @@ namespace {
 const QString kOther = QStringLiteral("other");
 
 // Skips when the corpus is missing, but fails in CI, where it must be there.
-bool corpusPresent(QString &missing)
-{
-    const QString folder = CorpusPath(kOther);
-    if (QFileInfo(folder).isDir())
-        return true;
-    missing = folder;
-    return false;
-}
-
-#define REQUIRE_CORPUS()                                                                                     \
-    do {                                                                                                     \
-        QString missing;                                                                                     \
-        if (!corpusPresent(missing)) {                                                                       \
-            if (qgetenv("CI") == "true")                                                                     \
-                QFAIL(qPrintable(QStringLiteral("the corpus folder %1 is missing").arg(missing)));           \
-            QSKIP(qPrintable(QStringLiteral("the corpus folder %1 is missing").arg(missing)));               \
-        }                                                                                                    \
-    } while (false)
-
 QStringList legacyFiles()
 {
     QStringList files;
@@ -154,6 +136,7 @@ private Q_SLOTS:
     // Files whose bytes are known without this reader.
     void knownBytes_data()
     {
+        REQUIRE_CORPUS();
         QTest::addColumn<QString>("package");
         QTest::addColumn<QString>("extracted");
         QTest::addColumn<QByteArray>("expected");
@@ -276,5 +259,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLegacyCorpus)
+CORPUS_TEST_GUILESS_MAIN(TestLegacyCorpus)
 #include "tst_corpus.moc"

@@ -4,6 +4,7 @@
 // Every script of the complete PKG projects either builds or is refused with the reader's
 // message; what builds holds the file bytes the SDK compiler put into its package.
 
+#include "support/corpus.h"
 #include "support/packagedescription.h"
 #include "support/pkgbuild.h"
 #include "support/testpaths.h"
@@ -84,9 +85,9 @@ private Q_SLOTS:
 
 void TestBuilderCorpus::projectScriptsBuildWithTheirFiles()
 {
+    REQUIRE_CORPUS();
     const QStringList scripts = projectScripts();
-    if (scripts.isEmpty())
-        QSKIP("corpus not present");
+    QVERIFY(!scripts.isEmpty());
     const QMap<QString, QStringList> expected = expectedHashes();
     const QMap<QString, QString> refusals = knownRefusals();
     int built = 0, compared = 0, matching = 0;
@@ -119,9 +120,9 @@ void TestBuilderCorpus::projectScriptsBuildWithTheirFiles()
 
 void TestBuilderCorpus::pairedPackagesHoldWhatTheScriptSays()
 {
+    REQUIRE_CORPUS();
     QFile pairs(CorpusPath(QStringLiteral("PAIRS.tsv")));
-    if (!pairs.open(QIODevice::ReadOnly))
-        QSKIP("corpus not present");
+    QVERIFY(pairs.open(QIODevice::ReadOnly));
     pairs.readLine();
     int compared = 0, matching = 0;
     while (!pairs.atEnd()) {
@@ -154,5 +155,5 @@ void TestBuilderCorpus::pairedPackagesHoldWhatTheScriptSays()
     QVERIFY(compared > 0);
 }
 
-QTEST_GUILESS_MAIN(TestBuilderCorpus)
+CORPUS_TEST_GUILESS_MAIN(TestBuilderCorpus)
 #include "tst_buildercorpus.moc"

@@ -7,6 +7,7 @@
 
 #include "base/error.h"
 #include "pkg/parser.h"
+#include "support/corpus.h"
 #include "support/testpaths.h"
 
 #include <QCryptographicHash>
@@ -142,6 +143,7 @@ class TestPkgCorpus : public QObject
 private Q_SLOTS:
     void completeProjects()
     {
+        REQUIRE_CORPUS();
         const QString root = CorpusPath(QStringLiteral("pkg-projects"));
         QMap<QString, QString> rejections;
         for (const Rejection &rejection : kRejections)
@@ -149,8 +151,7 @@ private Q_SLOTS:
                 QString::fromUtf8(rejection.message));
         const QHash<QString, QSet<QByteArray>> blobs = expectedBlobs();
         const QStringList scripts = scriptsBelow(root);
-        if (scripts.isEmpty())
-            QSKIP("the corpus is not present");
+        QVERIFY(!scripts.isEmpty());
         int accepted = 0;
         int sameFiles = 0;
         for (const QString &script : scripts) {
@@ -180,6 +181,7 @@ private Q_SLOTS:
     // the package's number of files, IF blocks, ELSEIF branches and languages.
     void pairsHaveTheShapeOfTheirPackages()
     {
+        REQUIRE_CORPUS();
         QHash<QString, QStringList> index;
         for (const QStringList &row : readTable(QStringLiteral("SIS_INDEX.tsv")))
             if (row.size() > 12)
@@ -203,16 +205,14 @@ private Q_SLOTS:
             QCOMPARE(qMakePair(pair.at(1), mine), qMakePair(pair.at(1), theirs));
             ++compared;
         }
-        if (compared == 0)
-            QSKIP("the corpus is not present");
         QVERIFY(compared >= 60);
     }
 
     void looseScriptsNeverCrash()
     {
+        REQUIRE_CORPUS();
         const QStringList scripts = scriptsBelow(CorpusPath(QStringLiteral("pkg")));
-        if (scripts.isEmpty())
-            QSKIP("the corpus is not present");
+        QVERIFY(!scripts.isEmpty());
         QMap<QString, int> outcomes;
         QElapsedTimer slowest;
         qint64 longest = 0;
@@ -240,5 +240,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPkgCorpus)
+CORPUS_TEST_GUILESS_MAIN(TestPkgCorpus)
 #include "tst_pkgcorpus.moc"

@@ -8,6 +8,7 @@
 #include "sign/privatekey.h"
 #include "sign/signing.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/corpusdamaged.h"
 #include "support/testpaths.h"
 #include "writtenchains.h"
@@ -95,6 +96,7 @@ private Q_SLOTS:
     // signatures verify over them, and each chain's certificate is parsed.
     void realSignaturesVerifyOverTheSignedBytes()
     {
+        REQUIRE_CORPUS();
         const QList<SignedPackage> packages = signedPackages();
         QVERIFY2(packages.size() > 300, "the corpus index lists the signed packages");
         int chains = 0, verified = 0;
@@ -137,6 +139,7 @@ private Q_SLOTS:
     // signatures valid and drops the top level's; after saving and reloading everything verifies.
     void signingARealPackageSurvivesSaving()
     {
+        REQUIRE_CORPUS();
         const QList<SignedPackage> packages = signedPackages();
         const auto it = std::find_if(packages.begin(), packages.end(),
             [](const SignedPackage &p) { return p.embedded > 0 && p.bytes < 400000; });
@@ -174,5 +177,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCorpusSigning)
+CORPUS_TEST_GUILESS_MAIN(TestCorpusSigning)
 #include "tst_corpussigning.moc"

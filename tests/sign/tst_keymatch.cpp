@@ -8,6 +8,7 @@
 #include "keyfixtures.h"
 #include "sign/keysign.h"
 #include "sign/privatekey.h"
+#include "support/corpus.h"
 #include "support/testbytes.h"
 #include "support/testpaths.h"
 
@@ -74,6 +75,7 @@ class TestKeyMatch : public QObject
 private Q_SLOTS:
     void keysSignOnlyWhatTheirCertificateVerifies_data()
     {
+        REQUIRE_CORPUS();
         QTest::addColumn<TPrivateKey>("key");
         QTest::addColumn<QByteArray>("certificate");
         QTest::addColumn<QString>("refusal"); // empty: the key signs, verifiably
@@ -116,6 +118,7 @@ private Q_SLOTS:
 
     void keysSignOnlyWhatTheirCertificateVerifies()
     {
+        REQUIRE_CORPUS();
         QFETCH(TPrivateKey, key);
         QFETCH(QByteArray, certificate);
         QFETCH(QString, refusal);
@@ -133,5 +136,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeyMatch)
+CORPUS_TEST_GUILESS_MAIN(TestKeyMatch)
 #include "tst_keymatch.moc"

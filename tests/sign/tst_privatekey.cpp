@@ -5,6 +5,7 @@
 #include "keyfixtures.h"
 #include "sign/keysign.h"
 #include "sign/privatekey.h"
+#include "support/corpus.h"
 #include "support/testbytes.h"
 #include "support/testpaths.h"
 
@@ -408,6 +409,7 @@ private Q_SLOTS:
     // Real keys of the corpus load, and their members agree with OpenSSL's reading of the file.
     void corpusKeysAgreeWithOpenSsl()
     {
+        REQUIRE_CORPUS();
         const QList<CorpusKey> keys = corpusKeys();
         QVERIFY2(keys.size() > 150, "the manifest lists the corpus keys");
         int checked = 0;
@@ -442,5 +444,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPrivateKey)
+CORPUS_TEST_GUILESS_MAIN(TestPrivateKey)
 #include "tst_privatekey.moc"

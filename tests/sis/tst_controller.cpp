@@ -7,6 +7,7 @@
 #include "sis/contentstree.h"
 #include "sis/controller.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/testbytes.h"
 #include "support/testpaths.h"
 
@@ -756,6 +757,7 @@ private Q_SLOTS:
 
     void corpusRoundTrip()
     {
+        REQUIRE_CORPUS();
         // Files whose bytes change on writing, and why.
         const QMap<QString, QString> expectedChanges = {
             { "installationservices__swi__test__tsishelper__data__test1.sis",
@@ -803,6 +805,7 @@ private Q_SLOTS:
 
     void corpusDamagedFilesDoNotCrash_data()
     {
+        REQUIRE_CORPUS();
         QTest::addColumn<QString>("path");
         const char *files[] = {
             "installationservices__swi__test__tsisfile__data__files__corruptedlengthfield.sis",
@@ -817,6 +820,7 @@ private Q_SLOTS:
     }
     void corpusDamagedFilesDoNotCrash()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, path);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -861,5 +865,5 @@ private:
     }
 };
 
-QTEST_GUILESS_MAIN(TestController)
+CORPUS_TEST_GUILESS_MAIN(TestController)
 #include "tst_controller.moc"

@@ -6,6 +6,7 @@
 #include "sis/contentstree.h"
 #include "sis/extract.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/corpusdamaged.h"
 #include "support/testpaths.h"
 
@@ -159,6 +160,7 @@ private Q_SLOTS:
     // Packages damaged on purpose are refused with a message.
     void sweep()
     {
+        REQUIRE_CORPUS();
         const QMap<QString, QStringList> hashes = expectedHashes();
         QVERIFY(!hashes.isEmpty());
         const QString root = CorpusPath("sis");
@@ -229,6 +231,7 @@ private Q_SLOTS:
 
     void interestingPackages()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, path);
         QFETCH(QStringList, names);
         QFETCH(int, entries);
@@ -262,6 +265,7 @@ private Q_SLOTS:
     // Packages from before Symbian 9 are recognised and refused with a message.
     void legacyPackagesRefused()
     {
+        REQUIRE_CORPUS();
         QDirIterator it(
             CorpusPath("other"), { "*.sis", "*.SIS", "*.sisx" }, QDir::Files, QDirIterator::Subdirectories);
         int count = 0;
@@ -281,5 +285,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCorpus)
+CORPUS_TEST_GUILESS_MAIN(TestCorpus)
 #include "tst_corpus.moc"

@@ -22,6 +22,12 @@ QString CorpusPath(const QString &relative)
     return QDir::cleanPath(SourceDir() + QStringLiteral("/../shared/corpus/") + relative);
 }
 
+QString ExamplePackagePath()
+{
+    // The program lies at the top of the build folder, examples/ below it.
+    return qEnvironmentVariable("QUILLBOX_PROGRAM_DIR") + QStringLiteral("/examples/hello.sis");
+}
+
 QStringList FilesBelow(const QString &folder)
 {
     QStringList names;

@@ -11,6 +11,8 @@
 QString SourceDir(); // the project's root
 QString FixturePath(const QString &relative); // tests/data/<relative>
 QString CorpusPath(const QString &relative); // ../shared/corpus/<relative>
+// The example package the build makes from examples/hello.pkg, in the build folder.
+QString ExamplePackagePath();
 
 // Every file below the folder, relative to it and sorted; hidden ones (a temporary file left
 // behind) included.

@@ -11,6 +11,7 @@
 #include "sis/contentstree.h"
 #include "sis/controller.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/formatsmif.h"
 #include "support/packagedescription.h"
 #include "support/testpaths.h"
@@ -151,6 +152,7 @@ void TestThemePackage::realThemes_data()
 // file it came from.
 void TestThemePackage::realThemes()
 {
+    REQUIRE_CORPUS();
     QFETCH(QString, skin);
     QFETCH(QString, mif);
     QFETCH(QString, mbm);
@@ -395,5 +397,5 @@ void TestThemePackage::indexDllName()
     QCOMPARE(FindMifIndexDll(dir.filePath("skin.mif")), dir.filePath(name.toLower()));
 }
 
-QTEST_GUILESS_MAIN(TestThemePackage)
+CORPUS_TEST_GUILESS_MAIN(TestThemePackage)
 #include "tst_themepackage.moc"

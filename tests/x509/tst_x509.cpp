@@ -2,6 +2,7 @@
 // Copyright (C) 2026-2027 the Quillbox authors
 
 #include "base/error.h"
+#include "support/corpus.h"
 #include "support/testpaths.h"
 #include "x509/x509.h"
 #include "x509/x509file.h"
@@ -255,6 +256,7 @@ private Q_SLOTS:
 
     void everyPrefixOfARealCertificateIsSafe()
     {
+        REQUIRE_CORPUS();
         const QByteArray der = LoadCertificateFile(CorpusPath(QStringLiteral(
             "certs/SymbianSource__oss.FCL.sf.app.organizer/alarmui__sis__nokia_rndcert_02.der")));
         QVERIFY(der.size() > 500);
@@ -271,6 +273,7 @@ private Q_SLOTS:
     // any read past them) and never raises.
     void mutatedCertificatesAreSafe()
     {
+        REQUIRE_CORPUS();
         const QByteArray der = LoadCertificateFile(CorpusPath(QStringLiteral(
             "certs/SymbianSource__oss.FCL.sf.app.organizer/alarmui__sis__nokia_rndcert_02.der")));
         QRandomGenerator random(20261222);
@@ -401,6 +404,7 @@ private Q_SLOTS:
     // Every certificate of the corpus loads, and the fields agree with OpenSSL's own parser.
     void corpusCertificatesAgreeWithOpenSsl()
     {
+        REQUIRE_CORPUS();
         const QStringList paths = corpusCertificates();
         QVERIFY2(paths.size() > 200, "the corpus manifest lists the certificates");
         int refusedByOpenSsl = 0;
@@ -435,5 +439,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestX509)
+CORPUS_TEST_GUILESS_MAIN(TestX509)
 #include "tst_x509.moc"

@@ -6,6 +6,7 @@
 #include "base/workers.h"
 #include "sis/sisfile.h"
 #include "support/capturedrun.h"
+#include "support/corpus.h"
 #include "support/corpusdamaged.h"
 #include "support/packagedescription.h"
 #include "support/pkgbuild.h"
@@ -160,6 +161,7 @@ private Q_SLOTS:
 
     void folderFormat()
     {
+        REQUIRE_CORPUS();
         const QString path = CorpusPath("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
                                         "installationservices__swi__test__tsishelper__data__test1.sis");
         QFile file(path);
@@ -178,6 +180,7 @@ private Q_SLOTS:
 
     void embeddedPackagesAsFilesOrFolders()
     {
+        REQUIRE_CORPUS();
         const QString path = CorpusPath("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
                                         "installationservices__swi__test__tsishelper__data__test1.sis");
         QTemporaryDir dir;
@@ -198,6 +201,7 @@ private Q_SLOTS:
     // embedded packages) is named by a script and every named source exists.
     void corpusExtractionMatchesScripts()
     {
+        REQUIRE_CORPUS();
         const QStringList packages = corpusPackages();
         QVERIFY(packages.size() > 1000);
         QTemporaryDir dir;
@@ -314,6 +318,7 @@ private Q_SLOTS:
     // Packages are extracted in parallel; what is written, printed and returned is the same.
     void sameOutcomeOnAnyThreadCount()
     {
+        REQUIRE_CORPUS();
         QTemporaryDir dir;
         const QString packages = dir.filePath("packages/");
         QDir().mkpath(packages);
@@ -449,5 +454,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBatch)
+CORPUS_TEST_GUILESS_MAIN(TestBatch)
 #include "tst_batch.moc"

@@ -8,6 +8,7 @@
 #include "app/document/packageopen.h"
 #include "sis/sisfile.h"
 #include "support/brokensignature.h"
+#include "support/corpus.h"
 #include "support/signfiles.h"
 #include "support/sispackagebuilder.h"
 #include "support/testbytes.h"
@@ -90,7 +91,7 @@ QStringList signedCorpusPackages()
 QString writeNGage(const QString &folder)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("game.n-gage"));
-    QFile meta(CorpusPath(kTest1)), game(SourceDir() + QStringLiteral("/examples/hello.sis")), out(path);
+    QFile meta(CorpusPath(kTest1)), game(ExamplePackagePath()), out(path);
     if (!meta.open(QIODevice::ReadOnly) || !game.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
         return {};
     out.write(QByteArray(20, 'n') + meta.readAll() + QByteArray(5, 'n') + game.readAll());
@@ -128,6 +129,7 @@ private Q_SLOTS:
 
     void inspectVerbs_data()
     {
+        REQUIRE_CORPUS();
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("expected");
@@ -143,14 +145,15 @@ private Q_SLOTS:
             << QStringList { "--pkg", test1, "--component", "1" } << 0 << "(0x10000002)";
         QTest::newRow("pkg component out of range")
             << QStringList { "--pkg", test1, "--component", "99" } << 1 << "";
-        QTest::newRow("the example package the build makes") << QStringList { "--info",
-            SourceDir() + "/examples/hello.sis" } << 0 << "Package name: Hello Quillbox";
+        QTest::newRow("the example package the build makes")
+            << QStringList { "--info", ExamplePackagePath() } << 0 << "Package name: Hello Quillbox";
         QTest::newRow("structure") << QStringList { "--structure", test1 } << 0
                                    << "UID Checksum - 0x8AED07EE";
     }
 
     void inspectVerbs()
     {
+        REQUIRE_CORPUS();
         QFETCH(QStringList, arguments);
         QFETCH(int, status);
         QFETCH(QString, expected);
@@ -165,6 +168,7 @@ private Q_SLOTS:
     // bytes read back from the written controller, independently of the program's checks.
     void verifyAgreesWithOpenSslOnTheCorpus()
     {
+        REQUIRE_CORPUS();
         const QStringList paths = signedCorpusPackages();
         QVERIFY(paths.size() > 300);
         const Run run = quillbox(QStringList { "--verify", "--json" } + paths);
@@ -214,6 +218,7 @@ private Q_SLOTS:
 
     void verifyVerdicts_data()
     {
+        REQUIRE_CORPUS();
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("expected");
@@ -239,6 +244,7 @@ private Q_SLOTS:
 
     void verifyVerdicts()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, path);
         QFETCH(int, status);
         QFETCH(QString, expected);
@@ -255,6 +261,7 @@ private Q_SLOTS:
     // an object with its error, and the others are reported all the same.
     void infoJsonHoldsTheTextFacts()
     {
+        REQUIRE_CORPUS();
         QTemporaryDir dir;
         const QStringList paths { CorpusPath(kTest1), CorpusPath(kRsaSigned), writeNGage(dir.path()),
             dir.filePath("missing.sis") };
@@ -322,6 +329,7 @@ private Q_SLOTS:
     // Both packages of an N-Gage file are shown, their components counted on from the first.
     void ngageFilesShowBothPackages()
     {
+        REQUIRE_CORPUS();
         QTemporaryDir dir;
         const QString path = writeNGage(dir.path());
         const Run info = quillbox({ "--info", path });
@@ -431,6 +439,7 @@ private Q_SLOTS:
 
     void batchExtraction()
     {
+        REQUIRE_CORPUS();
         QTemporaryDir dir;
         QVERIFY(QFile::copy(CorpusPath(kTest1), dir.path() + "/game.sis"));
 
@@ -466,5 +475,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCli)
+CORPUS_TEST_GUILESS_MAIN(TestCli)
 #include "tst_cli.moc"

@@ -7,6 +7,7 @@
 // beside them. None of it outlives the next run.
 
 #include "base/processmark.h"
+#include "support/corpus.h"
 #include "support/programrun.h"
 #include "support/testbytes.h"
 #include "support/testpaths.h"
@@ -64,6 +65,7 @@ class TestCrashLeftovers : public QObject
 private Q_SLOTS:
     void killedRunsLeaveNothingPastTheNextStart_data()
     {
+        REQUIRE_CORPUS();
         QTest::addColumn<QStringList>("arguments");
         // A source of a terabyte (sparse): the build is still packing it when it is killed.
         const QString script = m_dir.filePath("huge/huge.pkg");
@@ -82,6 +84,7 @@ private Q_SLOTS:
 
     void killedRunsLeaveNothingPastTheNextStart()
     {
+        REQUIRE_CORPUS();
         QFETCH(QStringList, arguments);
         QProcess run;
         start(run, arguments);
@@ -103,6 +106,7 @@ private Q_SLOTS:
     // into that folder removes it, and the hidden files of running writers stay.
     void hiddenFilesOfAKilledExtractionGo()
     {
+        REQUIRE_CORPUS();
         QProcess killed;
         start(killed, { QDir(SourceDir()).absoluteFilePath(CorpusPath(kHelloSis)) });
         QVERIFY(killed.waitForStarted());
@@ -130,5 +134,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCrashLeftovers)
+CORPUS_TEST_GUILESS_MAIN(TestCrashLeftovers)
 #include "tst_crashleftovers.moc"

@@ -12,6 +12,7 @@
 #include "sis/contents.h"
 #include "sis/contentstree.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/testbytes.h"
 #include "support/testpaths.h"
 
@@ -135,9 +136,9 @@ class TestDamaged : public QObject
 private Q_SLOTS:
     void damagedCopiesOfRealPackages()
     {
+        REQUIRE_CORPUS();
         const QStringList packages = samplePackages();
-        if (packages.size() < 20)
-            QSKIP("corpus not present");
+        QVERIFY(packages.size() >= 20);
         QTemporaryDir dir;
         int copies = 0, reported = 0, flips = 0, flipsReported = 0;
         QStringList problems;
@@ -200,5 +201,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDamaged)
+CORPUS_TEST_GUILESS_MAIN(TestDamaged)
 #include "tst_damaged.moc"

@@ -21,6 +21,7 @@
 #include "pkg/generator.h"
 #include "sis/contentstree.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/testpaths.h"
 
 #include <QBuffer>
@@ -415,9 +416,9 @@ private Q_SLOTS:
     // layout intact so the package still reaches the controller reader.
     void mutatorReachesTheController()
     {
+        REQUIRE_CORPUS();
         const QStringList all = allPackages();
-        if (all.isEmpty())
-            QSKIP("the shared corpus is not available");
+        QVERIFY(!all.isEmpty());
         int rebuilt = 0;
         for (const QString &name : samplePackages(all)) {
             QFile file(CorpusPath("sis/" + name));
@@ -457,11 +458,11 @@ private Q_SLOTS:
 
     void findings()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, package);
         QFETCH(int, mutation);
         QFile file(CorpusPath("sis/" + package));
-        if (!file.open(QIODevice::ReadOnly))
-            QSKIP("the shared corpus is not available");
+        QVERIFY(file.open(QIODevice::ReadOnly));
         QRandomGenerator rng(seedFor(package, mutation));
         QString what;
         const QByteArray bytes = mutate(file.readAll(), rng, what);
@@ -474,9 +475,9 @@ private Q_SLOTS:
 
     void sweep()
     {
+        REQUIRE_CORPUS();
         const QStringList all = allPackages();
-        if (all.isEmpty())
-            QSKIP("the shared corpus is not available");
+        QVERIFY(!all.isEmpty());
         const bool everything = qEnvironmentVariable("QUILLBOX_MUTATION_SAMPLE") == QStringLiteral("all");
         const QStringList packages = everything ? all : samplePackages(all);
         const int count = envNumber("QUILLBOX_MUTATIONS", kDefaultMutations);
@@ -531,5 +532,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestMutations)
+CORPUS_TEST_GUILESS_MAIN(TestMutations)
 #include "tst_mutations.moc"

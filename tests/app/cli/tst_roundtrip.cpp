@@ -8,6 +8,7 @@
 
 #include "app/cli/batch.h"
 #include "app/document/packageopen.h"
+#include "support/corpus.h"
 #include "support/corpusdamaged.h"
 #include "support/packagedescription.h"
 #include "support/pkgbuild.h"
@@ -135,9 +136,9 @@ private Q_SLOTS:
 
 void TestRoundTrip::corpusPackagesRoundTrip()
 {
+    REQUIRE_CORPUS();
     const QList<IndexRow> rows = indexRows();
-    if (rows.isEmpty())
-        QSKIP("corpus not present");
+    QVERIFY(!rows.isEmpty());
     int tried = 0, same = 0, sameWithEmbedded = 0;
     QMap<QString, int> reasons;
     QStringList unexplained;
@@ -211,5 +212,5 @@ void TestRoundTrip::corpusPackagesRoundTrip()
     QVERIFY2(unexplained.isEmpty(), qPrintable(unexplained.join(u'\n')));
 }
 
-QTEST_GUILESS_MAIN(TestRoundTrip)
+CORPUS_TEST_GUILESS_MAIN(TestRoundTrip)
 #include "tst_roundtrip.moc"

@@ -9,6 +9,7 @@
 #include "sign/certstore.h"
 #include "sign/signing.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/damagedcopy.h"
 #include "support/signfiles.h"
 #include "support/testpaths.h"
@@ -216,8 +217,11 @@ private Q_SLOTS:
         m_rsa = fixtures::rsaKey(2048);
         m_dsa = fixtures::dsaKey(1024);
         QVERIFY(m_rsa && m_dsa);
-        QVERIFY(QFile::copy(CorpusPath(kTest1), m_work.filePath("test1.sis")));
         QVERIFY(writeBytes(m_work.filePath("damaged-stub.sis"), stubWithoutDataIndex()));
+        // The tests that sign these start with REQUIRE_CORPUS.
+        if (!CorpusPresent())
+            return;
+        QVERIFY(QFile::copy(CorpusPath(kTest1), m_work.filePath("test1.sis")));
         const TDamagedCopy damaged = WithDamagedFileData(CorpusPath(kTest1));
         QVERIFY(!damaged.target.isEmpty() && writeBytes(m_work.filePath("damaged-data.sis"), damaged.bytes));
         m_damagedTarget = damaged.target;
@@ -237,6 +241,7 @@ private Q_SLOTS:
 
     void signs()
     {
+        REQUIRE_CORPUS();
         QFETCH(QStringList, options);
         QFETCH(QString, algorithm);
         QFETCH(int, embeddedSignatures);
@@ -256,6 +261,7 @@ private Q_SLOTS:
 
     void signsInPlace()
     {
+        REQUIRE_CORPUS();
         const QString in = signedPath("inplace.sis");
         QVERIFY(QFile::copy(CorpusPath(kTest1), in));
         QCOMPARE(quillbox({ "--sign", in, "-o", in }).status, 0);
@@ -265,6 +271,7 @@ private Q_SLOTS:
 
     void failuresWriteNothing_data()
     {
+        REQUIRE_CORPUS();
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("error");
         QTest::newRow("no such profile")
@@ -309,6 +316,7 @@ private Q_SLOTS:
     // the package's own signature still verifies.
     void signsUnreadablePartsAsRead()
     {
+        REQUIRE_CORPUS();
         const QString out = signedPath("unreadable-info.sis");
         const Run run = quillbox({ "--sign", CorpusPath(kUnreadableInfo), "-o", out });
         QCOMPARE(run.status, 0);
@@ -381,6 +389,7 @@ private Q_SLOTS:
 
     void addProfileThenSign()
     {
+        REQUIRE_CORPUS();
         QFETCH(bool, dsa);
         QFETCH(int, form);
         QFETCH(QByteArray, encryptedWith);
@@ -485,6 +494,7 @@ private Q_SLOTS:
     // A store whose second profile is damaged keeps the first usable, and is never rewritten.
     void damagedStoreKeepsTheProfilesBefore()
     {
+        REQUIRE_CORPUS();
         QTemporaryDir program;
         QVERIFY(copyProgram(program.path()));
         const QString store = program.filePath("Depot/certstore.dat");
@@ -653,6 +663,7 @@ private Q_SLOTS:
 
     void freshProgramFolderSignsWithTheDefaultProfile()
     {
+        REQUIRE_CORPUS();
         QTemporaryDir fresh;
         QVERIFY(copyProgram(fresh.path()));
         const QString out = signedPath("default.sis");
@@ -662,5 +673,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignCommand)
+CORPUS_TEST_GUILESS_MAIN(TestSignCommand)
 #include "tst_signcommand.moc"

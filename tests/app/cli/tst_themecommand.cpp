@@ -5,6 +5,7 @@
 // real theme package is packed again with the image files found by themselves, the package opens
 // with the identity of a theme and gives back every file; failures leave no output behind.
 
+#include "support/corpus.h"
 #include "support/formatsmif.h"
 #include "support/programrun.h"
 #include "support/testpaths.h"
@@ -72,6 +73,7 @@ private Q_SLOTS:
 
 void TestThemeCommand::repacksAnExtractedTheme()
 {
+    REQUIRE_CORPUS();
     QTemporaryDir dir;
     const ProgramRun extract = quillbox({ "-x", CorpusPath(kThemePackage), "-d", dir.filePath("original") });
     QVERIFY2(extract.status == 0, qPrintable(extract.err));
@@ -153,6 +155,7 @@ void TestThemeCommand::failuresWriteNothing_data()
 
 void TestThemeCommand::failuresWriteNothing()
 {
+    REQUIRE_CORPUS();
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, message);
@@ -179,5 +182,5 @@ void TestThemeCommand::failuresWriteNothing()
     QCOMPARE(readAll(dir.filePath("out.sis")), QByteArray("an older package"));
 }
 
-QTEST_GUILESS_MAIN(TestThemeCommand)
+CORPUS_TEST_GUILESS_MAIN(TestThemeCommand)
 #include "tst_themecommand.moc"

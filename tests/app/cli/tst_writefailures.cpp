@@ -8,6 +8,7 @@
 
 #include "formats/mbm.h"
 #include "sign/certstore.h"
+#include "support/corpus.h"
 #include "support/devicenode.h"
 #include "support/formatsbmp.h"
 #include "support/formatsmif.h"
@@ -119,7 +120,8 @@ private Q_SLOTS:
 
         WriteBytes(m_work.filePath("one.txt"), "1");
         WriteBytes(m_work.filePath("many.pkg"), manyEntriesScript());
-        QVERIFY(QFile::copy(CorpusPath(kSkin), m_work.filePath("theme.skn")));
+        if (CorpusPresent()) // the rows that build a theme start with REQUIRE_CORPUS
+            QVERIFY(QFile::copy(CorpusPath(kSkin), m_work.filePath("theme.skn")));
         WriteBytes(m_work.filePath("theme.mif"), MakeMif(2, { { MifRecord("<svg/>") } }));
         WriteBytes(m_work.filePath("theme.mbm"), "bitmaps");
         // One bitmap of 100 x 100 pixels: its 24-bit BMP is larger than the limit.
@@ -172,6 +174,9 @@ private Q_SLOTS:
         QFETCH(QString, out);
         QFETCH(QString, written);
         QFETCH(QString, reason);
+        // Signing reads a real package, a theme a real skin.
+        if (arguments.contains("--sign") || arguments.contains("--theme"))
+            REQUIRE_CORPUS();
         QTemporaryDir dir;
         QString output = dir.filePath(out);
         if (out == "full") {
@@ -193,10 +198,12 @@ private Q_SLOTS:
         if (output.isEmpty())
             QSKIP("no device node can be made here");
         const QString signedInput = dir.filePath("signed-input.sis");
-        QVERIFY(QFile::copy(CorpusPath(QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
+        if (arguments.contains("--sign"))
+            QVERIFY(
+                QFile::copy(CorpusPath(QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
                                                       "installationservices__swi__test__tsishelper__data__"
                                                       "test1.sis")),
-            signedInput));
+                    signedInput));
         for (QString &argument : arguments) {
             if (argument == "OUT")
                 argument = output;
@@ -228,5 +235,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWriteFailures)
+CORPUS_TEST_GUILESS_MAIN(TestWriteFailures)
 #include "tst_writefailures.moc"

@@ -16,6 +16,7 @@
 #include "base/checksum.h"
 #include "base/error.h"
 #include "sis/datastreams.h"
+#include "support/corpus.h"
 #include "support/formatsbmp.h"
 #include "support/formatsmif.h"
 #include "support/sispackagebuilder.h"
@@ -202,6 +203,7 @@ private Q_SLOTS:
     // the executable's private folder in the targets only when asked to.
     void e32EditsRepairChecksumsAndRenamePrivateFolder()
     {
+        REQUIRE_CORPUS();
         TestWorkingCopy package(corpusBytes(kHelloSis));
         TSISFileDescription *exe = entryByTarget(package, QStringLiteral(".exe"));
         TSISFileDescription *xml = entryByTarget(package, QStringLiteral("backup_registration.xml"));
@@ -248,6 +250,7 @@ private Q_SLOTS:
 
     void capabilityWordKeepsBitsWithoutBoxes()
     {
+        REQUIRE_CORPUS();
         TestWorkingCopy package(corpusBytes(kHelloSis));
         QByteArray image = entryBytes(package, *entryByTarget(package, QStringLiteral(".exe")));
         qToLittleEndian<quint32>(0x80000001, image.data() + 136);
@@ -280,6 +283,7 @@ private Q_SLOTS:
     }
     void privateFolderRename()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, target);
         QFETCH(QString, renamed);
         TestWorkingCopy package(corpusBytes(kHelloSis));
@@ -461,6 +465,7 @@ private Q_SLOTS:
     // replaced and deleted, and a source that is not a bitmap leaves the file untouched.
     void mbmItemsAndTasks()
     {
+        REQUIRE_CORPUS();
         TestWorkingCopy package(corpusBytes(kSdlTest));
         TSISFileDescription *mbmEntry = entryByTarget(package, QStringLiteral(".mbm"));
         QVERIFY(mbmEntry);
@@ -552,6 +557,7 @@ private Q_SLOTS:
 
     void resourceUid3()
     {
+        REQUIRE_CORPUS();
         TestWorkingCopy package(corpusBytes(kHelloSis));
         TSISFileDescription *rsc = entryByTarget(package, QStringLiteral("hellosis_0xE2047FAE.rsc"));
         QVERIFY(rsc);
@@ -571,6 +577,7 @@ private Q_SLOTS:
     // other file keeps its bytes.
     void copyPutsChangedBytesBack()
     {
+        REQUIRE_CORPUS();
         TestWorkingCopy package(corpusBytes(kHelloSis));
         QList<QByteArray> before;
         for (TSISFileDescription *entry : tree::BlockEntries(package.top().InstallBlock))
@@ -682,5 +689,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFileContents)
+CORPUS_TEST_GUILESS_MAIN(TestFileContents)
 #include "tst_filecontents.moc"

@@ -15,6 +15,7 @@
 #include "sis/filedescription.h"
 #include "sis/info.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/packagedescription.h"
 #include "support/testpaths.h"
 
@@ -285,10 +286,9 @@ private Q_SLOTS:
 
     void roundTripOfRealPackages()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, path);
         const QString file = CorpusPath(path);
-        if (!QFileInfo::exists(file))
-            QSKIP("corpus not present");
         QFile source(file);
         std::unique_ptr<TSISFile> original = OpenPackageReadOnly(file, source);
         QTemporaryDir out;
@@ -306,5 +306,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNewFromFolder)
+CORPUS_TEST_GUILESS_MAIN(TestNewFromFolder)
 #include "tst_newfromfolder.moc"

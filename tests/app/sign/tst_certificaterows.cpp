@@ -2,6 +2,7 @@
 // Copyright (C) 2026-2027 the Quillbox authors
 
 #include "app/sign/certificaterows.h"
+#include "support/corpus.h"
 #include "support/testpaths.h"
 #include "x509/x509.h"
 #include "x509/x509file.h"
@@ -14,6 +15,7 @@ class TestCertificateRows : public QObject
 private Q_SLOTS:
     void rowsOfARealCertificate()
     {
+        REQUIRE_CORPUS();
         TX509Certificate certificate;
         certificate.LoadFromDER(
             LoadCertificateFile(CorpusPath("certs/IlSocio__Symbian-IconHider/GUI__sis__PublisherID.cer")));
@@ -42,5 +44,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCertificateRows)
+CORPUS_TEST_GUILESS_MAIN(TestCertificateRows)
 #include "tst_certificaterows.moc"

@@ -12,6 +12,7 @@
 #include "base/texts.h"
 #include "sign/signing.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/signfiles.h"
 #include "support/sispackagebuilder.h"
 #include "support/testbytes.h"
@@ -165,6 +166,7 @@ private Q_SLOTS:
 
     void signatureRowsOfRealPackages_data()
     {
+        REQUIRE_CORPUS();
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("algorithm");
         QTest::newRow("DSA") << kDsaSigned << "SHA1 with DSA";
@@ -173,6 +175,7 @@ private Q_SLOTS:
 
     void signatureRowsOfRealPackages()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, path);
         QFETCH(QString, algorithm);
         CorpusPackage package(CorpusPath(path));
@@ -535,6 +538,7 @@ private Q_SLOTS:
 
     void addSignatureChecksInOrder()
     {
+        REQUIRE_CORPUS();
         QTemporaryDir dir;
         CorpusPackage package(CorpusPath(kTest1));
         TSignSession empty(dir.filePath("none/certstore.dat"));
@@ -574,6 +578,7 @@ private Q_SLOTS:
 
     void signAndVerify()
     {
+        REQUIRE_CORPUS();
         QFETCH(int, pair);
         QFETCH(QString, algorithm);
         const signfiles::KeyPairFiles files = QList { m_rsa, m_rsaTraditional, m_dsa, m_plain }.at(pair);
@@ -608,6 +613,7 @@ private Q_SLOTS:
 
     void embeddedComponentsAnswered()
     {
+        REQUIRE_CORPUS();
         QFETCH(bool, answer);
         QTemporaryDir dir;
         std::unique_ptr<TSignSession> session = sessionWith(dir, { m_rsa });
@@ -660,6 +666,7 @@ private Q_SLOTS:
 
     void signingFailuresChangeNothing()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, certificate);
         QFETCH(QString, key);
         QFETCH(QString, passphrase);
@@ -680,6 +687,7 @@ private Q_SLOTS:
 
     void damagedPassphraseOfAProfile()
     {
+        REQUIRE_CORPUS();
         QTemporaryDir dir;
         std::unique_ptr<TSignSession> session = sessionWith(dir, { m_rsa });
         TCertStore store = session->Store();
@@ -693,5 +701,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSignSession)
+CORPUS_TEST_GUILESS_MAIN(TestSignSession)
 #include "tst_signsession.moc"

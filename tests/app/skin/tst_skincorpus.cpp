@@ -9,6 +9,7 @@
 #include "app/contents/filecontents.h"
 #include "app/skin/skinsession.h"
 #include "sis/contentstree.h"
+#include "support/corpus.h"
 #include "support/testpaths.h"
 #include "support/workingcopy.h"
 
@@ -70,6 +71,7 @@ private Q_SLOTS:
 
     void themePackages()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, package);
         QFETCH(int, copies);
         QTemporaryDir temp;
@@ -118,5 +120,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSkinCorpus)
+CORPUS_TEST_GUILESS_MAIN(TestSkinCorpus)
 #include "tst_skincorpus.moc"

@@ -14,6 +14,7 @@
 #include "base/checksum.h"
 #include "formats/skinitems.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/formatsbmp.h"
 #include "support/formatsmif.h"
 #include "support/sispackagebuilder.h"
@@ -241,6 +242,7 @@ private Q_SLOTS:
     // and every other file keeps its bytes.
     void e32HeaderEditsReachTheSavedPackage()
     {
+        REQUIRE_CORPUS();
         const QString path = CopyCorpus(kHelloSis, m_work);
         const QHash<QString, QByteArray> before = packageFiles(readFile(path));
         TMainF window;
@@ -329,6 +331,7 @@ private Q_SLOTS:
     // A UID3 equal to the secure ID asks nothing about the secure ID.
     void uid3EqualToSecureIdAsksNoQuestion()
     {
+        REQUIRE_CORPUS();
         TestWorkingCopy hello(readFile(CorpusPath(kHelloSis)));
         QTemporaryDir dir;
         hello.contents().ExtractEntry(hello.entry(0), dir.filePath(QStringLiteral("exe")));
@@ -356,6 +359,7 @@ private Q_SLOTS:
     // In view mode every page shows its file and nothing can change it.
     void viewModeShowsEveryPageAndChangesNothing()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         window.show();
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
@@ -437,6 +441,7 @@ private Q_SLOTS:
     // Every file of real packages opens in the page of its kind and reads without a message.
     void everyFileOpensInItsPage_data()
     {
+        REQUIRE_CORPUS();
         QTest::addColumn<QString>("package");
         QTest::newRow("hellosis") << kHelloSis;
         QTest::newRow("sdltest") << kSdlTest;
@@ -446,6 +451,7 @@ private Q_SLOTS:
     }
     void everyFileOpensInItsPage()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, package);
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(package)));
@@ -476,6 +482,7 @@ private Q_SLOTS:
 
     void resourceUid3IsWrittenOnClose()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
         window.EditPackage();
@@ -500,6 +507,7 @@ private Q_SLOTS:
     // extract; the saved package lists the change.
     void mifImagesAreShownAndEdited()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kYTasks)));
         window.EditPackage();
@@ -643,6 +651,7 @@ private Q_SLOTS:
     // bitmap properties dialog, delete; the saved package lists the change.
     void mbmImagesAreShownAndEdited()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kSdlTest)));
         window.EditPackage();
@@ -735,6 +744,7 @@ private Q_SLOTS:
     // changed, and the package stays as it was.
     void damagedFilesShowTheirMessage_data()
     {
+        REQUIRE_CORPUS();
         QTest::addColumn<QString>("target");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
@@ -933,5 +943,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFileContentsWindow)
+CORPUS_TEST_MAIN(TestFileContentsWindow)
 #include "tst_filecontents.moc"

@@ -4,6 +4,7 @@
 #include "app/document/packageopen.h"
 #include "app/inspect/structure.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/testpaths.h"
 #include "ui/inspect/console.h"
 #include "ui/sign/certdialog.h"
@@ -36,6 +37,7 @@ class TestConsoleWindow : public QObject
 private Q_SLOTS:
     void commandsAndTranscript()
     {
+        REQUIRE_CORPUS();
         QFile file;
         std::unique_ptr<TSISFile> package = OpenPackageReadOnly(CorpusPath(kTest1), file);
         TSISFileDescription &entry = package->Contents().Controller().InstallBlock.Files.Item(0);
@@ -87,6 +89,7 @@ private Q_SLOTS:
 
     void certificateDialogRows()
     {
+        REQUIRE_CORPUS();
         QFile signedFile;
         std::unique_ptr<TSISFile> signedPackage = OpenPackageReadOnly(
             CorpusPath("sis/DrJukka__Symbian_Codes/YBrowser__BT_Sender__install__BT_Sender_3rdEd_signed.SIS"),
@@ -107,5 +110,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestConsoleWindow)
+CORPUS_TEST_MAIN(TestConsoleWindow)
 #include "tst_consolewindow.moc"

@@ -6,6 +6,7 @@
 // nothing, and an embedded package whose data is gone is not written as a package file.
 
 #include "mainwindowfixture.h"
+#include "support/corpus.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "ui/main/filelistbox.h"
@@ -51,6 +52,7 @@ private Q_SLOTS:
 
     void languageVariantsExtractSideBySide()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(ShowPackageFiles(window, CorpusPath(kPodcast)));
         TDialogs::TakeMessages();
@@ -69,6 +71,7 @@ private Q_SLOTS:
     // is gone, so no package file is left, under its name or any other, and the window says why.
     void embeddedPackageOfAPartialPackageIsNotWritten()
     {
+        REQUIRE_CORPUS();
         QFile source(CorpusPath(kThumbnails));
         QVERIFY(source.open(QIODevice::ReadOnly));
         const QByteArray bytes = source.readAll();
@@ -102,6 +105,7 @@ private Q_SLOTS:
 
     void packageWithoutFileDataCannotExtract()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(ShowPackageFiles(window, CorpusPath(kStub)));
         TDialogs::TakeMessages();
@@ -124,5 +128,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestExtractCommands)
+CORPUS_TEST_MAIN(TestExtractCommands)
 #include "tst_extractcommands.moc"

@@ -6,6 +6,7 @@
 #include "mainwindowfixture.h"
 #include "sis/sisfile.h"
 #include "support/brokensignature.h"
+#include "support/corpus.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "support/sispackagebuilder.h"
@@ -50,6 +51,7 @@ private Q_SLOTS:
 
     void openShowsSummaryFilesCertificatesAndPkgText()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         window.show();
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
@@ -93,6 +95,7 @@ private Q_SLOTS:
 
     void workingFilesLiveWhilePackageIsOpen()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
         const QStringList paths = window.WorkingFilePaths();
@@ -117,6 +120,7 @@ private Q_SLOTS:
 
     void embeddedComponentsInSelectorAndFileList()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kEmbedded)));
         QCOMPARE(
@@ -142,6 +146,7 @@ private Q_SLOTS:
 
     void brokenFileKeepsTheOpenPackage_data()
     {
+        REQUIRE_CORPUS();
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("extension");
         QTest::newRow("not a package") << QByteArray("hello, this is text") << "sis";
@@ -155,6 +160,7 @@ private Q_SLOTS:
 
     void storeFileWithoutPackageIsRefused()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
         TDialogs::TakeMessages();
@@ -167,6 +173,7 @@ private Q_SLOTS:
 
     void brokenFileKeepsTheOpenPackage()
     {
+        REQUIRE_CORPUS();
         QFETCH(QByteArray, bytes);
         QFETCH(QString, extension);
         const QString broken = m_work + QStringLiteral("/broken.") + extension;
@@ -193,6 +200,7 @@ private Q_SLOTS:
 
     void editedUidDropsSignaturesAndIsSavedWithOneBackup()
     {
+        REQUIRE_CORPUS();
         const QString path = CopyCorpus(kHelloSis, m_work);
         QFile::remove(path + QStringLiteral(".bak"));
         TMainF window;
@@ -239,6 +247,7 @@ private Q_SLOTS:
 
     void backupTakesTheFirstFreeName()
     {
+        REQUIRE_CORPUS();
         const QString path = CopyCorpus(kHelloSis, m_work);
         const QString stem = m_work + QStringLiteral("/Sis__hellosis__sis__hellosis_S60_3_X_v_1_0_0");
         for (const QString &old : QDir(m_work).entryList({ QStringLiteral("*.bak") }))
@@ -284,6 +293,7 @@ private Q_SLOTS:
 
     void wrongEditsAreRefusedAndTheOldValueStays()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, field);
         QFETCH(QString, typed);
         QFETCH(QString, shown);
@@ -312,6 +322,7 @@ private Q_SLOTS:
 
     void installTypeListMapsToTypeAndRomUpgradeFlag()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         window.show();
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
@@ -335,6 +346,7 @@ private Q_SLOTS:
 
     void romStubNeedsALowUidAndLosesItsFileData()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
         const QString refused = m_work + QStringLiteral("/refused.sis");
@@ -365,6 +377,7 @@ private Q_SLOTS:
 
     void extractAllWritesFilesAndScripts()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kEmbedded)));
         TDialogs::TakeOpenedPaths();
@@ -391,6 +404,7 @@ private Q_SLOTS:
 
     void extractingOneFileAsksWhereToSaveIt()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         window.show();
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
@@ -404,6 +418,7 @@ private Q_SLOTS:
 
     void selectedFilesExtractUnderTheirOwnNames()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
         window.FileList()->selectAll();
@@ -424,6 +439,7 @@ private Q_SLOTS:
 
     void closingAModifiedPackageAsksToSave()
     {
+        REQUIRE_CORPUS();
         QFETCH(int, answer);
         QFETCH(bool, closed);
         TMainF window;
@@ -443,6 +459,7 @@ private Q_SLOTS:
 
     void switchingTheLanguageChangesCaptionsAndTexts()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         window.FillLanguageMenu();
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
@@ -524,6 +541,7 @@ private Q_SLOTS:
     // changes nothing.
     void droppedPackagesAreEmbedded()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
         window.EditPackage();
@@ -572,6 +590,7 @@ private Q_SLOTS:
 
     void deleteFilesAndChangeDriveLetters()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
         window.EditPackage();
@@ -603,6 +622,7 @@ private Q_SLOTS:
 
     void deletingAnEmbeddedComponent()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         window.show();
         QVERIFY(window.OpenPackage(CorpusPath(kEmbedded)));
@@ -624,6 +644,7 @@ private Q_SLOTS:
 
     void pkgTextIsSavedAsUtf16WithByteOrderMark()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
         window.ShowView(TMainF::PkgTextView);
@@ -641,6 +662,7 @@ private Q_SLOTS:
 
     void recentFilesKeepTheNewestFirst()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
         QVERIFY(window.OpenPackage(CorpusPath(kEmbedded)));
@@ -658,6 +680,7 @@ private Q_SLOTS:
 
     void dragOutExtractsOnlyWhenTheTargetAsks()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
         window.FileList()->selectAll();
@@ -702,6 +725,7 @@ private Q_SLOTS:
 
     void droppingAFileOnTheWindowOpensIt()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         window.show();
         QMimeData data;
@@ -726,6 +750,7 @@ private Q_SLOTS:
 
     void signingDialogOpensOnThePackage()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
         QVERIFY(window.findChild<QAction *>("SignPkgMenuItem")->isEnabled());
@@ -744,6 +769,7 @@ private Q_SLOTS:
 
     void certificateIsSavedAsItsChainBytes()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
         const QString path = m_work + QStringLiteral("/chain.cer");
@@ -761,6 +787,7 @@ private Q_SLOTS:
     // changed, saving and signing ask first, and No writes and signs nothing.
     void unreadablePartsAreKeptOrAskedFor()
     {
+        REQUIRE_CORPUS();
         const QString path = CopyCorpus(QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
                                                        "installationservices__swi__test__tsisfile__data__"
                                                        "files__TS_00001__TC_02318__PE_00002__.sis"),
@@ -810,6 +837,7 @@ private Q_SLOTS:
 
     void signingVerdicts_data()
     {
+        REQUIRE_CORPUS();
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("row");
@@ -826,6 +854,7 @@ private Q_SLOTS:
 
     void signingVerdicts()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, path);
         QFETCH(QString, status);
         QFETCH(QString, row);
@@ -846,6 +875,7 @@ private Q_SLOTS:
     // Run by hand under a real display: QUILLBOX_SCREENSHOTS=folder saves the three views.
     void screenshots()
     {
+        REQUIRE_CORPUS();
         const QString folder = qEnvironmentVariable("QUILLBOX_SCREENSHOTS");
         if (folder.isEmpty())
             QSKIP("QUILLBOX_SCREENSHOTS is not set");
@@ -872,5 +902,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+CORPUS_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

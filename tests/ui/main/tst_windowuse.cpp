@@ -9,6 +9,7 @@
 #include "mainwindowfixture.h"
 #include "sis/contentstree.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/screenshot.h"
 #include "ui/inspect/console.h"
 #include "ui/main/aboutdialog.h"
@@ -88,6 +89,7 @@ private Q_SLOTS:
 
     void consoleStaysOpenKeepsItsTranscriptAndOpensAtTheTopLeft()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         window.move(120, 80);
         window.show();
@@ -128,6 +130,7 @@ private Q_SLOTS:
 
     void recentFilesFollowEveryOpenAndDropMissingFiles()
     {
+        REQUIRE_CORPUS();
         QFile::remove(AppFolders().SettingsFile); // a new user's first run
         const QString first = CopyCorpus(kHelloSis, m_work);
         const QString second = CopyCorpus(kEmbedded, m_work);
@@ -156,6 +159,7 @@ private Q_SLOTS:
 
     void deleteKeyRemovesTheSelectedFilesInEditModeOnly()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(ShowPackageFiles(window, CopyCorpus(kHelloSis, m_work)));
         window.activateWindow();
@@ -196,6 +200,7 @@ private Q_SLOTS:
 
     void rightClickSelectsTheRowUnderThePointer()
     {
+        REQUIRE_CORPUS();
         QFETCH(QList<int>, selectedBefore);
         QFETCH(int, modifiers);
         QFETCH(QList<int>, selectedInMenu);
@@ -264,6 +269,7 @@ private Q_SLOTS:
 
     void filterAndSortLeaveThePackageAlone()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(ShowPackageFiles(window, CorpusPath(kHelloSis)));
         const QStringList packageOrder = FileTitles(window);
@@ -509,6 +515,7 @@ private Q_SLOTS:
 
     void cancelledOpenKeepsTheOpenPackage()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         window.show();
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
@@ -575,6 +582,7 @@ private Q_SLOTS:
 
     void errorBoxesNameTheFile()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, action);
         TMainF window;
         QString path;
@@ -635,6 +643,7 @@ private Q_SLOTS:
 
     void smallWindowScrollsInsteadOfSqueezing()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         window.show();
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
@@ -657,6 +666,7 @@ private Q_SLOTS:
 
     void editPackageInEditModeSaysSo()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
         window.EditPackage();
@@ -672,5 +682,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWindowUse)
+CORPUS_TEST_MAIN(TestWindowUse)
 #include "tst_windowuse.moc"

@@ -12,6 +12,7 @@
 #include "sis/contentstree.h"
 #include "sis/installblock.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "ui/main/filelistbox.h"
@@ -110,6 +111,7 @@ private Q_SLOTS:
     // saving and reopening every other file has its bytes.
     void editReplaceAddAndReopen()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(openForEdit(window, CorpusPath(kAlarmEditor)));
         const int count = topFiles(window).Count();
@@ -214,6 +216,7 @@ private Q_SLOTS:
     // The close box asks before a change is lost; No discards it, Cancel keeps the dialog.
     void closeBoxAsksAboutChanges()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(openForEdit(window, CorpusPath(kAlarmEditor)));
         selectRow(window, 0);
@@ -237,6 +240,7 @@ private Q_SLOTS:
     // package has the component, inside an IF NOT package(UID) at the end of the block.
     void embedWithCondition()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(openForEdit(window, CorpusPath(kAlarmEditor)));
         const int components = ComponentNames(window).size();
@@ -296,6 +300,7 @@ private Q_SLOTS:
     // A file that is no package keeps OK disabled and the dialog never opens.
     void embedRefusesOtherFiles()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(openForEdit(window, CorpusPath(kAlarmEditor)));
         const int components = ComponentNames(window).size();
@@ -308,6 +313,7 @@ private Q_SLOTS:
     // Cancelling the file choice of "Add entry" adds nothing.
     void addCancelledAddsNothing()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(openForEdit(window, CorpusPath(kAlarmEditor)));
         const int count = topFiles(window).Count();
@@ -317,5 +323,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFileEntryDialog)
+CORPUS_TEST_MAIN(TestFileEntryDialog)
 #include "tst_fileentrydialog.moc"

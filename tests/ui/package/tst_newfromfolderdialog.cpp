@@ -12,6 +12,7 @@
 #include "sis/filedescription.h"
 #include "sis/info.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/modal.h"
 #include "support/packagedescription.h"
 #include "support/screenshot.h"
@@ -169,9 +170,8 @@ private Q_SLOTS:
     // A real package extracted and rebuilt through the window gives back every target and byte.
     void roundTripThroughTheWindow()
     {
+        REQUIRE_CORPUS();
         const QString file = CorpusPath(kAlarmEditor);
-        if (!QFileInfo::exists(file))
-            QSKIP("corpus not present");
         QFile source(file);
         std::unique_ptr<TSISFile> original = OpenPackageReadOnly(file, source);
         const QString folder = m_work + QStringLiteral("/alarm");
@@ -213,5 +213,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestNewFromFolderDialog)
+CORPUS_TEST_MAIN(TestNewFromFolderDialog)
 #include "tst_newfromfolderdialog.moc"

@@ -14,6 +14,7 @@
 #include "sis/condition.h"
 #include "sis/contentstree.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "ui/main/filelistbox.h"
@@ -104,6 +105,7 @@ private Q_SLOTS:
 
     void namesDialogAddsLanguageEverywhere()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         window.show();
         QString before;
@@ -158,6 +160,7 @@ private Q_SLOTS:
 
     void vendorModeEditsUniqueAndLocalNames()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QString before;
         QVERIFY(open(window, kPodcast, before));
@@ -187,6 +190,7 @@ private Q_SLOTS:
 
     void versionDialogTakesIntegersOnly()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QString before;
         QVERIFY(open(window, kInclinometer, before));
@@ -217,6 +221,7 @@ private Q_SLOTS:
 
     void devicesDialogAddsPresetPlatform()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QString before;
         QVERIFY(open(window, kPodcast, before));
@@ -262,6 +267,7 @@ private Q_SLOTS:
 
     void dependenciesDialogAddsAndEdits()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QString before;
         QVERIFY(open(window, kInclinometer, before));
@@ -293,6 +299,7 @@ private Q_SLOTS:
 
     void optionsDialogDeletesAndRenumbers()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QString before;
         QVERIFY(open(window, kInclinometer, before));
@@ -345,6 +352,7 @@ private Q_SLOTS:
 
     void extractOptionsFollowTheComponent()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kEmbedded)));
         QVERIFY(window.Components().size() > 1);
@@ -383,6 +391,7 @@ private Q_SLOTS:
 
     void otherDriveLetter()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QString before;
         QVERIFY(open(window, kHelloSis, before));
@@ -412,5 +421,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPackageDialogs)
+CORPUS_TEST_MAIN(TestPackageDialogs)
 #include "tst_packagedialogs.moc"

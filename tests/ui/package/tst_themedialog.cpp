@@ -8,6 +8,7 @@
 #include "../main/mainwindowfixture.h"
 #include "app/document/projectnotify.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/formatsmif.h"
 #include "support/screenshot.h"
 #include "ui/package/s60themedialog.h"
@@ -69,6 +70,8 @@ private Q_SLOTS:
         m_skin = m_work + "/theme/private/10207114/import/" + kFolder + "/themepackage.skn";
         m_mif = m_work + "/theme/resource/skins/" + kFolder + "/themepackage.mif";
         m_mbm = m_work + "/theme/resource/skins/" + kFolder + "/themepackage.mbm";
+        if (!CorpusPresent()) // the tests of these files start with REQUIRE_CORPUS
+            return;
         writeFile(m_skin, corpusBytes("skn/" + source + "themepackage.skn"));
         writeFile(m_mif, corpusBytes("mif/" + source + "themepackage.mif"));
         writeFile(m_mbm, corpusBytes("mbm/" + source + "themepackage~2.mbm"));
@@ -82,6 +85,7 @@ private Q_SLOTS:
 
     void choosingASkinFillsInItsImageFiles()
     {
+        REQUIRE_CORPUS();
         TS60ThemeF dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -104,6 +108,7 @@ private Q_SLOTS:
 
     void aSkinWithoutItsBitmapsLeadsToThatField()
     {
+        REQUIRE_CORPUS();
         QTemporaryDir dir;
         writeFile(dir.filePath("themepackage.skn"),
             corpusBytes("skn/SymbianSource__oss.FCL.sf.mw.uiresources/"
@@ -164,6 +169,7 @@ private Q_SLOTS:
 
     void missingSkinIsReportedAndDropsAreTaken()
     {
+        REQUIRE_CORPUS();
         TS60ThemeF dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -187,6 +193,7 @@ private Q_SLOTS:
     // The menu command: the dialog, "Create", and the window shows the new package, modified.
     void createShowsTheThemePackage()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         window.resize(900, 640);
         window.show();
@@ -218,6 +225,7 @@ private Q_SLOTS:
 
     void failedBuildOpensNothing()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(!window.NewThemePackageFrom(m_skin, m_mif, m_work + "/gone.mbm", QString()));
         QCOMPARE(TDialogs::TakeMessages(), QStringList { "Multi-bitmap file not found" });
@@ -225,5 +233,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestThemeDialog)
+CORPUS_TEST_MAIN(TestThemeDialog)
 #include "tst_themedialog.moc"

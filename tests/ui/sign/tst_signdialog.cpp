@@ -12,6 +12,7 @@
 #include "sign/certstore.h"
 #include "sign/signing.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/damagedcopy.h"
 #include "support/screenshot.h"
 #include "support/signfiles.h"
@@ -170,6 +171,7 @@ private Q_SLOTS:
 
     void withoutStoreTheProfilesAreEmpty()
     {
+        REQUIRE_CORPUS();
         OpenPackage package(CorpusPath(kTest1));
         Dialog d;
         d.open(package.contents());
@@ -237,6 +239,7 @@ private Q_SLOTS:
 
     void profileChecks()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, certificate);
         QFETCH(QString, key);
         QFETCH(QString, name);
@@ -266,6 +269,7 @@ private Q_SLOTS:
 
     void browseAndKeyboard()
     {
+        REQUIRE_CORPUS();
         OpenPackage package(CorpusPath(kTest1));
         Dialog d;
         d.open(package.contents());
@@ -309,6 +313,7 @@ private Q_SLOTS:
 
     void editingKeepsThePassphrase()
     {
+        REQUIRE_CORPUS();
         OpenPackage package(CorpusPath(kTest1));
         Dialog d;
         d.open(package.contents());
@@ -354,6 +359,7 @@ private Q_SLOTS:
 
     void clearAndDelete()
     {
+        REQUIRE_CORPUS();
         OpenPackage package(CorpusPath(kTest1));
         Dialog d;
         d.open(package.contents());
@@ -398,6 +404,7 @@ private Q_SLOTS:
 
     void signAndReopen()
     {
+        REQUIRE_CORPUS();
         QFETCH(int, pair);
         QFETCH(QString, algorithm);
         const QString saved = m_keys.filePath("signed.sis");
@@ -434,6 +441,7 @@ private Q_SLOTS:
 
     void unsignedEmbeddedQuestion()
     {
+        REQUIRE_CORPUS();
         QFETCH(bool, yes);
         const QString saved = m_keys.filePath("embedded.sis");
         {
@@ -466,6 +474,7 @@ private Q_SLOTS:
 
     void damagedPackageAsksFirst()
     {
+        REQUIRE_CORPUS();
         QFETCH(bool, yes);
         const TDamagedCopy damaged = WithDamagedFileData(CorpusPath(kRsaSigned));
         QVERIFY(!damaged.target.isEmpty());
@@ -501,6 +510,7 @@ private Q_SLOTS:
 
     void signingChecks()
     {
+        REQUIRE_CORPUS();
         OpenPackage package(CorpusPath(kTest1));
         Dialog d;
         d.open(package.contents());
@@ -537,6 +547,7 @@ private Q_SLOTS:
 
     void deleteSignatures()
     {
+        REQUIRE_CORPUS();
         OpenPackage package(CorpusPath(kBothSigned));
         Dialog d;
         d.open(package.contents());
@@ -584,6 +595,7 @@ private Q_SLOTS:
 
     void capabilities()
     {
+        REQUIRE_CORPUS();
         OpenPackage package(CorpusPath(kTest1));
         Dialog d;
         d.open(package.contents());
@@ -604,6 +616,7 @@ private Q_SLOTS:
 
     void languageCaptions()
     {
+        REQUIRE_CORPUS();
         TUILanguage language;
         language.Id = 1031;
         language.Loaded = true;
@@ -638,6 +651,7 @@ private Q_SLOTS:
     // made on the store as it is then, keep what the other one did, and the lists show it.
     void anotherProgramChangesTheStore()
     {
+        REQUIRE_CORPUS();
         OpenPackage package(CorpusPath(kTest1));
         Dialog d;
         d.open(package.contents());
@@ -689,6 +703,7 @@ private Q_SLOTS:
 
     void executeReturnsWhetherSomethingChanged()
     {
+        REQUIRE_CORPUS();
         OpenPackage package(CorpusPath(kRsaSigned));
         Dialog d;
         QTimer::singleShot(0, &d.dialog, [&] { QTest::keyClick(&d.dialog, Qt::Key_Escape); });
@@ -708,5 +723,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSignDialog)
+CORPUS_TEST_MAIN(TestSignDialog)
 #include "tst_signdialog.moc"

@@ -11,6 +11,7 @@
 #include "app/skin/skinsession.h"
 #include "formats/skinitems.h"
 #include "skinpagefixture.h"
+#include "support/corpus.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "support/skinitemsbuilder.h"
@@ -121,6 +122,7 @@ private Q_SLOTS:
 
 void TestSkinColorsTab::editColoursAndAnimationThenReopen()
 {
+    REQUIRE_CORPUS();
     const QString path = CopyCorpus(kThemePackage, m_work);
     const QString svg = m_work + QStringLiteral("/frame.svg");
     {
@@ -306,6 +308,7 @@ void TestSkinColorsTab::colourChangeSurvivesSave_data()
 // The last colour of the list changed by a click on its swatch; saved and opened again.
 void TestSkinColorsTab::colourChangeSurvivesSave()
 {
+    REQUIRE_CORPUS();
     QFETCH(QString, package);
     QFETCH(int, rows);
     const QString path = CopyCorpus(package, m_work);
@@ -343,5 +346,5 @@ void TestSkinColorsTab::colourChangeSurvivesSave()
     }));
 }
 
-QTEST_MAIN(TestSkinColorsTab)
+CORPUS_TEST_MAIN(TestSkinColorsTab)
 #include "tst_skincolorstab.moc"

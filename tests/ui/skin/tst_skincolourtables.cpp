@@ -10,6 +10,7 @@
 #include "app/document/projectnotify.h"
 #include "app/skin/skinsession.h"
 #include "skinpagefixture.h"
+#include "support/corpus.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "ui/contents/filecontentswindow.h"
@@ -135,6 +136,7 @@ private Q_SLOTS:
 
 void TestSkinColourTables::namedClearedAndFollowed()
 {
+    REQUIRE_CORPUS();
     QVERIFY(OnColoursTab(CopyCorpus(kThemePackage, m_work),
         [&](TFileContF &contents, TSkinSession &session, TSkinColorsTab &tab) {
             TColourList *list = tab.List();
@@ -192,6 +194,7 @@ void TestSkinColourTables::namedClearedAndFollowed()
 // dialog offers those with the platform's names and defaults, and adds what is checked.
 void TestSkinColourTables::colourGroupsOffered()
 {
+    REQUIRE_CORPUS();
     QVERIFY(OnColoursTab(CopyCorpus(kThemePackage, m_work),
         [&](TFileContF &contents, TSkinSession &session, TSkinColorsTab &tab) {
             const TSkinItemID others { kFsMajor, 0x1200 };
@@ -230,5 +233,5 @@ void TestSkinColourTables::colourGroupsOffered()
         }));
 }
 
-QTEST_MAIN(TestSkinColourTables)
+CORPUS_TEST_MAIN(TestSkinColourTables)
 #include "tst_skincolourtables.moc"

@@ -14,6 +14,7 @@
 #include "sis/contentstree.h"
 #include "sis/sisfile.h"
 #include "skinpagefixture.h"
+#include "support/corpus.h"
 #include "support/formatsbmp.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
@@ -157,6 +158,7 @@ private Q_SLOTS:
     // View mode: the four tabs over the theme's skin, nothing editable, nothing changes.
     void viewModeShowsTheSkinReadOnly()
     {
+        REQUIRE_CORPUS();
         const QString path = CopyCorpus(kThemePackage, m_work);
         TMainF window;
         QVERIFY(ShowPackageFiles(window, path));
@@ -194,6 +196,7 @@ private Q_SLOTS:
     // of each image file alike.
     void editsReachTheSavedPackage()
     {
+        REQUIRE_CORPUS();
         const QString path = CopyCorpus(kBollywood, m_work);
         const QString svg = writeFile(m_work + QStringLiteral("/icon.svg"), kSvg);
         const QString bmp = writeFile(
@@ -303,6 +306,7 @@ private Q_SLOTS:
     // closes it. Generate gives a new folder at once, the package's targets following.
     void installPathChecksAndGenerate()
     {
+        REQUIRE_CORPUS();
         const QString path = CopyCorpus(kThemePackage, m_work);
         TMainF window;
         QVERIFY(ShowPackageFiles(window, path));
@@ -341,6 +345,7 @@ private Q_SLOTS:
     // The icon dialog's checks and the application list it opens.
     void iconDialogChecks()
     {
+        REQUIRE_CORPUS();
         const QString path = CopyCorpus(kThemePackage, m_work);
         TMainF window;
         QVERIFY(ShowPackageFiles(window, path));
@@ -380,6 +385,7 @@ private Q_SLOTS:
     // (Ctrl+A) into a new folder that is opened afterwards, named after the applications.
     void extractIconImages()
     {
+        REQUIRE_CORPUS();
         const QString path = CopyCorpus(kBollywood, m_work);
         const QString svg = writeFile(m_work + QStringLiteral("/extract.svg"), kSvg);
         const QString bmp = writeFile(
@@ -437,6 +443,7 @@ private Q_SLOTS:
     // View mode: the icon list shows the skin's icons, nothing that changes them is enabled.
     void viewModeIconList()
     {
+        REQUIRE_CORPUS();
         const QString path = CopyCorpus(kThemePackage, m_work);
         TMainF window;
         QVERIFY(ShowPackageFiles(window, path));
@@ -462,6 +469,7 @@ private Q_SLOTS:
     // files keep theirs; a name differing only in case, and an emptied skin name, change nothing.
     void resourceFileNamesAndEmptyName()
     {
+        REQUIRE_CORPUS();
         const QString path = CopyCorpus(kThemePackage, m_work);
         TMainF window;
         QVERIFY(ShowPackageFiles(window, path));
@@ -511,5 +519,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSkinPages)
+CORPUS_TEST_MAIN(TestSkinPages)
 #include "tst_skinpages.moc"

@@ -14,6 +14,7 @@
 #include "formats/skinelements.h"
 #include "formats/skinitems.h"
 #include "skinpagefixture.h"
+#include "support/corpus.h"
 #include "support/formatsbmp.h"
 #include "support/screenshot.h"
 #include "ui/skin/scalableitemdialog.h"
@@ -116,6 +117,7 @@ private Q_SLOTS:
     // View mode: the theme's resources with names and pictures; nothing can change.
     void viewModeListsTheTheme()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, package);
         QFETCH(QString, shot);
         const QString path = CopyCorpus(package, m_work);
@@ -274,6 +276,7 @@ private Q_SLOTS:
     // the list.
     void tabOrderFollowsTheLayout()
     {
+        REQUIRE_CORPUS();
         const QString path = CopyCorpus(kThemePackage, m_work);
         TMainF window;
         QVERIFY(ShowPackageFiles(window, path));
@@ -298,6 +301,7 @@ private Q_SLOTS:
     // An item edited out of the chosen category stays selected under "All Resources".
     void editedItemOutsideItsCategory()
     {
+        REQUIRE_CORPUS();
         const QString path = CopyCorpus(kThemePackage, m_work);
         TMainF window;
         QVERIFY(ShowPackageFiles(window, path));
@@ -324,6 +328,7 @@ private Q_SLOTS:
 
     void editSaveAndReopen()
     {
+        REQUIRE_CORPUS();
         const QString path = CopyCorpus(kThemePackage, m_work);
         const QString bmp = m_work + QStringLiteral("/new.bmp");
         const QString svg = m_work + QStringLiteral("/new.svg");
@@ -480,5 +485,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSkinResTab)
+CORPUS_TEST_MAIN(TestSkinResTab)
 #include "tst_skinrestab.moc"

@@ -7,6 +7,7 @@
 // installed program finds its data, keeps its settings and key-pair store in the user's XDG
 // folders, and the MIME package adds to the freedesktop.org database without changing it.
 
+#include "support/corpus.h"
 #include "support/programrun.h"
 #include "support/testpaths.h"
 
@@ -118,10 +119,24 @@ private Q_SLOTS:
         }
     }
 
+    // A distribution refuses a program that looks for libraries beside itself.
+    void installedProgramHasNoRunPath()
+    {
+        const QString readelf = QStandardPaths::findExecutable("readelf");
+        if (readelf.isEmpty())
+            QSKIP("readelf is not installed (package binutils)");
+        const ProgramRun dynamic = RunProgram(readelf, { "-d", m_prefix + "/bin/quillbox" });
+        QCOMPARE(dynamic.status, 0);
+        QVERIFY(dynamic.out.contains("(NEEDED)"));
+        QVERIFY2(
+            !dynamic.out.contains("(RPATH)") && !dynamic.out.contains("(RUNPATH)"), qPrintable(dynamic.out));
+    }
+
     // Run with an empty home: the data comes from share/quillbox, the files the program writes go
     // to the XDG folders, nothing lands beside the installed program.
     void installedProgramRunsAndWritesToTheUsersFolders()
     {
+        REQUIRE_CORPUS();
         const QString home = m_dir.filePath("home");
         QProcessEnvironment environment;
         environment.insert("HOME", home);
@@ -242,6 +257,7 @@ private Q_SLOTS:
         environment.insert("XDG_DATA_HOME", m_dir.filePath("nomime"));
         const ProgramRun update = RunProgram(updater, { share + "/mime" }, environment);
         QVERIFY2(update.status == 0 && update.err.isEmpty(), qPrintable(update.err));
+        REQUIRE_CORPUS();
         const QString legacy = CorpusPath("other/");
         QDirIterator legacyFiles(legacy, { "*legacy.sis" }, QDir::Files, QDirIterator::Subdirectories);
         QVERIFY(legacyFiles.hasNext());
@@ -305,7 +321,7 @@ int main(int argc, char **argv)
     }
     QGuiApplication app(argc, argv);
     TestInstall test;
-    return QTest::qExec(&test, argc, argv);
+    return CorpusTestStatus(QTest::qExec(&test, argc, argv));
 }
 
 #include "tst_install.moc"

@@ -6,11 +6,7 @@
 # "#!" line). Works in a git checkout (the files git tracks) and in an unpacked tarball.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  list() { git ls-files; }
-else
-  list() { find . -path ./build\* -prune -o -type f -print | sed 's|^\./||'; }
-fi
+source scripts/setup.sh
 failed=0
 while IFS= read -r file; do
   case "$file" in
@@ -26,6 +22,6 @@ while IFS= read -r file; do
     echo "  // Copyright (C) 2026-2027 the Quillbox authors" >&2
     failed=1
   fi
-done < <(list)
+done < <(quillbox_source_files)
 [ "$failed" -eq 0 ] && echo "Every source file carries the licence line."
 exit "$failed"

@@ -24,18 +24,23 @@ quillbox_install_missing
 mkdir -p "$dir"
 quillbox_build "$dir" "${opts[@]}"
 export QT_QPA_PLATFORM=offscreen
-corpus="$(dirname "$PWD")/shared/corpus"
+shared="$(dirname "$PWD")/shared"
 cd "$dir"
 # CTest lists the skipped tests; the last line says how many and why, since a clone without the
-# shared corpus beside it skips every test that reads real files (under CI such a test fails).
+# shared corpus and reference data beside it skips every test that reads them (under CI such a
+# test fails).
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
 ctest --output-on-failure --parallel "$(nproc)" "$@" | tee "$log" || status=$?
 skipped=$(grep -c -- '\*\*\*Skipped' "$log" || true)
 if [ "$skipped" -gt 0 ]; then
+  missing=()
+  for folder in corpus data; do
+    [ -d "$shared/$folder" ] || missing+=("$shared/$folder")
+  done
   reason=""
-  [ -d "$corpus" ] || reason=": the shared corpus of real files ($corpus) is missing"
+  [ ${#missing[@]} -eq 0 ] || reason=": missing beside the checkout: ${missing[*]}"
   echo "$skipped test executables skipped some or all of their cases$reason"
 fi
 exit "$status"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026-2027 the Quillbox authors
 
-// Whether the shared corpus is there, and the status of a test run that skipped without it.
+// Whether the shared folders are there, and the status of a test run that skipped without one.
 
 #include "corpus.h"
 
@@ -13,22 +13,27 @@ bool g_skipped = false;
 
 } // namespace
 
-bool CorpusPresent()
+bool SharedPresent(const QString &name)
 {
-    return QFileInfo(CorpusPath({})).isDir();
+    return QFileInfo(SharedPath(name)).isDir();
 }
 
-bool CorpusRequired()
+bool CorpusPresent()
+{
+    return SharedPresent(QStringLiteral("corpus"));
+}
+
+bool SharedRequired()
 {
     return qEnvironmentVariable("CI") == QLatin1String("true");
 }
 
-QString MissingCorpusMessage()
+QString MissingSharedMessage(const QString &name)
 {
-    return QStringLiteral("the shared corpus of real files is missing: ") + CorpusPath({});
+    return SharedPath(name) + QStringLiteral(" is missing (it lies beside the checkout, not in it)");
 }
 
-void NoteCorpusSkip()
+void NoteSharedSkip()
 {
     g_skipped = true;
 }

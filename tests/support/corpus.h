@@ -3,41 +3,47 @@
 
 #pragma once
 
-// The shared corpus of real files lies beside the checkout (../shared/corpus) and is no part of
-// the repository. A test that reads it starts with REQUIRE_CORPUS(): in a clone without the
-// corpus it skips, naming the missing folder; under CI (CI=true) the corpus must be there, so a
+// The shared corpus of real files and the shared reference data lie beside the checkout
+// (../shared/corpus, ../shared/data) and are no part of the repository. A test that reads the
+// corpus starts with REQUIRE_CORPUS() (the data: REQUIRE_SHARED("data")): in a clone without it
+// the test skips, naming the missing folder; under CI (CI=true) the folder must be there, so a
 // missing one fails instead of being skipped unseen. Such a test file ends with CORPUS_TEST_MAIN
 // or CORPUS_TEST_GUILESS_MAIN instead of Qt's, so that CTest reports a run that skipped for want
-// of the corpus as skipped.
+// of them as skipped.
 
 #include "testpaths.h"
 
 #include <QTest>
 
-// The exit status of a run that skipped for want of the corpus and failed nothing (CTest's
+// The exit status of a run that skipped for want of a shared folder and failed nothing (CTest's
 // SKIP_RETURN_CODE). Above 127, so that no count of failures, which Qt Test caps there, is taken
 // for it.
 inline constexpr int kCorpusSkipStatus = 200;
 
+// Whether ../shared/<name> is there.
+bool SharedPresent(const QString &name);
 bool CorpusPresent();
-// True under CI, where a missing corpus is a failure.
-bool CorpusRequired();
-// "the shared corpus of real files is missing: /path/to/shared/corpus".
-QString MissingCorpusMessage();
-// Remembers that a test skipped for want of the corpus, for CorpusTestStatus.
-void NoteCorpusSkip();
-// Qt Test's status, or kCorpusSkipStatus when the run failed nothing but skipped for the corpus.
+// True under CI, where a missing shared folder is a failure.
+bool SharedRequired();
+// "/path/to/shared/<name> is missing".
+QString MissingSharedMessage(const QString &name);
+// Remembers that a test skipped for want of a shared folder, for CorpusTestStatus.
+void NoteSharedSkip();
+// Qt Test's status, or kCorpusSkipStatus when the run failed nothing but skipped for a missing
+// shared folder.
 int CorpusTestStatus(int failures);
 
-#define REQUIRE_CORPUS()                                                                                     \
+#define REQUIRE_SHARED(name)                                                                                 \
     do {                                                                                                     \
-        if (!CorpusPresent()) {                                                                              \
-            if (CorpusRequired())                                                                            \
-                QFAIL(qPrintable(MissingCorpusMessage() + QStringLiteral(" (CI needs it)")));                \
-            NoteCorpusSkip();                                                                                \
-            QSKIP(qPrintable(MissingCorpusMessage()));                                                       \
+        if (!SharedPresent(QStringLiteral(name))) {                                                          \
+            if (SharedRequired())                                                                            \
+                QFAIL(qPrintable(                                                                            \
+                    MissingSharedMessage(QStringLiteral(name)) + QStringLiteral(" (CI needs it)")));         \
+            NoteSharedSkip();                                                                                \
+            QSKIP(qPrintable(MissingSharedMessage(QStringLiteral(name))));                                   \
         }                                                                                                    \
     } while (false)
+#define REQUIRE_CORPUS() REQUIRE_SHARED("corpus")
 
 // The application class QTEST_MAIN would make for this test.
 #if defined(QT_WIDGETS_LIB)

@@ -17,9 +17,14 @@ QString FixturePath(const QString &relative)
     return SourceDir() + QStringLiteral("/tests/data/") + relative;
 }
 
+QString SharedPath(const QString &relative)
+{
+    return QDir::cleanPath(SourceDir() + QStringLiteral("/../shared/") + relative);
+}
+
 QString CorpusPath(const QString &relative)
 {
-    return QDir::cleanPath(SourceDir() + QStringLiteral("/../shared/corpus/") + relative);
+    return SharedPath(QStringLiteral("corpus/") + relative);
 }
 
 QString ExamplePackagePath()

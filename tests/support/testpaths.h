@@ -3,13 +3,15 @@
 
 #pragma once
 
-// Where the tests find the project, its fixtures and the shared corpus of real files.
+// Where the tests find the project, its fixtures, the shared corpus of real files and the shared
+// reference data.
 
 #include <QString>
 #include <QStringList>
 
 QString SourceDir(); // the project's root
 QString FixturePath(const QString &relative); // tests/data/<relative>
+QString SharedPath(const QString &relative); // ../shared/<relative>, beside the checkout
 QString CorpusPath(const QString &relative); // ../shared/corpus/<relative>
 // The example package the build makes from examples/hello.pkg, in the build folder.
 QString ExamplePackagePath();

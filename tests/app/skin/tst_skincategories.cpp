@@ -4,6 +4,7 @@
 #include "app/skin/skincategories.h"
 #include "app/skin/skinresourcekind.h"
 #include "base/error.h"
+#include "support/corpus.h"
 #include "support/testpaths.h"
 
 #include <QFile>
@@ -247,6 +248,7 @@ void TestSkinCategories::damagedText()
 // The compiled trees are the generator's output over the platform's list, not edited copies.
 void TestSkinCategories::generatedFilesAreCurrent()
 {
+    REQUIRE_SHARED("data");
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     if (python.isEmpty())
         QSKIP("python3 is not installed");
@@ -254,7 +256,7 @@ void TestSkinCategories::generatedFilesAreCurrent()
     QVERIFY(out.isValid());
     QProcess generator;
     generator.start(python,
-        { SourceDir() + "/data/skincategories/generate.py", SourceDir() + "/../shared/data/skin-item-ids.tsv",
+        { SourceDir() + "/data/skincategories/generate.py", SharedPath("data/skin-item-ids.tsv"),
             out.path() });
     QVERIFY(generator.waitForFinished(60000));
     QCOMPARE(generator.exitCode(), 0);
@@ -296,5 +298,5 @@ void TestSkinCategories::resourceKinds()
     QCOMPARE(int(SkinResourceKind(major, minor)), kind);
 }
 
-QTEST_GUILESS_MAIN(TestSkinCategories)
+CORPUS_TEST_GUILESS_MAIN(TestSkinCategories)
 #include "tst_skincategories.moc"

@@ -601,6 +601,7 @@ private Q_SLOTS:
     // NVG icon is saved as SVG text through the second filter of the save dialog.
     void themeIconsAreDrawnAsTheyComeIntoView()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kThemePackage)));
         const QString folder = m_work + QStringLiteral("/theme-icons");

@@ -7,6 +7,7 @@
 
 #include "app/settings/localization.h"
 #include "mainwindowfixture.h"
+#include "support/corpus.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "ui/main/filelistbox.h"
@@ -275,6 +276,7 @@ private Q_SLOTS:
 
     void eachLanguage()
     {
+        REQUIRE_CORPUS();
         QFETCH(int, id);
         const QString code = QString::fromLatin1(QTest::currentDataTag());
         const TUILanguage *language = LanguageCollection().FindLanguage(quint16(id));
@@ -350,5 +352,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLanguages)
+CORPUS_TEST_MAIN(TestLanguages)
 #include "tst_languages.moc"

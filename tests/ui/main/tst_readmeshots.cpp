@@ -5,6 +5,7 @@
 // under a display with QUILLBOX_SCREENSHOTS naming the folder (docs/); skipped otherwise.
 
 #include "mainwindowfixture.h"
+#include "support/corpus.h"
 #include "support/screenshot.h"
 #include "ui/contents/filecontentswindow.h"
 #include "ui/main/filelistbox.h"
@@ -57,6 +58,7 @@ private Q_SLOTS:
 
     void mainViewsSigningAndContents()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         window.resize(960, 640);
         window.show();
@@ -90,6 +92,7 @@ private Q_SLOTS:
 
     void themeDialog()
     {
+        REQUIRE_CORPUS();
         QTemporaryDir dir;
         const QString skin = dir.filePath("themepackage.skn");
         QVERIFY(QFile::copy(CorpusPath("skn/SymbianSource__oss.FCL.sf.mw.uiresources/"
@@ -112,5 +115,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestReadmeShots)
+CORPUS_TEST_MAIN(TestReadmeShots)
 #include "tst_readmeshots.moc"

@@ -8,6 +8,7 @@
 #include "../main/mainwindowfixture.h"
 #include "app/document/projectnotify.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "ui/widgets/dialogs.h"
@@ -220,6 +221,7 @@ private Q_SLOTS:
     // replaced a different, write-protected victim.sis without a question and without a backup.
     void saveAsOverAnotherPackageAsks()
     {
+        REQUIRE_CORPUS();
         const QString opened = CopyCorpus(kHello, m_work);
         const QString victim = m_work + QStringLiteral("/victim.sis");
         QVERIFY(writeFile(victim, "someone else's package", true));
@@ -251,6 +253,7 @@ private Q_SLOTS:
     // Saving over the opened file asks too, and then keeps the backup rule: one backup per opening.
     void saveAsOverTheOpenedFileAsksAndBacksUp()
     {
+        REQUIRE_CORPUS();
         const QString opened = CopyCorpus(kHello, m_work);
         const QByteArray original = readAll(opened);
         TMainF window;
@@ -282,5 +285,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSaveDialogs)
+CORPUS_TEST_MAIN(TestSaveDialogs)
 #include "tst_savedialogs.moc"

@@ -6,7 +6,7 @@
 # Quiet when nothing needs installing; the build is incremental.
 set -euo pipefail
 
-QUILLBOX_PACKAGES=(cmake g++ ninja-build qt6-base-dev qt6-svg-dev libgl-dev zlib1g-dev libssl-dev libbenchmark-dev openssl desktop-file-utils shared-mime-info appstream)
+QUILLBOX_PACKAGES=(cmake g++ ninja-build qt6-base-dev qt6-svg-dev libgl-dev zlib1g-dev libssl-dev libbenchmark-dev openssl desktop-file-utils shared-mime-info appstream zsh fish)
 
 quillbox_install_missing() {
   local missing=()

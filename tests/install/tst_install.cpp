@@ -99,7 +99,9 @@ private Q_SLOTS:
         QStringList expected = { "bin/quillbox", "share/applications/quillbox.desktop",
             "share/icons/hicolor/scalable/apps/quillbox.svg", "share/man/man1/quillbox.1",
             "share/metainfo/io.github.quillbox.metainfo.xml", "share/mime/packages/quillbox.xml",
-            "share/quillbox/Depot/Languages/english.txt", "share/quillbox/Depot/skinitems.dat" };
+            "share/quillbox/Depot/Languages/english.txt", "share/quillbox/Depot/skinitems.dat",
+            "share/bash-completion/completions/quillbox", "share/zsh/site-functions/_quillbox",
+            "share/fish/vendor_completions.d/quillbox.fish" };
         for (const char *language :
             { "brazilian", "english", "finnish", "german", "italian", "russian", "spanish" })
             expected << QStringLiteral("share/quillbox/Depot/Languages/%1.scul").arg(QLatin1String(language));

@@ -23,12 +23,15 @@ inline QString BuiltProgram()
     return qEnvironmentVariable("QUILLBOX_PROGRAM_DIR") + QStringLiteral("/quillbox");
 }
 
-// `environment` is added to this process's own, without DISPLAY.
+// `environment` is added to this process's own, without DISPLAY; the program runs in
+// workingFolder when one is given.
 inline ProgramRun RunProgram(const QString &program, const QStringList &arguments,
-    const QProcessEnvironment &environment = {}, int timeoutMs = 120000)
+    const QProcessEnvironment &environment = {}, int timeoutMs = 120000, const QString &workingFolder = {})
 {
     QProcess process;
     process.setProgram(program);
+    if (!workingFolder.isEmpty())
+        process.setWorkingDirectory(workingFolder);
     process.setArguments(arguments);
     QProcessEnvironment full = QProcessEnvironment::systemEnvironment();
     full.remove(QStringLiteral("DISPLAY"));

@@ -10,6 +10,7 @@
 #include "app/settings/options.h"
 #include "ui/contents/hexview.h"
 #include "ui/skin/skinpage.h"
+#include "ui/widgets/palettecolours.h"
 #include "ui/widgets/uidedit.h"
 
 #include <QDialogButtonBox>
@@ -71,9 +72,7 @@ THexPage::THexPage(TFileContents &file, const QString &message, QWidget *parent)
         error->setObjectName(QStringLiteral("LoadErrorL"));
         error->setWordWrap(true);
         error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QPalette red = error->palette();
-        red.setColor(QPalette::WindowText, QColor(192, 0, 0));
-        error->setPalette(red);
+        SetReadableTextColour(error, QColor(192, 0, 0));
         QFont bold = error->font();
         bold.setBold(true);
         error->setFont(bold);

@@ -6,6 +6,7 @@
 #include "app/settings/localization.h"
 #include "base/error.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/palettecolours.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -52,10 +53,7 @@ void TFileContF::build(QIODevice &stream, TSISFileDescription *entry, bool edita
         m_loadError = error.message();
         m_page = CreateUnreadablePage(*m_file, error.message(), this);
     }
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
+    UseBaseBackground(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,8 @@
 
 #include "ui/contents/hexview.h"
 
+#include "ui/widgets/palettecolours.h"
+
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPainter>
@@ -51,6 +53,11 @@ void THexView::SetBytesPerLine(int bytes)
     m_bytesPerLine = std::max(1, bytes);
     updateScrollBars();
     viewport()->update();
+}
+
+QColor THexView::OffsetColour() const
+{
+    return ReadableOn(kOffsetColour, palette().color(QPalette::Base));
 }
 
 void THexView::SetShowOffsets(bool show)
@@ -154,6 +161,7 @@ void THexView::paintEvent(QPaintEvent *event)
     const int x = 4 - horizontalScrollBar()->value();
     const int offsetWidth
         = m_showOffsets ? fontMetrics().horizontalAdvance(QString(offsetDigits() + 2, QLatin1Char('0'))) : 0;
+    const QColor offsetColour = OffsetColour();
     for (int i = 0; i < rows && qint64(i) * m_bytesPerLine < bytes.size(); ++i) {
         const qint64 row = top + i;
         const QByteArrayView line = QByteArrayView(bytes).sliced(qsizetype(i) * m_bytesPerLine,
@@ -161,7 +169,7 @@ void THexView::paintEvent(QPaintEvent *event)
         const QString text = formatRow(row, line);
         const int y = i * height + fontMetrics().ascent();
         if (m_showOffsets) {
-            painter.setPen(kOffsetColour);
+            painter.setPen(offsetColour);
             painter.drawText(x, y, text.left(offsetDigits()));
         }
         painter.setPen(palette().color(QPalette::Text));

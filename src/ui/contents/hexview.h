@@ -5,7 +5,8 @@
 
 // THexView: a read-only hex view of a device (a file of any size, or the bytes of one resource).
 // It reads only the rows it paints, straight from the device, so a 100 MB file scrolls as fast as
-// a small one. Rows show the offset in blue, the bytes (each its own group) and their characters.
+// a small one. Rows show the offset in blue (made readable on the palette's base), the bytes (each
+// its own group) and their characters in the palette's text colour.
 // The device is not owned and must stay open while the view shows it.
 
 #include <QAbstractScrollArea>
@@ -28,6 +29,8 @@ public:
     int BytesPerLine() const { return m_bytesPerLine; }
     // Whether the offset column is shown.
     void SetShowOffsets(bool show);
+    // The colour the offsets are drawn in under the view's palette.
+    QColor OffsetColour() const;
 
     qint64 Size() const { return m_size; }
     qint64 TopRow() const;

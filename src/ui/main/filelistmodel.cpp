@@ -10,6 +10,7 @@
 #include "sis/condition.h"
 #include "sis/contentstree.h"
 #include "sis/controller.h"
+#include "ui/widgets/palettecolours.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -23,11 +24,6 @@ void appendComponents(TSISController &controller, QList<TSISController *> &list)
     list.append(&controller);
     for (TSISController *embedded : controller.EmbeddedControllers())
         appendComponents(*embedded, list);
-}
-
-QColor capabilitiesColor()
-{
-    return QColor(0, 0, 0xC0);
 }
 
 struct TBlockPart
@@ -215,6 +211,16 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QColor TFileRowDelegate::TitleColour(
+    const QPalette &palette, QPalette::ColorGroup group, bool capabilities, bool selected)
+{
+    if (selected)
+        return palette.color(group, QPalette::HighlightedText);
+    if (!capabilities || group == QPalette::Disabled)
+        return palette.color(group, QPalette::Text);
+    return ReadableOn(QColor(0, 0, 0xC0), palette.color(group, QPalette::Base));
+}
+
 TFileRowDelegate::TFileRowDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
 {
@@ -271,7 +277,7 @@ void TFileRowDelegate::paint(
     const int left = r.left() + kIconSize + 12;
     const int width = r.right() - left - 4;
     int y = r.top() + 3;
-    painter->setPen(!caps.isEmpty() && !selected ? capabilitiesColor() : textColor);
+    painter->setPen(TitleColour(opt.palette, group, !caps.isEmpty(), selected));
     painter->drawText(QRect(left, y, width, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
         metrics.elidedText(index.data().toString(), Qt::ElideMiddle, width));
     y += metrics.height() + 1;
@@ -282,7 +288,7 @@ void TFileRowDelegate::paint(
     if (!caps.isEmpty())
         painter->drawText(QRect(left, y, width, r.bottom() - y), Qt::TextWordWrap, caps);
     if (!selected) {
-        painter->setPen(QColor(0xC0, 0xC0, 0xC0));
+        painter->setPen(RowSeparatorColour(opt.palette));
         painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
     }
     painter->restore();

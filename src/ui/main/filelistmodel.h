@@ -80,6 +80,11 @@ public:
         QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // The colour of a row's first line: the text colour, or a blue readable on the base for files
+    // with capabilities in rows that are not selected.
+    static QColor TitleColour(
+        const QPalette &palette, QPalette::ColorGroup group, bool capabilities, bool selected);
+
     static constexpr int kMinRowHeight = 38;
     static constexpr int kIconSize = 32;
 

@@ -23,6 +23,7 @@
 #include "ui/main/summarypanel.h"
 #include "ui/sign/signdialog.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/readablestyle.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -112,6 +113,8 @@ TMainF::TMainF(QWidget *parent)
     setWindowTitle(QStringLiteral("Quillbox"));
     // Every window of the program shows it, dialogs included.
     QApplication::setWindowIcon(ProgramIcon());
+    // Check boxes and radio buttons that stay visible in a dark palette, in every window.
+    UseReadableStyle();
     // Desktops that take the icon from the desktop entry find it by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("quillbox"));
     setAcceptDrops(true);

@@ -12,6 +12,7 @@
 #include "sis/controller.h"
 #include "ui/sign/certdialog.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/palettecolours.h"
 #include "ui/widgets/textlabel.h"
 #include "ui/widgets/uidedit.h"
 #include "x509/x509.h"
@@ -111,10 +112,8 @@ TSummaryPanel::TSummaryPanel(QWidget *parent)
     , m_dialogEditor(new TPropEdit(this))
 {
     setObjectName(QStringLiteral("InfoPanel"));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    // White in a light palette, as the information view always was, and dark in a dark one.
+    UseBaseBackground(this);
     m_left->setObjectName(QStringLiteral("SummaryLeft"));
     m_right->setObjectName(QStringLiteral("SummaryRight"));
     buildFields();

@@ -13,6 +13,7 @@
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/linklabel.h"
 #include "ui/widgets/namesgrid.h"
+#include "ui/widgets/palettecolours.h"
 #include "ui/widgets/querytext.h"
 
 #include <QDialogButtonBox>
@@ -30,11 +31,7 @@ namespace {
 QWidget *whitePanel(QWidget *parent)
 {
     auto *panel = new QWidget(parent);
-    panel->setAutoFillBackground(true);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::Button, Qt::white);
-    panel->setPalette(palette);
+    UseBaseBackground(panel);
     return panel;
 }
 

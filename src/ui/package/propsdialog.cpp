@@ -13,6 +13,7 @@
 #include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/namesgrid.h"
+#include "ui/widgets/palettecolours.h"
 #include "ui/widgets/uidedit.h"
 
 #include <QComboBox>
@@ -224,10 +225,7 @@ QWidget *TPropsF::makeDevicesPage()
     hint->setObjectName(QStringLiteral("SelectDependencyL"));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
-    hint->setAutoFillBackground(true);
-    QPalette white = hint->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    hint->setPalette(white);
+    UseBaseBackground(hint);
     m_deviceNames = new TNamesGrid(false, m_deviceSide);
     m_deviceNames->setObjectName(QStringLiteral("DeviceNamesGrid"));
     m_deviceSide->addWidget(hint);

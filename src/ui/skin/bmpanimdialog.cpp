@@ -14,6 +14,7 @@
 #include "ui/skin/framegraphicsdialog.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/linklabel.h"
+#include "ui/widgets/palettecolours.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -36,9 +37,7 @@ QLabel *panelHeading(const QString &name, const QString &text, QWidget *parent)
     QFont font = label->font();
     font.setPointSize(12);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(123, 163, 217));
-    label->setPalette(palette);
+    SetReadableTextColour(label, QColor(123, 163, 217));
     return label;
 }
 

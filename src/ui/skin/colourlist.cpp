@@ -3,6 +3,8 @@
 
 #include "ui/skin/colourlist.h"
 
+#include "ui/widgets/palettecolours.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -36,13 +38,15 @@ public:
         const QPalette &palette = option.palette;
         painter->fillRect(option.rect, selected ? palette.highlight() : palette.base());
         if (!selected) {
-            painter->setPen(QColor(192, 192, 192));
+            painter->setPen(RowSeparatorColour(palette));
             painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
         }
         const QRect inner = option.rect.adjusted(kInset, kInset, -kInset, -kInset);
         const QRect swatch = TColourList::SwatchRect(option.rect);
         painter->setRenderHint(QPainter::Antialiasing);
-        painter->setPen(QPen(QColor(0, 0, 255)));
+        // Framed in the row's text colour, so that the swatch stands out of the row whatever its
+        // colour (black on a dark palette, white on a light one).
+        painter->setPen(selected ? palette.highlightedText().color() : palette.text().color());
         painter->setBrush(index.data(TColourList::kColourRole).value<QColor>());
         painter->drawRoundedRect(QRectF(swatch).adjusted(0.5, 0.5, -0.5, -0.5), 2.5, 2.5);
         const QRect text(inner.left(), inner.top(), swatch.left() - 8 - inner.left(), inner.height());

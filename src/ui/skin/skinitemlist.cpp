@@ -5,6 +5,7 @@
 
 #include "ui/contents/imagethumbnail.h"
 #include "ui/contents/lazypicture.h"
+#include "ui/widgets/palettecolours.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -69,7 +70,7 @@ public:
         painter->drawText(second, Qt::AlignLeft | Qt::AlignVCenter,
             option.fontMetrics.elidedText(
                 index.data(kSecondLineRole).toString(), Qt::ElideRight, second.width()));
-        painter->setPen(QColor(0xC0, 0xC0, 0xC0));
+        painter->setPen(RowSeparatorColour(option.palette));
         painter->drawLine(row.left(), row.bottom(), row.right(), row.bottom());
         painter->restore();
     }

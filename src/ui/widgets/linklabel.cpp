@@ -3,6 +3,8 @@
 
 #include "ui/widgets/linklabel.h"
 
+#include "ui/widgets/palettecolours.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -15,6 +17,8 @@ TLinkLabel::TLinkLabel(const QString &name, const QString &text, QWidget *parent
     setFocusPolicy(Qt::TabFocus);
     // Its own buddy: the "&" of the caption becomes a mnemonic that runs the link.
     setBuddy(this);
+    // The palette's link colour, readable on whatever the label sits on; grey while disabled.
+    SetReadableTextColour(this, [](const QPalette &palette) { return palette.color(QPalette::Link); });
     restyle();
 }
 
@@ -39,9 +43,6 @@ void TLinkLabel::restyle()
     f.setUnderline(m_hover && isEnabled());
     f.setBold(m_bold);
     setFont(f);
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, isEnabled() ? QColor(0, 0, 255) : QColor(128, 128, 128));
-    setPalette(p);
 }
 
 void TLinkLabel::enterEvent(QEnterEvent *event)

@@ -3,9 +3,9 @@
 
 #pragma once
 
-// TLinkLabel: a blue text link that runs a command, underlined while the pointer is over it, grey
-// while disabled. It takes the focus with Tab and runs on Space or Enter as a button does, and on
-// the Alt key of its "&" mnemonic.
+// TLinkLabel: a text link in the palette's link colour (blue in a light palette) that runs a
+// command, underlined while the pointer is over it, in the disabled text colour while disabled. It takes the
+// focus with Tab and runs on Space or Enter as a button does, and on the Alt key of its "&" mnemonic.
 
 #include <QLabel>
 

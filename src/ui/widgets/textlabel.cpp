@@ -3,6 +3,8 @@
 
 #include "ui/widgets/textlabel.h"
 
+#include "ui/widgets/palettecolours.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -129,7 +131,7 @@ void TTextLabel::paintEvent(QPaintEvent *event)
 {
     if (m_border) {
         QPainter painter(this);
-        painter.setPen(m_borderColor);
+        painter.setPen(ReadableOn(m_borderColor, palette().color(backgroundRole()), kLineContrast));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
     QLabel::paintEvent(event);

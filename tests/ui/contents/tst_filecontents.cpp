@@ -17,6 +17,7 @@
 #include "support/corpus.h"
 #include "support/formatsbmp.h"
 #include "support/formatsmif.h"
+#include "support/screenshot.h"
 #include "support/sispackagebuilder.h"
 #include "support/skinitemsbuilder.h"
 #include "support/workingcopy.h"
@@ -62,11 +63,10 @@ const QByteArray kSvg
 
 void shot(QWidget *widget, const QString &name)
 {
-    const QString folder = qEnvironmentVariable("QUILLBOX_SCREENSHOTS");
-    if (folder.isEmpty() || !widget)
+    if (qEnvironmentVariableIsEmpty("QUILLBOX_SCREENSHOTS") || !widget)
         return;
     QTest::qWait(30); // let item views lay out before the picture
-    widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+    SaveScreenshot(widget, name);
 }
 
 QByteArray readFile(const QString &path)

@@ -830,9 +830,7 @@ private Q_SLOTS:
         QVERIFY(window.SavePackageAs());
         QVERIFY(window.OpenPackage(saved));
         QCOMPARE(window.Package()->Contents().Controller().Info.Version.Major, 2);
-        const QString folder = qEnvironmentVariable("QUILLBOX_SCREENSHOTS");
-        if (!folder.isEmpty())
-            QVERIFY(window.grab().save(folder + QStringLiteral("/mainwindow-unreadable-info-replaced.png")));
+        SaveScreenshot(&window, QStringLiteral("mainwindow-unreadable-info-replaced"));
     }
 
     void signingVerdicts_data()
@@ -866,10 +864,7 @@ private Q_SLOTS:
                 : CorpusPath(path)));
         QCOMPARE(FieldText(window, "SigningStatusValue"), status);
         QCOMPARE(window.Summary()->CertificateList()->topLevelItem(0)->text(3), row);
-        const QString folder = qEnvironmentVariable("QUILLBOX_SCREENSHOTS");
-        if (!folder.isEmpty())
-            QVERIFY(window.grab().save(
-                folder + QStringLiteral("/mainwindow-signing-%1.png").arg(row.replace(u' ', u'-'))));
+        SaveScreenshot(&window, QStringLiteral("mainwindow-signing-%1").arg(row.replace(u' ', u'-')));
     }
 
     // Run by hand under a real display: QUILLBOX_SCREENSHOTS=folder saves the three views.
@@ -896,7 +891,7 @@ private Q_SLOTS:
             if (view == TMainF::ContentsView)
                 window.FileList()->setCurrentIndex(window.FileModel()->index(1));
             QTest::qWait(300);
-            QVERIFY(window.grab().save(folder + QStringLiteral("/%1.png").arg(QLatin1String(names[view]))));
+            SaveScreenshot(&window, QLatin1String(names[view]));
         }
         ProjectNotify().SetModified(false);
     }

@@ -257,9 +257,8 @@ private Q_SLOTS:
         QTest::keyClicks(d.passphrase(), pass);
         QCOMPARE(d.passphrase()->text(), pass);
         d.name()->setText(name);
-        const QString shots = qEnvironmentVariable("QUILLBOX_SCREENSHOTS");
-        if (!pass.isEmpty() && !shots.isEmpty())
-            QVERIFY(d.dialog.grab().save(shots + QStringLiteral("/signdialog-passphrase-too-long.png")));
+        if (!pass.isEmpty())
+            SaveScreenshot(&d.dialog, QStringLiteral("signdialog-passphrase-too-long"));
         d.button("AddSigProfileBtn")->click();
         QCOMPARE(TDialogs::TakeMessages(), QStringList { message });
         QCOMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(), focus);

@@ -5,7 +5,7 @@
 // platform's theme package, as a themer sees them: every colour named after its place on the
 // phone, Clear giving the platform's default, the component colours following a change, and the
 // colour groups the skin lacks offered with their real colours. QUILLBOX_SCREENSHOTS saves each
-// state, the tab also in a dark palette.
+// state.
 
 #include "app/document/projectnotify.h"
 #include "app/skin/skinsession.h"
@@ -72,23 +72,6 @@ QStringList texts(const QListWidget *list)
     return all;
 }
 
-QPalette darkPalette()
-{
-    // Bevel and frame shades derived from the button and window colours.
-    QPalette dark(QColor(0x35, 0x35, 0x38), QColor(0x2B, 0x2B, 0x2E));
-    dark.setColor(QPalette::WindowText, QColor(0xE8, 0xE8, 0xE8));
-    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x21));
-    dark.setColor(QPalette::AlternateBase, QColor(0x2B, 0x2B, 0x2E));
-    dark.setColor(QPalette::Text, QColor(0xE8, 0xE8, 0xE8));
-    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x38));
-    dark.setColor(QPalette::ButtonText, QColor(0xE8, 0xE8, 0xE8));
-    dark.setColor(QPalette::Highlight, QColor(0x3A, 0x6E, 0xA5));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    for (QPalette::ColorRole role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
-        dark.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x84));
-    return dark;
-}
-
 // Opens the package's skin in edit mode on the Colours tab, runs check there and closes it; true
 // when the skin was shown and the package is marked changed afterwards.
 bool OnColoursTab(
@@ -148,10 +131,6 @@ void TestSkinColourTables::namedClearedAndFollowed()
             // The theme holds a few colours newer than the platform's list (texts 83-84, others 22-24).
             QCOMPARE(texts(list).count(QStringLiteral("Unknown colour")), 5);
             SaveScreenshot(&contents, QStringLiteral("skincolourtables-named"));
-            const QPalette before = QApplication::palette();
-            QApplication::setPalette(darkPalette());
-            SaveScreenshot(&contents, QStringLiteral("skincolourtables-named-dark"));
-            QApplication::setPalette(before);
 
             tab.FilterEdit()->setText(QStringLiteral("calendar"));
             QVERIFY(list->count() > 20);
@@ -217,10 +196,6 @@ void TestSkinColourTables::colourGroupsOffered()
                         "In reserve: In reserve" }));
                 groups->item(3)->setCheckState(Qt::Checked);
                 SaveScreenshot(dialog, QStringLiteral("skincolourtables-groups"));
-                const QPalette before = QApplication::palette();
-                QApplication::setPalette(darkPalette());
-                SaveScreenshot(dialog, QStringLiteral("skincolourtables-groups-dark"));
-                QApplication::setPalette(before);
                 click(dialog, "OkBtn");
             });
             tab.findChild<TLinkLabel *>("AddSkinColorsL")->Activate();

@@ -33,6 +33,9 @@ TAboutF::TAboutF(QWidget *parent)
     bold.setPointSize(11);
     bold.setBold(true);
     version->setFont(bold);
+    auto *licence = new QLabel(
+        QStringLiteral("Licensed under the GNU General Public License, version 3 or later"), this);
+    licence->setObjectName(QStringLiteral("AppLicenceText"));
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OkBtn"));
     ok->setDefault(true);
@@ -42,8 +45,10 @@ TAboutF::TAboutF(QWidget *parent)
     icon->setPixmap(ProgramIcon().pixmap(QSize(kIconSize, kIconSize), devicePixelRatio()));
     auto *lines = new QVBoxLayout;
     lines->setSpacing(10);
+    lines->setContentsMargins(0, 0, 12, 0); // the box's own right margin is the button's, 4
     lines->addWidget(name);
     lines->addWidget(version);
+    lines->addWidget(licence);
     lines->addStretch();
     auto *top = new QHBoxLayout;
     top->setSpacing(16);

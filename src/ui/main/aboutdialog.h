@@ -3,7 +3,8 @@
 
 #pragma once
 
-// The about box: the program name and its version. Closes with Esc, OK or when it loses focus.
+// The about box: the program name, its version and its licence. Closes with Esc, OK or when it
+// loses focus.
 
 #include <QDialog>
 

@@ -10,6 +10,7 @@
 #include "support/corpus.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
+#include "ui/main/aboutdialog.h"
 #include "ui/main/filelistbox.h"
 
 #include <QAbstractButton>
@@ -317,6 +318,15 @@ private Q_SLOTS:
         }
         menus << clashes(bar);
         QVERIFY2(menus.isEmpty(), qPrintable(menus.join(QLatin1Char('\n'))));
+
+        // The about box, as the window shows it, names the licence in the language.
+        TAboutF about(&window);
+        ApplyToControls(&about);
+        about.show();
+        checkWindow(&about, QStringLiteral("language-%1-about").arg(code));
+        QCOMPARE(about.findChild<QLabel *>("AppLicenceText")->text(),
+            language->Localization.NamedCaption(QStringLiteral("AppLicenceText")));
+        about.close();
 
         window.EditPackage();
         TDialogs::TakeMessages();

@@ -334,13 +334,15 @@ private Q_SLOTS:
         QCOMPARE(text, QStringLiteral("typed"));
     }
 
-    void aboutBoxShowsTheVersion()
+    void aboutBoxShowsTheVersionAndLicence()
     {
         TAboutF about;
         QVERIFY(QRegularExpression("^Version: \\d+\\.\\d+\\.\\d+ build \\d+$")
                     .match(about.VersionLine())
                     .hasMatch());
         QCOMPARE(about.windowTitle(), QStringLiteral("About Quillbox"));
+        QCOMPARE(about.findChild<QLabel *>("AppLicenceText")->text(),
+            QStringLiteral("Licensed under the GNU General Public License, version 3 or later"));
     }
 };
 

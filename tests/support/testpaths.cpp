@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 
 QString SourceDir()
 {
@@ -24,6 +25,10 @@ QString SharedPath(const QString &relative)
 
 QString CorpusPath(const QString &relative)
 {
+    const QString root = SharedPath(QStringLiteral("corpus"));
+    // A test that fails in a clone without the corpus says what it lacks.
+    if (!QFileInfo(root).isDir())
+        qWarning("%s is missing: a test that reads it starts with REQUIRE_CORPUS()", qPrintable(root));
     return SharedPath(QStringLiteral("corpus/") + relative);
 }
 

@@ -9,6 +9,7 @@
 
 #include "mainwindowfixture.h"
 #include "support/contrast.h"
+#include "support/corpus.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "ui/contents/filecontentspages.h"
@@ -90,6 +91,7 @@ private Q_SLOTS:
     // selected and not.
     void mainWindow()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         window.resize(900, 640);
         window.show();
@@ -135,6 +137,7 @@ private Q_SLOTS:
     // message and blue offsets.
     void fileContentsPages()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kHelloSis)));
         window.EditPackage();
@@ -182,6 +185,7 @@ private Q_SLOTS:
     // The options dialog's task panels are white in a light palette and dark in a dark one.
     void optionsDialog()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(ShowPackageFiles(window,
             CorpusPath(QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
@@ -217,5 +221,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPalettes)
+CORPUS_TEST_MAIN(TestPalettes)
 #include "tst_palettes.moc"

@@ -3,7 +3,9 @@
 
 #pragma once
 
-// quillbox --export-images FILE DIR: every bitmap of an MBM as BMP, every data entry of a MIF.
+// quillbox --export-images FILE DIR [--svg]: every bitmap of an MBM as BMP, every data entry of a
+// MIF (with --svg also the SVG text of each binary SVG and NVG entry), and a MIF's links as the
+// bitmaps of the MBM beside it.
 
 #include "app/cli/command.h"
 

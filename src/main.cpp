@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTextStream>
 
@@ -68,10 +69,17 @@ int main(int argc, char *argv[])
     const QStringList arguments = rawArguments(argc, argv);
     const bool window = IsWindowCall(arguments);
     std::unique_ptr<QCoreApplication> app;
-    if (window)
+    if (window) {
         app = std::make_unique<QApplication>(argc, argv);
-    else
+    } else if (const Command *command = FindCommand(arguments);
+               command && command->name() == QLatin1String("--thumbnail")) {
+        // Pictures are drawn with fonts and Qt Svg, which want a GUI application; file managers
+        // call this where there may be no display at all.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("Quillbox"));
     startUp();
     const int status = window ? runWindow(arguments) : runConsole(arguments);

@@ -101,7 +101,7 @@ private Q_SLOTS:
             "share/metainfo/io.github.quillbox.metainfo.xml", "share/mime/packages/quillbox.xml",
             "share/quillbox/Depot/Languages/english.txt", "share/quillbox/Depot/skinitems.dat",
             "share/bash-completion/completions/quillbox", "share/zsh/site-functions/_quillbox",
-            "share/fish/vendor_completions.d/quillbox.fish" };
+            "share/fish/vendor_completions.d/quillbox.fish", "share/thumbnailers/quillbox.thumbnailer" };
         for (const char *language :
             { "brazilian", "english", "finnish", "german", "italian", "russian", "spanish" })
             expected << QStringLiteral("share/quillbox/Depot/Languages/%1.scul").arg(QLatin1String(language));
@@ -223,6 +223,32 @@ private Q_SLOTS:
         }
         const ProgramRun check = RunProgram(validator, { "validate", "--no-net", "--pedantic", metainfo });
         QVERIFY2(check.status == 0, qPrintable(check.out + check.err));
+    }
+
+    // The thumbnailer names the package types of the desktop entry, and its command line, with the
+    // file manager's input, output and size put in, writes the package's picture.
+    void thumbnailerDrawsAPackage()
+    {
+        const QString text
+            = QString::fromUtf8(readAll(m_prefix + "/share/thumbnailers/quillbox.thumbnailer"));
+        QVERIFY(text.startsWith("[Thumbnailer Entry]\n"));
+        QVERIFY(text.contains("\nTryExec=quillbox\n"));
+        QVERIFY(text.contains("\nMimeType=application/vnd.symbian.install;x-epoc/x-sisx-app;"
+                              "application/vnd.nokia.n-gage.symbian.install;\n"));
+        const qsizetype exec = text.indexOf("\nExec=");
+        QVERIFY(exec >= 0);
+        QStringList command = text.mid(exec + 6, text.indexOf(u'\n', exec + 1) - exec - 6).split(u' ');
+        QCOMPARE(command.takeFirst(), QStringLiteral("quillbox"));
+        const QString out = m_dir.filePath("thumbnail.png");
+        command.replaceInStrings("%i", CorpusPath(kHelloSis))
+            .replaceInStrings("%o", out)
+            .replaceInStrings("%s", "256");
+        QProcessEnvironment environment;
+        environment.insert("HOME", m_dir.filePath("thumbnail-home"));
+        environment.insert("QT_QPA_PLATFORM", QString());
+        const ProgramRun run = RunProgram(m_prefix + "/bin/quillbox", command, environment);
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(QImage(out).size(), QSize(256, 256));
     }
 
     // The package defines only what the database lacks; built into a database together with the

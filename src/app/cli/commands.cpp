@@ -10,6 +10,7 @@
 #include "app/cli/profilecommands.h"
 #include "app/cli/signcommand.h"
 #include "app/cli/themecommand.h"
+#include "app/cli/thumbnailcommand.h"
 #include "app/cli/verifycommand.h"
 
 CommandList MakeCommands()
@@ -27,5 +28,6 @@ CommandList MakeCommands()
     list.push_back(std::make_unique<AddProfileCommand>());
     list.push_back(std::make_unique<RemoveProfileCommand>());
     list.push_back(std::make_unique<ThemeCommand>());
+    list.push_back(std::make_unique<ThumbnailCommand>());
     return list;
 }

@@ -3,6 +3,7 @@
 
 #include "ui/main/filelistmodel.h"
 
+#include "app/contents/filekind.h"
 #include "app/inspect/summary.h"
 #include "base/tables.h"
 #include "base/texts.h"
@@ -24,6 +25,16 @@ void appendComponents(TSISController &controller, QList<TSISController *> &list)
     list.append(&controller);
     for (TSISController *embedded : controller.EmbeddedControllers())
         appendComponents(*embedded, list);
+}
+
+// One icon per kind of file, drawn from its picture at whatever size the row asks.
+QIcon kindIcon(TFileKind kind)
+{
+    static QHash<int, QIcon> icons;
+    auto found = icons.find(int(kind));
+    if (found == icons.end())
+        found = icons.insert(int(kind), QIcon(FileKindPicture(kind)));
+    return found.value();
 }
 
 struct TBlockPart
@@ -204,6 +215,10 @@ QVariant TFileListModel::data(const QModelIndex &index, int role) const
             + CapabilitiesText(entry.Capabilities);
     case IsTextFileRole:
         return entry.Operation == FileOperation::Text;
+    case Qt::DecorationRole:
+        return kindIcon(FileKindOf(entry));
+    case FileKindRole:
+        return int(FileKindOf(entry));
     case Qt::ToolTipRole:
         return FileRowTitle(entry, row.logo);
     default:
@@ -260,11 +275,7 @@ void TFileRowDelegate::paint(
     opt.icon = QIcon();
     style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
 
-    const bool text = index.data(TFileListModel::IsTextFileRole).toBool();
-    const QIcon icon = text ? QIcon::fromTheme(QStringLiteral("text-x-generic"),
-                           style->standardIcon(QStyle::SP_FileDialogDetailedView))
-                            : QIcon::fromTheme(QStringLiteral("application-x-executable"),
-                                style->standardIcon(QStyle::SP_FileIcon));
+    const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
     const QRect r = opt.rect;
     icon.paint(painter, QRect(r.left() + 4, r.top() + 3, kIconSize, kIconSize));
 

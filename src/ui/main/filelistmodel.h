@@ -32,6 +32,7 @@ public:
         CapabilitiesLineRole, // "Capabilities: ..." or empty
         IsTextFileRole,
         BlockRole, // "Language: French", "Condition: ...", or empty outside conditional blocks
+        FileKindRole, // TFileKind as int; Qt::DecorationRole holds its icon
     };
 
     explicit TFileListModel(QObject *parent = nullptr);

@@ -3,7 +3,9 @@
 
 #include "ui/main/summarypanel.h"
 
+#include "app/contents/packageicon.h"
 #include "app/inspect/summary.h"
+#include "app/settings/folders.h"
 #include "base/error.h"
 #include "base/savefile.h"
 #include "base/tables.h"
@@ -101,6 +103,7 @@ TSummaryPanel::TSummaryPanel(QWidget *parent)
     : QWidget(parent)
     , m_left(new TLabels(this))
     , m_right(new TLabels(this))
+    , m_icon(new QLabel(this))
     , m_devicesText(new QLabel(this))
     , m_languagesText(new QLabel(this))
     , m_certPanel(new QWidget(this))
@@ -122,6 +125,9 @@ TSummaryPanel::TSummaryPanel(QWidget *parent)
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
+    m_icon->setObjectName(QStringLiteral("AppIconPicture"));
+    m_icon->setFixedSize(kIconSize, kIconSize);
+    m_icon->hide();
     m_devicesText->setObjectName(QStringLiteral("DevicesText"));
     m_languagesText->setObjectName(QStringLiteral("LanguagesText"));
     m_uidEditor->setObjectName(QStringLiteral("UIDEditor"));
@@ -234,9 +240,23 @@ void TSummaryPanel::ShowController(TSISController *controller)
         }
         m_certPanel->setVisible(controller->Signatures.Count() > 0);
     }
+    showIcon(controller);
     m_left->EndUpdate();
     m_right->EndUpdate();
     layoutColumns();
+}
+
+void TSummaryPanel::showIcon(TSISController *controller)
+{
+    TSISPackageContents *contents = controller ? controller->OwningContents() : nullptr;
+    const TPackageIcon icon = contents
+        ? ComponentIcon(*contents, *controller, AppFolders().TempFolder, kIconSize * devicePixelRatio())
+        : TPackageIcon();
+    QPixmap picture = QPixmap::fromImage(icon.Picture.Image);
+    picture.setDevicePixelRatio(devicePixelRatio());
+    m_icon->setPixmap(picture);
+    m_icon->setToolTip(icon.Target);
+    m_icon->setVisible(icon.Picture.Drawn());
 }
 
 void TSummaryPanel::HideCertificates()
@@ -261,10 +281,14 @@ void TSummaryPanel::resizeEvent(QResizeEvent *event)
 // The right column is half the width plus 10 pixels; the lists and the certificates follow below.
 void TSummaryPanel::layoutColumns()
 {
-    const int rightWidth = width() / 2 + 10;
-    m_left->setGeometry(0, 0, width() - rightWidth, m_left->minimumHeight());
+    // The icon stands left of the fields, which move over for it.
+    const int iconWidth = m_icon->isVisibleTo(this) ? kIconSize + 16 : 0;
+    m_icon->move(8, 8);
+    const int rightWidth = (width() - iconWidth) / 2 + 10;
+    m_left->setGeometry(iconWidth, 0, width() - iconWidth - rightWidth, m_left->minimumHeight());
     m_right->setGeometry(width() - rightWidth, 0, rightWidth, m_right->minimumHeight());
-    int y = std::max(m_left->minimumHeight(), m_right->minimumHeight()) + 4;
+    int y
+        = std::max({ m_left->minimumHeight(), m_right->minimumHeight(), iconWidth ? kIconSize + 12 : 0 }) + 4;
     for (QLabel *text : { m_devicesText, m_languagesText }) {
         text->setVisible(!text->text().isEmpty());
         if (text->text().isEmpty())

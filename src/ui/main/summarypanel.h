@@ -3,10 +3,10 @@
 
 #pragma once
 
-// The information view: the summary fields of one component in two columns, the device and
-// language lists, and the certificate panel. In edit mode a click on the UID, the creation date
-// or time, or the install type places an editor over the value; committing stores the value in
-// the component and raises Changed. Wrong values are reported and the old one comes back.
+// The information view: the component's application icon, the summary fields of one component
+// in two columns beside it, the device and language lists, and the certificate panel. In edit mode a click on
+// the UID, the creation date or time, or the install type places an editor over the value; committing stores
+// the value in the component and raises Changed. Wrong values are reported and the old one comes back.
 
 #include <QWidget>
 
@@ -40,6 +40,9 @@ public:
     // The value label of a field by its control name ("PkgUIDValue", ...).
     TTextLabel *Field(const QString &name) const;
     QTreeWidget *CertificateList() const { return m_certList; }
+    // The application icon ("AppIconPicture"), hidden when the component has none.
+    QLabel *ApplicationIcon() const { return m_icon; }
+    static constexpr int kIconSize = 64;
 
     // Saves the certificate bytes of a chain of the shown component; raises on write errors.
     void SaveCertificate(int chain, const QString &path);
@@ -56,6 +59,7 @@ protected:
 private:
     void buildFields();
     void buildCertificates();
+    void showIcon(TSISController *controller);
     void layoutColumns();
     void startEdit(TTextLabel *label);
     void closeEditor();
@@ -71,6 +75,7 @@ private:
     bool m_editMode = false;
     TLabels *m_left;
     TLabels *m_right;
+    QLabel *m_icon;
     QLabel *m_devicesText;
     QLabel *m_languagesText;
     QWidget *m_certPanel;

@@ -4,12 +4,14 @@
 // The picture verbs of the real executable as scripts and file managers call them:
 // --export-images with and without --svg (SVG text beside binary SVG and NVG entries, links as the
 // bitmaps of the MBM beside the MIF, entries that fail named with the rest written) and
-// --thumbnail.
+// --thumbnail (the package's icon or a parcel, drawn where there is no display at all).
 
+#include "app/contents/packageicon.h"
 #include "formats/mbm.h"
 #include "support/formatsbmp.h"
 #include "support/formatsmif.h"
 #include "support/programrun.h"
+#include "support/sispackagebuilder.h"
 #include "support/vectoriconbytes.h"
 
 #include <QBuffer>
@@ -76,6 +78,29 @@ QByteArray bitmapAndMask()
         mbm.AddFromBmp(source, 8);
     }
     return stream.data();
+}
+
+// A package installing the files (target, bytes).
+QByteArray packageOf(const QList<QPair<QString, QByteArray>> &files)
+{
+    sisbuild::Controller top;
+    for (const auto &[target, bytes] : files) {
+        sisbuild::File entry;
+        entry.target = target;
+        entry.fileIndex = quint32(top.data.size());
+        top.data.push_back({ bytes, true });
+        top.block.files.push_back(entry);
+    }
+    return sisbuild::Package(top);
+}
+
+// As a file manager with no display calls it: no X or Wayland display, no platform chosen.
+ProgramRun thumbnail(const QStringList &arguments)
+{
+    QProcessEnvironment bare;
+    bare.insert(QStringLiteral("QT_QPA_PLATFORM"), QString());
+    bare.insert(QStringLiteral("WAYLAND_DISPLAY"), QString());
+    return RunProgram(BuiltProgram(), QStringList { "--thumbnail" } + arguments, bare);
 }
 
 QStringList names(const QString &folder)
@@ -147,21 +172,89 @@ private Q_SLOTS:
                 + ": Image01.bmp: its bitmap is in icons.mbm, which is not beside the MIF file\n");
     }
 
+    // The application icon at the size asked, else the parcel; the PNG replaces what was there.
+    void thumbnailOfAPackage_data()
+    {
+        QTest::addColumn<QByteArray>("package");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("icon");
+        QTest::newRow("application icon") << packageOf(
+            { { "!:\\resource\\apps\\app_aif.mif", MakeMif(2, { { MifRecord(nvgSquare()) } }) } })
+                                          << 128 << true;
+        QTest::newRow("no icon, small") << packageOf({ { "!:\\data\\readme.txt", "hello" } }) << 24 << false;
+    }
+
+    void thumbnailOfAPackage()
+    {
+        QFETCH(QByteArray, package);
+        QFETCH(int, size);
+        QFETCH(bool, icon);
+        const QString in = writeFile(m_dir.filePath("app.sis"), package);
+        const QString out = writeFile(m_dir.filePath("thumb.png"), "old");
+        const ProgramRun run = thumbnail({ in, out, QString::number(size) });
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+        const QImage picture(out, "PNG");
+        QCOMPARE(picture.size(), QSize(size, size));
+        if (icon)
+            QCOMPARE(picture.pixelColor(size / 2, size / 2), QColor(Qt::red));
+        else
+            QCOMPARE(picture.convertToFormat(QImage::Format_ARGB32),
+                GenericPackagePicture(size).convertToFormat(QImage::Format_ARGB32));
+    }
+
+    void thumbnailRefusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments"); // @IN: a file that is no package; @OUT: the output
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString usage
+            = QStringLiteral("quillbox: --thumbnail needs a size of 1 to 2048 pixels\n");
+        QTest::newRow("not a package") << QStringList { "@IN", "@OUT", "128" } << 1 << "@IN: ";
+        QTest::newRow("no such file") << QStringList { "@IN-missing", "@OUT", "128" } << 1 << "@IN-missing: ";
+        QTest::newRow("size 0") << QStringList { "@IN", "@OUT", "0" } << 2 << usage;
+        QTest::newRow("size too large") << QStringList { "@IN", "@OUT", "4096" } << 2 << usage;
+        QTest::newRow("size not a number") << QStringList { "@IN", "@OUT", "large" } << 2 << usage;
+        QTest::newRow("no size") << QStringList { "@IN", "@OUT" } << 2 << usage;
+    }
+
+    // Nothing is written for a file that is no package or a wrong call.
+    void thumbnailRefusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        const QString in = writeFile(m_dir.filePath("notes.sis"), "just some notes, no package");
+        const QString out = m_dir.filePath("refused.png");
+        QFile::remove(out);
+        arguments.replaceInStrings(QStringLiteral("@IN"), in).replaceInStrings(QStringLiteral("@OUT"), out);
+        message.replace(QStringLiteral("@IN"), "quillbox: " + in);
+        const ProgramRun run = thumbnail(arguments);
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(!QFile::exists(out));
+    }
+
+    // --svg is an option, never taken for the folder.
     void exportWrongCalls_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("no folder") << QStringList { "--export-images", "icons.mif", "--svg" };
-        QTest::newRow("three paths") << QStringList { "--export-images", "a", "b", "c" };
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no folder") << QStringList { "--export-images", "icons.mif", "--svg" }
+                                   << "quillbox: missing argument DIR\n";
+        QTest::newRow("three paths") << QStringList { "--export-images", "a", "--svg", "b", "c" }
+                                     << "quillbox: unexpected argument 'c'\n";
     }
 
     void exportWrongCalls()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
         const ProgramRun run = RunProgram(BuiltProgram(), arguments);
         QCOMPARE(run.status, 2);
-        QCOMPARE(run.err, QStringLiteral("quillbox: --export-images needs a file and a folder\n"));
+        QVERIFY2(run.err.startsWith(message), qPrintable(run.err));
     }
 };
 
-QTEST_GUILESS_MAIN(TestImageCommands)
+QTEST_MAIN(TestImageCommands)
 #include "tst_imagecommands.moc"

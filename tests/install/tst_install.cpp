@@ -9,6 +9,7 @@
 
 #include "support/corpus.h"
 #include "support/programrun.h"
+#include "support/sispackagebuilder.h"
 #include "support/testpaths.h"
 
 #include <QDir>
@@ -240,9 +241,11 @@ private Q_SLOTS:
         QStringList command = text.mid(exec + 6, text.indexOf(u'\n', exec + 1) - exec - 6).split(u' ');
         QCOMPARE(command.takeFirst(), QStringLiteral("quillbox"));
         const QString out = m_dir.filePath("thumbnail.png");
-        command.replaceInStrings("%i", CorpusPath(kHelloSis))
-            .replaceInStrings("%o", out)
-            .replaceInStrings("%s", "256");
+        const QString package = m_dir.filePath("iconless.sis");
+        QFile file(package);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(sisbuild::Package({})) > 0);
+        file.close();
+        command.replaceInStrings("%i", package).replaceInStrings("%o", out).replaceInStrings("%s", "256");
         QProcessEnvironment environment;
         environment.insert("HOME", m_dir.filePath("thumbnail-home"));
         environment.insert("QT_QPA_PLATFORM", QString());

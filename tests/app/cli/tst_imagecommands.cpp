@@ -208,8 +208,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments"); // @IN: a file that is no package; @OUT: the output
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
-        const QString usage
-            = QStringLiteral("quillbox: --thumbnail needs a size of 1 to 2048 pixels\n");
+        const QString usage = QStringLiteral("quillbox: --thumbnail needs a size of 1 to 2048 pixels\n");
         QTest::newRow("not a package") << QStringList { "@IN", "@OUT", "128" } << 1 << "@IN: ";
         QTest::newRow("no such file") << QStringList { "@IN-missing", "@OUT", "128" } << 1 << "@IN-missing: ";
         QTest::newRow("size 0") << QStringList { "@IN", "@OUT", "0" } << 2 << usage;

@@ -11,6 +11,7 @@
 #include "formats/mbm.h"
 #include "formats/mif.h"
 #include "sis/contents.h"
+#include "support/corpus.h"
 #include "support/formatsbmp.h"
 #include "support/formatsmif.h"
 #include "support/sispackagebuilder.h"
@@ -242,6 +243,7 @@ private Q_SLOTS:
     // A real application: its binary SVG icon from the _aif.mif.
     void realApplication()
     {
+        REQUIRE_CORPUS();
         QFile file(CorpusPath(QStringLiteral(
             "sis/DrJukka__Symbian_Codes/Y_Apps__CarSensor_50__install__Inclinometer_5thEd_DV2.sis")));
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -254,5 +256,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestPackageIcon)
+CORPUS_TEST_MAIN(TestPackageIcon)
 #include "tst_packageicon.moc"

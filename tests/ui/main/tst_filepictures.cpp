@@ -8,6 +8,7 @@
 
 #include "app/contents/filekind.h"
 #include "mainwindowfixture.h"
+#include "support/corpus.h"
 #include "support/screenshot.h"
 #include "ui/main/filelistbox.h"
 #include "ui/main/summarypanel.h"
@@ -59,6 +60,7 @@ private Q_SLOTS:
 
     void summaryShowsTheApplicationIcon()
     {
+        REQUIRE_CORPUS();
         QFETCH(QString, package);
         QFETCH(QString, source);
         TMainF window;
@@ -89,6 +91,7 @@ private Q_SLOTS:
     // Each row shows the picture of its kind of file, as drawn in the list.
     void fileListShowsKinds()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(ShowPackageFiles(window, CorpusPath(kInclinometer)));
         const QList<QPair<QString, TFileKind>> rows { { ".exe", TFileKind::Executable },
@@ -116,5 +119,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestFilePictures)
+CORPUS_TEST_MAIN(TestFilePictures)
 #include "tst_filepictures.moc"

@@ -180,7 +180,10 @@ void BuildPackage(const TPkgScript &script, TSISFile &file)
     // Before the files are read: a tree the reader could not take back costs no compression.
     CheckFieldNesting(controller);
     batch.Store();
-    contents.RebuildData();
+    // The files' bytes lie in order in the working stream already; copying them would only
+    // write them once more.
+    if (contents.DataNeedsRebuild())
+        contents.RebuildData();
 }
 
 bool KeepDuplicatesFor(const TPkgScript &script, bool allowDuplicateFiles)

@@ -5,36 +5,69 @@
 
 #include "pkg/pkgtree.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QStringList>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <utility>
 
 namespace {
 
-// The entry of folder whose name equals name ignoring case, or an empty string.
-QString findIgnoringCase(const QString &folder, const QString &name)
+// What the resolution of a source found at the path it returned. The parser asks whether that
+// very path is a file next: the answer is at hand, and no second look at the disk is needed.
+struct Found
 {
-    const QStringList entries = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return entry;
-    return {};
+    QString path;
+    bool known = false;
+    bool file = false; // exists and is not a folder
+};
+thread_local Found t_found;
+
+void remember(const QString &path, bool known, bool file)
+{
+    t_found = { path, known, file };
 }
 
-QString lookUpIgnoringCase(QString folder, const QString &relative)
+// The entry of folder named name, else the first in name order whose name equals it ignoring
+// case; empty when none. kind: the entry's type from the listing (DT_UNKNOWN when not given).
+QString findIgnoringCase(const QString &folder, const QString &name, unsigned char &kind)
+{
+    DIR *listing = opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return {};
+    QString best;
+    kind = DT_UNKNOWN;
+    while (const dirent *entry = readdir(listing)) {
+        const QString candidate = QFile::decodeName(entry->d_name);
+        if (candidate == QLatin1String(".") || candidate == QLatin1String("..")
+            || candidate.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (candidate == name || best.isEmpty() || candidate.compare(best) < 0) {
+            best = candidate;
+            kind = entry->d_type;
+            if (candidate == name)
+                break;
+        }
+    }
+    closedir(listing);
+    return best;
+}
+
+// The path with each component looked up in its folder's listing, no file looked at on its own.
+QString lookUpIgnoringCase(const QString &folder, const QString &relative, unsigned char &kind)
 {
     const QStringList parts = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QString path = folder;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QString &part = parts.at(i);
+    kind = DT_UNKNOWN;
+    for (const QString &part : parts) {
         if (!path.endsWith(QLatin1Char('/')))
             path += QLatin1Char('/');
-        if (part == QLatin1String(".") || part == QLatin1String("..") || QFileInfo::exists(path + part)) {
+        if (part == QLatin1String(".") || part == QLatin1String("..")) {
             path += part;
+            kind = DT_DIR;
             continue;
         }
-        const QString match = findIgnoringCase(path, part);
+        const QString match = findIgnoringCase(path, part, kind);
         if (match.isEmpty())
             return {};
         path += match;
@@ -48,6 +81,7 @@ QString ResolveSourcePath(const QString &baseFolder, const QString &source)
 {
     QString converted = source;
     converted.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    remember({}, false, false);
     if (converted.isEmpty() || converted.contains(QChar(0)))
         return converted; // no file name holds a NUL
     QString root;
@@ -64,18 +98,35 @@ QString ResolveSourcePath(const QString &baseFolder, const QString &source)
         relative = converted;
     }
     const QString exact = root + relative;
-    if (QFileInfo::exists(exact))
+    struct stat info
+    {
+    };
+    if (stat(QFile::encodeName(exact).constData(), &info) == 0) {
+        remember(exact, true, !S_ISDIR(info.st_mode));
         return exact;
-    const QString found = lookUpIgnoringCase(root, relative);
-    return found.isEmpty() ? exact : found;
+    }
+    unsigned char kind = DT_UNKNOWN;
+    const QString found = lookUpIgnoringCase(root, relative, kind);
+    if (found.isEmpty()) {
+        remember(exact, true, false);
+        return exact;
+    }
+    // A link, or a listing that does not say, is looked at when asked about.
+    remember(found, kind == DT_REG || kind == DT_DIR, kind == DT_REG);
+    return found;
 }
 
 bool SourceFileExists(const QString &hostPath)
 {
     if (hostPath.isEmpty() || hostPath.contains(QChar(0)))
         return false;
-    const QFileInfo info(hostPath);
-    return info.exists() && !info.isDir();
+    // Taken once: asked again later, the disk may have changed.
+    if (t_found.known && t_found.path == hostPath)
+        return std::exchange(t_found, {}).file;
+    struct stat info
+    {
+    };
+    return stat(QFile::encodeName(hostPath).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 bool HasDrivePrefix(const QString &path)

@@ -51,34 +51,6 @@ struct DataSnapshot
     }
 };
 
-// Passes writes on to a stream and keeps the CRC-16 of what went through, so the
-// data checksum costs no second pass over the data.
-class CrcWriter : public QIODevice
-{
-public:
-    explicit CrcWriter(QIODevice &target)
-        : m_target(target)
-    {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-    quint16 Crc() const { return m_crc; }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 length) override
-    {
-        const qint64 written = m_target.write(data, length);
-        if (written > 0)
-            m_crc = Crc16(m_crc, data, written);
-        return written;
-    }
-
-private:
-    QIODevice &m_target;
-    quint16 m_crc = 0;
-};
-
 // A checksum field: type, length 2, the 16-bit value and two bytes of padding.
 constexpr quint64 kChecksumFieldSize = 12;
 
@@ -232,9 +204,7 @@ void TSISPackageContents::WriteTo(QIODevice &stream)
     const qint64 dataChecksumAt = stream.pos() + 8;
     writeChecksumField(stream, FieldType::DataChecksum, DataChecksum.value);
     le::writeBytes(stream, compressed.data());
-    CrcWriter data(stream);
-    m_data.WriteDataField(m_source, data, false, Progress);
-    DataChecksum.value = data.Crc();
+    m_data.WriteDataField(m_source, stream, false, Progress, &DataChecksum.value);
     const qint64 end = stream.pos();
     if (!stream.seek(dataChecksumAt))
         throwError(kWriteErrorMessage);
@@ -265,6 +235,22 @@ void TSISPackageContents::RebuildData()
     QIODevice *old = m_source;
     m_source = target;
     truncateStream(old);
+}
+
+bool TSISPackageContents::DataNeedsRebuild() const
+{
+    if (!m_source)
+        return false;
+    quint64 used = 0;
+    for (int u = 0; u < m_data.UnitCount(); ++u) {
+        const TSISDataUnit &unit = m_data.Unit(u);
+        for (int f = 0; f < unit.Count(); ++f) {
+            if (unit.FileData(f).PrivateSource())
+                return true;
+            used = saturatingAdd(used, unit.FileData(f).StoredLength());
+        }
+    }
+    return quint64(m_source->size()) != used;
 }
 
 void TSISPackageContents::SetNameHook(TNameChangedHook hook)

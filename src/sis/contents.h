@@ -105,6 +105,10 @@ public:
 
     // Data rebuilt into the work stream that is not SourceStream.
     void RebuildData();
+    // Whether a rebuild would change anything but where the bytes lie: data brought in from
+    // another stream, or bytes in the source stream that no file data uses. A package just built
+    // holds its files' bytes in order in its working stream and needs none.
+    bool DataNeedsRebuild() const;
 
     // Extraction. A whole component goes on past a file that fails and raises TExtractionFailed
     // with every failure at the end; names are unique over everything written (TExtractionPlan).

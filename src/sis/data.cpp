@@ -7,6 +7,7 @@
 #include "base/stream.h"
 #include "sis/dataprogress.h"
 #include "sis/datastreams.h"
+#include "sis/datawriter.h"
 
 #include <algorithm>
 
@@ -92,29 +93,10 @@ void TSISData::ReadDataField(QIODevice &stream, qint64 end, bool cutShort)
 }
 
 void TSISData::WriteDataField(
-    QIODevice *source, QIODevice &destination, bool updatePositions, TDataProgress *progress)
+    QIODevice *source, QIODevice &destination, bool updatePositions, TDataProgress *progress, quint16 *crc)
 {
-    if (!source)
-        return;
-    std::vector<int> all(m_units.size());
-    for (size_t i = 0; i < all.size(); ++i)
-        all[i] = int(i);
-    if (progress)
-        progress->Started(QStringLiteral("Writing data"), ProgressBytes(StoredBytes()));
-    le::write<quint32>(destination, 30);
-    WriteLength(destination, ContentLength());
-    le::write<quint32>(destination, 2);
-    WriteLength(destination, arrayContentLength(nullptr));
-    le::write<quint32>(destination, 31);
-    quint64 done = 0;
-    for (const auto &unit : m_units) {
-        unit->WriteTo(*source, destination, updatePositions);
-        done = saturatingAdd(done, unit->StoredBytes());
-        if (progress)
-            progress->Progressed(ProgressBytes(done));
-    }
-    if (progress)
-        progress->Finished();
+    if (source)
+        WriteDataFieldTo(*this, *source, destination, updatePositions, progress, crc);
 }
 
 void TSISData::WriteUnits(QIODevice &source, QIODevice &destination, const std::vector<int> &units,

@@ -41,8 +41,9 @@ public:
     // The type word 30 has been read; the field ends no later than end.
     // cutShort: the file ends before the package does; lengths running past the end are cut.
     void ReadDataField(QIODevice &stream, qint64 end, bool cutShort = false);
-    void WriteDataField(
-        QIODevice *source, QIODevice &destination, bool updatePositions, TDataProgress *progress = nullptr);
+    // Nothing without a source. crc, when given, gets the CRC-16 of the field as written.
+    void WriteDataField(QIODevice *source, QIODevice &destination, bool updatePositions,
+        TDataProgress *progress = nullptr, quint16 *crc = nullptr);
     // The given units, in that order, written as the Data field of a package of their own; each
     // file's stored bytes pass through the check made for (unit, file index), when one is made.
     void WriteUnits(QIODevice &source, QIODevice &destination, const std::vector<int> &units,

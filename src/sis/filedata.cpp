@@ -95,6 +95,7 @@ void TSISFileData::SetStored(quint32 algorithm, quint64 storedLength, quint64 un
     m_uncompressedSize = uncompressedSize;
     m_dataPosition = position;
     m_privateSource = privateSource;
+    m_crcKnown = false;
 }
 
 quint64 TSISFileData::ContentLength() const
@@ -170,6 +171,7 @@ void TSISFileData::ReadFrom(TPositionalSource &source, qint64 &position, qint64 
         m_uncompressedSize |= quint64(header.word()) << 32;
         m_dataPosition = header.position();
         m_privateSource = nullptr;
+        m_crcKnown = false;
     }
     const qint64 next = std::min<qint64>(end, itemEnd + qint64(Padded(itemLength) - itemLength));
     if (next < header.position())

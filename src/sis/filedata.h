@@ -22,8 +22,25 @@ public:
     quint64 StoredLength() const { return m_length - 12; }
     QIODevice *PrivateSource() const { return m_privateSource; }
 
+    // New stored bytes: their checksum is not known until SetStoredCrc.
     void SetStored(quint32 algorithm, quint64 storedLength, quint64 uncompressedSize, qint64 position,
         QIODevice *privateSource);
+    // The stored bytes now lie at the position of the stream that holds the data.
+    void MovedTo(qint64 position)
+    {
+        m_dataPosition = position;
+        m_privateSource = nullptr;
+    }
+    // The CRC-16 of the stored bytes (from 0), when known: saving needs it for the data checksum
+    // and need not read the bytes for it then. The bytes never change once stored, wherever they
+    // are copied.
+    bool HasStoredCrc() const { return m_crcKnown; }
+    quint16 StoredCrc() const { return m_crc; }
+    void SetStoredCrc(quint16 crc)
+    {
+        m_crc = crc;
+        m_crcKnown = true;
+    }
     // The stream the next write copies the stored bytes from: for data brought in from another
     // package until the rebuild that follows.
     void SetPrivateSource(QIODevice *source) { m_privateSource = source; }
@@ -46,6 +63,8 @@ private:
     quint64 m_uncompressedSize = 0;
     qint64 m_dataPosition = 0;
     QIODevice *m_privateSource = nullptr;
+    quint16 m_crc = 0;
+    bool m_crcKnown = false;
 };
 
 // Field helpers shared by the data readers and writers.

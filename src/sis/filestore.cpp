@@ -3,6 +3,7 @@
 
 #include "sis/filestore.h"
 
+#include "base/checksum.h"
 #include "base/error.h"
 #include "base/orderedwork.h"
 #include "base/regularfile.h"
@@ -18,8 +19,11 @@
 
 #include <QFile>
 #include <QHash>
+#include <cerrno>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -63,30 +67,64 @@ struct Source
     QString name() const { return shownName.isEmpty() ? fileName : shownName; }
 };
 
-// Reads ranges of one source for one piece.
+// What the plan found at a host file's name before any piece reads it.
+struct Found
+{
+    qint64 size = -1; // -1: no regular file there
+    int error = 0; // why not: the system's error, or 0 for a file of another kind
+};
+
+// Reads ranges of one source for one piece. A host file is opened by its own descriptor and read
+// with pread: opening it costs no look at its kind or size, which the plan took already. It is
+// opened without waiting, so a FIFO put in its place meanwhile is read as empty, and whatever
+// stands there now is held to the size found: a file that changed is found out by its size.
 class SourceReader
 {
 public:
-    SourceReader(const Source &source, std::mutex &deviceLock)
+    SourceReader(const Source &source, const Found &found, std::mutex &deviceLock)
         : m_source(source)
         , m_deviceLock(deviceLock)
     {
-        if (!source.device)
-            OpenForReading(m_file, source.fileName, source.shownName);
+        if (source.device)
+            return;
+        if (found.size < 0)
+            refuse(found.error ? SystemErrorText(found.error) : QStringLiteral("Not a regular file"));
+        m_handle = ::open(QFile::encodeName(source.fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (m_handle < 0)
+            refuse(SystemErrorText(errno));
     }
+    ~SourceReader()
+    {
+        if (m_handle >= 0)
+            ::close(m_handle);
+    }
+    SourceReader(const SourceReader &) = delete;
+    SourceReader &operator=(const SourceReader &) = delete;
 
     // Up to n bytes at the offset; fewer only where the source ends.
     qint64 readAt(qint64 offset, char *into, qint64 n)
     {
-        std::unique_lock<std::mutex> lock(m_deviceLock, std::defer_lock);
+        qint64 done = 0;
+        if (m_handle >= 0) {
+            while (done < n) {
+                const ssize_t got = ::pread(m_handle, into + done, size_t(n - done), off_t(offset + done));
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got < 0 && errno == EAGAIN)
+                    break; // a FIFO in the file's place
+                if (got < 0)
+                    throwError(kReadErrorMessage);
+                done += got;
+                // A file gives fewer bytes than asked for only at its end.
+                if (got == 0 || done < n)
+                    break;
+            }
+            return done;
+        }
+        const std::lock_guard<std::mutex> lock(m_deviceLock);
         QIODevice *device = m_source.device;
-        if (device)
-            lock.lock();
-        else
-            device = &m_file;
         if (!device->seek(offset))
             throwError(changedMessage(m_source.name()));
-        qint64 done = 0;
         while (done < n) {
             const qint64 got = device->read(into + done, n - done);
             if (got < 0)
@@ -99,9 +137,14 @@ public:
     }
 
 private:
+    [[noreturn]] void refuse(const QString &reason) const
+    {
+        throwError(QStringLiteral("Cannot open file \"%1\". %2").arg(m_source.name(), reason));
+    }
+
     const Source &m_source;
     std::mutex &m_deviceLock;
-    QFile m_file;
+    int m_handle = -1;
 };
 
 struct Item
@@ -110,25 +153,33 @@ struct Item
     TSISController *controller = nullptr;
     Source source;
     qint64 size = -1; // as found before reading; -1: not found
+    int error = 0; // why not found, when the system said
     bool stored = false;
+
+    Found found() const { return { size, error }; }
 };
 
-// A unit of work: a whole file, or one chunk of a long one.
+// A unit of work: a whole file, one chunk of a long one, or the hash of a long one (after its
+// chunks: hashing goes on beside the deflating, off the thread that writes).
+constexpr int kWholeFile = -1;
+constexpr int kHashOfFile = -2;
+
 struct Piece
 {
     int item = 0;
-    int chunk = -1; // -1: the whole file
+    int chunk = kWholeFile;
     qint64 offset = 0;
     qint64 length = 0;
     bool last = true;
     bool reads = true; // false: an entry without bytes to read
     qint64 weight = 0;
 
-    // Results. A whole file: its stored bytes, digest and capability word. A chunk: its input
-    // (for the file's digest, taken in order) after `window` bytes, its deflated bytes, Adler-32.
-    QByteArray input;
-    qint64 window = 0;
+    // Results. A whole file: its stored bytes and their CRC-16, digest and capability word. A
+    // chunk: its deflated bytes and their CRC-16, the Adler-32 of its input. The hash of a long
+    // file: digest, capability word, size and the Adler-32 of what it read, which must be what
+    // the chunks read.
     QByteArray output;
+    quint16 crc = 0;
     QByteArray digest;
     quint32 capabilities = 0;
     quint32 algorithm = kCompressionDeflate;
@@ -155,12 +206,11 @@ struct Joining
 {
     qint64 start = 0;
     quint32 adler = 1;
-    quint32 capabilities = 0;
-    TSha1 sha1;
+    quint16 crc = 0; // of the stored bytes written
 };
 
-// The chunks of a long file, in order.
-void appendChunks(std::vector<Piece> &pieces, int item, qint64 size)
+// The chunks of a long file, in order; with hash, the piece that hashes it after them.
+void appendChunks(std::vector<Piece> &pieces, int item, qint64 size, bool hash = false)
 {
     for (qint64 offset = 0, chunk = 0; offset < size; offset += kDeflateChunk, ++chunk) {
         Piece piece;
@@ -172,22 +222,57 @@ void appendChunks(std::vector<Piece> &pieces, int item, qint64 size)
         piece.weight = 2 * piece.length + kDeflateWindow;
         pieces.push_back(std::move(piece));
     }
+    if (hash) {
+        Piece piece;
+        piece.item = item;
+        piece.chunk = kHashOfFile;
+        piece.weight = kWriteSlice;
+        pieces.push_back(std::move(piece));
+    }
 }
 
 // Reads the chunk with the window before it and deflates it. The last chunk asks for one byte
 // more: a source that grew has it.
 void deflateChunk(Piece &piece, SourceReader &reader, const QString &shortMessage)
 {
-    piece.window = std::min(kDeflateWindow, piece.offset);
-    const qint64 wanted = piece.window + piece.length;
-    piece.input = QByteArray(qsizetype(wanted + (piece.last ? 1 : 0)), Qt::Uninitialized);
-    if (reader.readAt(piece.offset - piece.window, piece.input.data(), piece.input.size()) != wanted)
+    const qint64 window = std::min(kDeflateWindow, piece.offset);
+    const qint64 wanted = window + piece.length;
+    QByteArray read(qsizetype(wanted + (piece.last ? 1 : 0)), Qt::Uninitialized);
+    if (reader.readAt(piece.offset - window, read.data(), read.size()) != wanted)
         throwError(shortMessage);
-    piece.input.truncate(qsizetype(wanted));
-    const QByteArrayView input(piece.input);
-    const QByteArrayView chunk = input.sliced(piece.window);
-    piece.output = DeflateChunk(input.first(piece.window), chunk, piece.last);
+    const QByteArrayView input = QByteArrayView(read).first(wanted);
+    const QByteArrayView chunk = input.sliced(window);
+    piece.output = DeflateChunk(input.first(window), chunk, piece.last);
+    piece.crc = Crc16(0, piece.output.constData(), piece.output.size());
     piece.adler = Adler32Of(chunk);
+}
+
+// Hashes a long file once more from its start, in slices: its digest, capability word and the
+// Adler-32 of all it read.
+void hashFile(Piece &piece, SourceReader &reader, qint64 size, const QString &changed)
+{
+    TSha1 sha1;
+    QByteArray slice(qsizetype(kWriteSlice), Qt::Uninitialized);
+    quint32 adler = 1;
+    qint64 done = 0;
+    for (;;) {
+        const qint64 got = reader.readAt(done, slice.data(), std::min(kWriteSlice, size + 1 - done));
+        if (got == 0)
+            break;
+        if (done + got > size)
+            throwError(changed);
+        const QByteArrayView read(slice.constData(), got);
+        if (done == 0)
+            piece.capabilities = CapabilityWordOf(read, size);
+        sha1.Add(read);
+        adler = Adler32Joined(adler, Adler32Of(read), got);
+        done += got;
+    }
+    if (done != size)
+        throwError(changed);
+    piece.digest = sha1.Final();
+    piece.adler = adler;
+    piece.size = size;
 }
 
 void writeAll(QIODevice &target, QByteArrayView bytes)
@@ -224,14 +309,14 @@ struct TFileStoreBatch::State
     void plan(int threads);
     void produce(Piece &piece);
     void produceWhole(Piece &piece);
-    void produceChunk(Piece &piece);
     void consume(Piece &piece);
     void consumeChunk(Piece &piece);
+    void consumeHash(Piece &piece);
     void append(QByteArrayView bytes);
-    void copyStored(const Item &item, const QByteArray &digest);
+    quint16 copyStored(const Item &item, const QByteArray &digest);
     void setHash(Item &item, const QByteArray &digest, quint32 capabilities);
     bool shareIdentical(Item &item);
-    void keep(Item &item, quint32 algorithm, qint64 storedLength, qint64 size, qint64 at);
+    void keep(Item &item, quint32 algorithm, qint64 storedLength, qint64 size, qint64 at, quint16 crc);
     void finished(Item &item, qint64 size);
     void removeUnstored();
 };
@@ -266,8 +351,10 @@ void TFileStoreBatch::State::plan(int threads)
                 struct stat info
                 {
                 };
-                if (stat(QFile::encodeName(item.source.fileName).constData(), &info) == 0
-                    && S_ISREG(info.st_mode))
+                // The one look at the file before it is read (SourceReader).
+                if (stat(QFile::encodeName(item.source.fileName).constData(), &info) != 0)
+                    item.error = errno;
+                else if (S_ISREG(info.st_mode))
                     item.size = qint64(info.st_size);
             }
         },
@@ -287,7 +374,7 @@ void TFileStoreBatch::State::plan(int threads)
             pieces.push_back(std::move(piece));
             continue;
         }
-        appendChunks(pieces, int(i), item.size);
+        appendChunks(pieces, int(i), item.size, true);
     }
 }
 
@@ -295,16 +382,22 @@ void TFileStoreBatch::State::produce(Piece &piece)
 {
     if (!piece.reads)
         return;
-    if (piece.chunk < 0)
+    if (piece.chunk == kWholeFile) {
         produceWhole(piece);
+        return;
+    }
+    const Item &item = items[size_t(piece.item)];
+    SourceReader reader(item.source, item.found(), deviceLock);
+    if (piece.chunk == kHashOfFile)
+        hashFile(piece, reader, item.size, changedMessage(item.source.name()));
     else
-        produceChunk(piece);
+        deflateChunk(piece, reader, changedMessage(item.source.name()));
 }
 
 void TFileStoreBatch::State::produceWhole(Piece &piece)
 {
     const Item &item = items[size_t(piece.item)];
-    SourceReader reader(item.source, deviceLock);
+    SourceReader reader(item.source, item.found(), deviceLock);
     // One byte more than expected shows a file that grew; a file not found before is read up to
     // the chunk size, beyond which it would have been cut.
     const qint64 expected = item.size >= 0 ? item.size : kDeflateChunk;
@@ -325,13 +418,7 @@ void TFileStoreBatch::State::produceWhole(Piece &piece)
         piece.algorithm = kCompressionDeflate;
         piece.output = std::move(deflated);
     }
-}
-
-void TFileStoreBatch::State::produceChunk(Piece &piece)
-{
-    const Item &item = items[size_t(piece.item)];
-    SourceReader reader(item.source, deviceLock);
-    deflateChunk(piece, reader, changedMessage(item.source.name()));
+    piece.crc = Crc16(0, piece.output.constData(), piece.output.size());
 }
 
 void TFileStoreBatch::State::append(QByteArrayView bytes)
@@ -345,10 +432,11 @@ void TFileStoreBatch::State::append(QByteArrayView bytes)
 
 // A long file that does not compress is copied as it is, read once more: its deflated bytes are
 // not kept, and it is not deflated again. What is read must be what was hashed.
-void TFileStoreBatch::State::copyStored(const Item &item, const QByteArray &digest)
+quint16 TFileStoreBatch::State::copyStored(const Item &item, const QByteArray &digest)
 {
-    SourceReader reader(item.source, deviceLock);
+    SourceReader reader(item.source, item.found(), deviceLock);
     TSha1 sha1;
+    quint16 crc = 0;
     QByteArray buffer(qsizetype(kWriteSlice), Qt::Uninitialized);
     qint64 done = 0;
     for (;;) {
@@ -359,11 +447,13 @@ void TFileStoreBatch::State::copyStored(const Item &item, const QByteArray &dige
             throwError(changedMessage(item.source.name()));
         const QByteArrayView read(buffer.constData(), got);
         sha1.Add(read);
+        crc = Crc16(crc, read.data(), read.size());
         append(read);
         done += got;
     }
     if (done != item.size || sha1.Final() != digest)
         throwError(changedMessage(item.source.name()));
+    return crc;
 }
 
 void TFileStoreBatch::State::setHash(Item &item, const QByteArray &digest, quint32 capabilities)
@@ -394,7 +484,8 @@ bool TFileStoreBatch::State::shareIdentical(Item &item)
 }
 
 // New file data for the entry, at the first index past the unit's end that no entry uses.
-void TFileStoreBatch::State::keep(Item &item, quint32 algorithm, qint64 storedLength, qint64 size, qint64 at)
+void TFileStoreBatch::State::keep(
+    Item &item, quint32 algorithm, qint64 storedLength, qint64 size, qint64 at, quint16 crc)
 {
     TSISDataUnit &unit = *contents.UnitOf(*item.controller);
     ControllerIndex &index = indexOf(*item.controller);
@@ -406,6 +497,7 @@ void TFileStoreBatch::State::keep(Item &item, quint32 algorithm, qint64 storedLe
     entry.FileIndex = fileIndex;
     TSISFileData &data = unit.FileData(int(fileIndex));
     data.SetStored(algorithm, quint64(storedLength), quint64(size), at, nullptr);
+    data.SetStoredCrc(crc);
     entry.Length = data.StoredLength();
     entry.UncompressedLength = quint64(size);
     if (!contents.KeepDuplicates)
@@ -426,10 +518,14 @@ void TFileStoreBatch::State::consume(Piece &piece)
         consumeChunk(piece);
         return;
     }
+    if (piece.chunk == kHashOfFile) {
+        consumeHash(piece);
+        return;
+    }
     if (!piece.reads) {
         // No bytes: an entry with empty file data, or none where the package keeps no data.
         if (item.controller && contents.UnitOf(*item.controller))
-            keep(item, kCompressionStored, 0, 0, 0);
+            keep(item, kCompressionStored, 0, 0, 0, 0);
         finished(item, 0);
         return;
     }
@@ -437,7 +533,7 @@ void TFileStoreBatch::State::consume(Piece &piece)
     if (!shareIdentical(item)) {
         const qint64 at = writeAt;
         append(piece.output);
-        keep(item, piece.algorithm, piece.output.size(), piece.size, at);
+        keep(item, piece.algorithm, piece.output.size(), piece.size, at, piece.crc);
     }
     const qint64 size = piece.size;
     piece = Piece();
@@ -446,36 +542,46 @@ void TFileStoreBatch::State::consume(Piece &piece)
 
 void TFileStoreBatch::State::consumeChunk(Piece &piece)
 {
-    Item &item = items[size_t(piece.item)];
     Joining &join = joining;
-    const QByteArrayView chunk = QByteArrayView(piece.input).sliced(piece.window);
     if (piece.chunk == 0) {
+        const QByteArray header = ZlibHeader();
         join.start = writeAt;
         join.adler = piece.adler;
-        join.capabilities = CapabilityWordOf(chunk, item.size);
-        join.sha1.Final(); // starts it afresh
-        append(ZlibHeader());
+        join.crc = Crc16(0, header.constData(), header.size());
+        append(header);
     } else {
-        join.adler = Adler32Joined(join.adler, piece.adler, chunk.size());
+        join.adler = Adler32Joined(join.adler, piece.adler, piece.length);
     }
-    join.sha1.Add(chunk);
+    join.crc = Crc16Joined(join.crc, piece.crc, quint64(piece.output.size()));
     append(piece.output);
-    const bool last = piece.last;
+    if (piece.last) {
+        const QByteArray trailer = ZlibTrailer(join.adler);
+        join.crc = Crc16(join.crc, trailer.constData(), trailer.size());
+        append(trailer);
+    }
     piece = Piece();
-    if (!last)
-        return;
-    append(ZlibTrailer(join.adler));
-    setHash(item, join.sha1.Final(), join.capabilities);
+}
+
+// The file's chunks are written; its hash, made beside them, names and keeps it.
+void TFileStoreBatch::State::consumeHash(Piece &piece)
+{
+    Item &item = items[size_t(piece.item)];
+    Joining &join = joining;
+    // What was hashed must be what was deflated.
+    if (piece.adler != join.adler || piece.size != item.size)
+        throwError(changedMessage(item.source.name()));
+    setHash(item, piece.digest, piece.capabilities);
     const qint64 compressed = writeAt - join.start;
     if (shareIdentical(item)) {
         writeAt = join.start; // the bytes written go with the next rebuild
     } else if (KeepStored(item.size, compressed)) {
         writeAt = join.start;
-        copyStored(item, item.entry->Digest);
-        keep(item, kCompressionStored, item.size, item.size, join.start);
+        const quint16 crc = copyStored(item, item.entry->Digest);
+        keep(item, kCompressionStored, item.size, item.size, join.start, crc);
     } else {
-        keep(item, kCompressionDeflate, compressed, item.size, join.start);
+        keep(item, kCompressionDeflate, compressed, item.size, join.start, join.crc);
     }
+    piece = Piece();
     finished(item, item.size);
 }
 
@@ -587,7 +693,7 @@ qint64 AppendDeflated(QIODevice &stream, QIODevice &target, int threads)
     Source source;
     source.device = &stream;
     if (size <= kDeflateChunk) {
-        SourceReader reader(source, lock);
+        SourceReader reader(source, {}, lock);
         QByteArray bytes(qsizetype(size), Qt::Uninitialized);
         if (reader.readAt(0, bytes.data(), size) != size)
             throwError(kReadErrorMessage);
@@ -608,7 +714,7 @@ qint64 AppendDeflated(QIODevice &stream, QIODevice &target, int threads)
     work.budget = kInFlightBudget;
     work.weight = [&](int i) { return pieces[size_t(i)].weight; };
     work.produce = [&](int i) {
-        SourceReader reader(source, lock);
+        SourceReader reader(source, {}, lock);
         deflateChunk(pieces[size_t(i)], reader, kReadErrorMessage);
     };
     work.consume = [&](int i) {

@@ -159,7 +159,7 @@ struct Item
     Found found() const { return { size, error }; }
 };
 
-// A unit of work: a whole file, one chunk of a long one, or the hash of a long one (after its
+// A unit of work: a whole file, one chunk of a long one, or the hash of a long one (before its
 // chunks: hashing goes on beside the deflating, off the thread that writes).
 constexpr int kWholeFile = -1;
 constexpr int kHashOfFile = -2;
@@ -201,17 +201,30 @@ QByteArray hashKey(const TSISFileDescription &entry)
     return entry.Digest + QByteArray(reinterpret_cast<const char *>(&algorithm), sizeof(algorithm));
 }
 
-// The long file being joined: where its zlib stream starts and what has gone into it so far.
+// The long file being joined: its hash, where its zlib stream starts and what has gone into it
+// so far.
 struct Joining
 {
+    QByteArray digest;
+    quint32 capabilities = 0;
+    quint32 hashedAdler = 1; // of what the hash read
+    qint64 hashedSize = 0;
     qint64 start = 0;
     quint32 adler = 1;
     quint16 crc = 0; // of the stored bytes written
 };
 
-// The chunks of a long file, in order; with hash, the piece that hashes it after them.
+// The chunks of a long file, in order; with hash, the piece that hashes it before them, so that
+// hashing starts first and goes on beside the chunks.
 void appendChunks(std::vector<Piece> &pieces, int item, qint64 size, bool hash = false)
 {
+    if (hash) {
+        Piece piece;
+        piece.item = item;
+        piece.chunk = kHashOfFile;
+        piece.weight = kWriteSlice;
+        pieces.push_back(std::move(piece));
+    }
     for (qint64 offset = 0, chunk = 0; offset < size; offset += kDeflateChunk, ++chunk) {
         Piece piece;
         piece.item = item;
@@ -220,13 +233,6 @@ void appendChunks(std::vector<Piece> &pieces, int item, qint64 size, bool hash =
         piece.length = std::min(kDeflateChunk, size - offset);
         piece.last = offset + piece.length >= size;
         piece.weight = 2 * piece.length + kDeflateWindow;
-        pieces.push_back(std::move(piece));
-    }
-    if (hash) {
-        Piece piece;
-        piece.item = item;
-        piece.chunk = kHashOfFile;
-        piece.weight = kWriteSlice;
         pieces.push_back(std::move(piece));
     }
 }
@@ -540,8 +546,20 @@ void TFileStoreBatch::State::consume(Piece &piece)
     finished(item, size);
 }
 
+// The hash of a long file comes before its chunks and is kept until the last of them.
+void TFileStoreBatch::State::consumeHash(Piece &piece)
+{
+    Joining &join = joining;
+    join.digest = piece.digest;
+    join.capabilities = piece.capabilities;
+    join.hashedAdler = piece.adler;
+    join.hashedSize = piece.size;
+    piece = Piece();
+}
+
 void TFileStoreBatch::State::consumeChunk(Piece &piece)
 {
+    Item &item = items[size_t(piece.item)];
     Joining &join = joining;
     if (piece.chunk == 0) {
         const QByteArray header = ZlibHeader();
@@ -554,23 +572,17 @@ void TFileStoreBatch::State::consumeChunk(Piece &piece)
     }
     join.crc = Crc16Joined(join.crc, piece.crc, quint64(piece.output.size()));
     append(piece.output);
-    if (piece.last) {
-        const QByteArray trailer = ZlibTrailer(join.adler);
-        join.crc = Crc16(join.crc, trailer.constData(), trailer.size());
-        append(trailer);
-    }
+    const bool last = piece.last;
     piece = Piece();
-}
-
-// The file's chunks are written; its hash, made beside them, names and keeps it.
-void TFileStoreBatch::State::consumeHash(Piece &piece)
-{
-    Item &item = items[size_t(piece.item)];
-    Joining &join = joining;
+    if (!last)
+        return;
+    const QByteArray trailer = ZlibTrailer(join.adler);
+    join.crc = Crc16(join.crc, trailer.constData(), trailer.size());
+    append(trailer);
     // What was hashed must be what was deflated.
-    if (piece.adler != join.adler || piece.size != item.size)
+    if (join.hashedAdler != join.adler || join.hashedSize != item.size)
         throwError(changedMessage(item.source.name()));
-    setHash(item, piece.digest, piece.capabilities);
+    setHash(item, join.digest, join.capabilities);
     const qint64 compressed = writeAt - join.start;
     if (shareIdentical(item)) {
         writeAt = join.start; // the bytes written go with the next rebuild
@@ -581,7 +593,6 @@ void TFileStoreBatch::State::consumeHash(Piece &piece)
     } else {
         keep(item, kCompressionDeflate, compressed, item.size, join.start, join.crc);
     }
-    piece = Piece();
     finished(item, item.size);
 }
 

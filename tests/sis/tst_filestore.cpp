@@ -6,6 +6,7 @@
 // identical files shared, and files that cannot be read (or change while read, or whose adding is
 // cancelled) leaving no entry behind.
 
+#include "base/checksum.h"
 #include "base/error.h"
 #include "base/workers.h"
 #include "sis/compressed.h"
@@ -15,6 +16,7 @@
 #include "sis/sisfile.h"
 #include "sis/zlibchunks.h"
 #include "support/packagedescription.h"
+#include "support/testbytes.h"
 #include "support/workingcopy.h"
 
 #include <QBuffer>
@@ -362,6 +364,82 @@ private Q_SLOTS:
         p.contents().RebuildData();
         TestWorkingCopy copy(p.saved());
         QCOMPARE(EntryBytes(copy.contents(), copy.entry(0)), bytes);
+    }
+
+    // Built in working files and saved to a file, the data goes by descriptor (large files copied
+    // by the kernel) and its checksum is joined from those the store computed: the file holds the
+    // bytes saving through memory gives, with the CRC-16 of its Data field, and reads back.
+    void savedFileCarriesTheDataChecksum()
+    {
+        SourceFolder folder;
+        QTemporaryDir work;
+        QFile a(work.filePath(QStringLiteral("a"))), b(work.filePath(QStringLiteral("b")));
+        QVERIFY(a.open(QIODevice::ReadWrite) && b.open(QIODevice::ReadWrite));
+        TSISFile package;
+        package.AttachStreams(&a, &b);
+        package.Contents().Controller().Info.SetUID(0xE0001234);
+        package.Contents().Controller().Info.SetCreationTime(
+            QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC));
+        TFileStoreBatch batch(package.Contents());
+        for (const Fixture &f : fixtures())
+            batch.Add(
+                package.Contents().Controller().InstallBlock, "!:\\data\\" + f.name, 1, folder.path(f.name));
+        batch.Store(3);
+        const QString path = work.filePath(QStringLiteral("saved.sis"));
+        package.SaveToFile(path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        QCOMPARE(saved, build(folder, 3));
+        // The Data field follows the Compressed field of the controller, at 48.
+        const quint32 compressed = qFromLittleEndian<quint32>(saved.constData() + 52);
+        const qsizetype data = 56 + qsizetype((compressed + 3) & ~3u);
+        QCOMPARE(qFromLittleEndian<quint32>(saved.constData() + data), 30u);
+        QCOMPARE(qFromLittleEndian<quint16>(saved.constData() + 44),
+            Crc16(0, saved.constData() + data, saved.size() - data));
+    }
+
+    // A long source is hashed apart from its chunks: bytes that change in between, keeping their
+    // size, are found out, on any thread count, and the entry goes.
+    void longSourceChangedBetweenReads_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::newRow("one thread") << 1;
+        QTest::newRow("four threads") << 4;
+    }
+    void longSourceChangedBetweenReads()
+    {
+        QFETCH(int, threads);
+        // Reads up to the whole length are those of the hash; any read after the first such pass
+        // sees other bytes of the same size.
+        class Changing : public QBuffer
+        {
+        public:
+            qint64 readBytes = 0;
+            QByteArray later;
+
+        protected:
+            qint64 readData(char *data, qint64 n) override
+            {
+                if (readBytes >= buffer().size() && !later.isEmpty())
+                    buffer() = std::exchange(later, {});
+                const qint64 got = QBuffer::readData(data, n);
+                readBytes += std::max<qint64>(got, 0);
+                return got;
+            }
+        };
+        const QByteArray bytes = text(2 * kDeflateChunk + 100, 7);
+        Changing stream;
+        stream.setData(bytes);
+        stream.later = bytes;
+        stream.later[qsizetype(kDeflateChunk + 10)] = 'X';
+        QVERIFY(stream.open(QIODevice::ReadOnly));
+        NewPackage p;
+        TFileStoreBatch batch(p.contents());
+        batch.Add(p.block(), "!:\\data\\s", 1, stream);
+        QCOMPARE(MessageOf([&] { batch.Store(threads); }),
+            QStringLiteral("Cannot read file \"\". It changed while it was read"));
+        QCOMPARE(p.block().Files.Count(), 0);
     }
 };
 

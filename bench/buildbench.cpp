@@ -10,8 +10,9 @@
 // time over the limit's, the peak memory of a child process doing one build, the package's size
 // and whether the one-thread and the many-thread packages are byte-identical.
 //
-//   bench_build [--runs N] [--threads N] [--no-gigabyte]
-//                                         the table (5 runs, every core by default)
+//   bench_build [--runs N] [--threads N] [--cases small,folder,big,2kb,tiny,1gb]
+//                                         the table (5 runs, every core, every case by default;
+//                                         the 1 GB case needs 3 GB of free disk)
 //   bench_build --build SOURCE OUT N [--peak]  one build with N threads (for perf, time -v) of a
 //                                         script, or a new package from a folder
 //                                         --peak prints the peak resident memory in kB
@@ -229,8 +230,14 @@ std::vector<Row> buildRows(
     return rows;
 }
 
-int printTable(int runs, int threads, bool gigabyte)
+void bigRows(const BenchFixture &fixture, int threads, int runs);
+
+// only: the cases to run (small, folder, big, 2kb, tiny, 1gb); empty: all.
+int printTable(int runs, int threads, const QStringList &only)
 {
+    const auto wanted
+        = [&](const char *name) { return only.isEmpty() || only.contains(QLatin1String(name)); };
+    const bool gigabyte = wanted("1gb");
     const BenchFixtures fixtures = MakeBuildFixtures(gigabyte);
     char load[256] = "?";
     if (FILE *file = std::fopen("/proc/loadavg", "r")) {
@@ -247,16 +254,38 @@ int printTable(int runs, int threads, bool gigabyte)
         QByteArray(9, '-').constData(), QByteArray(10, '-').constData(), QByteArray(10, '-').constData(),
         QByteArray(11, '-').constData());
 
-    for (const Row &row :
-        buildRows(QStringLiteral("2,000 files of 1-64 kB"), fixtures.smallFiles, threads, runs))
-        printRow(row);
+    if (wanted("small"))
+        for (const Row &row :
+            buildRows(QStringLiteral("2,000 files of 1-64 kB"), fixtures.smallFiles, threads, runs))
+            printRow(row);
     BenchFixture folder { QFileInfo(fixtures.smallFiles.script).path() + QStringLiteral("/files/"), {} };
-    for (const Row &row :
-        buildRows(QStringLiteral("the same, new package from folder"), folder, threads, runs))
-        printRow(row);
+    if (wanted("folder"))
+        for (const Row &row :
+            buildRows(QStringLiteral("the same, new package from folder"), folder, threads, runs))
+            printRow(row);
+    if (wanted("big"))
+        bigRows(fixtures.bigFile, threads, runs);
+    if (wanted("2kb"))
+        for (const Row &row :
+            buildRows(QStringLiteral("20,000 files of 2 kB"), fixtures.twoKbFiles, threads, runs))
+            printRow(row);
+    if (wanted("tiny"))
+        for (const Row &row :
+            buildRows(QStringLiteral("20,000 tiny files"), fixtures.tinyFiles, threads, runs))
+            printRow(row);
+    if (gigabyte) {
+        // One thread on a gigabyte takes half a minute a run: one run tells enough.
+        for (const Row &row :
+            buildRows(QStringLiteral("1 GB in 1,000 files"), fixtures.gigabyte, threads, runs, 1))
+            printRow(row);
+    }
+    return 0;
+}
 
-    // The 50 MB file against zlib and SHA-1 over the same bytes in memory, on one thread.
-    QFile big(fixtures.bigFile.allBytes);
+// The 50 MB file, also against zlib and SHA-1 over the same bytes in memory, on one thread.
+void bigRows(const BenchFixture &fixture, int threads, int runs)
+{
+    QFile big(fixture.allBytes);
     big.open(QIODevice::ReadOnly);
     const QByteArray bytes = big.readAll();
     std::vector<Bytef> deflated(compressBound(uLong(bytes.size())));
@@ -267,24 +296,10 @@ int printTable(int runs, int threads, bool gigabyte)
     });
     const double sha1Ms = medianMs(
         runs, [&] { benchmark::DoNotOptimize(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1)); });
-    std::vector<Row> large = buildRows(QStringLiteral("one 50 MB file"), fixtures.bigFile, threads, runs);
-    for (const Row &row : large)
+    for (const Row &row : buildRows(QStringLiteral("one 50 MB file"), fixture, threads, runs))
         printRow(row);
     printRow(timed(QStringLiteral("  zlib compress2 of the 50 MB"), QStringLiteral("1"), zlibMs));
     printRow(timed(QStringLiteral("  SHA-1 of the 50 MB"), QStringLiteral("1"), sha1Ms));
-
-    for (const Row &row :
-        buildRows(QStringLiteral("20,000 files of 2 kB"), fixtures.twoKbFiles, threads, runs))
-        printRow(row);
-    for (const Row &row : buildRows(QStringLiteral("20,000 tiny files"), fixtures.tinyFiles, threads, runs))
-        printRow(row);
-    if (gigabyte) {
-        // One thread on a gigabyte takes half a minute a run: one run tells enough.
-        for (const Row &row :
-            buildRows(QStringLiteral("1 GB in 1,000 files"), fixtures.gigabyte, threads, runs, 1))
-            printRow(row);
-    }
-    return 0;
 }
 
 void BM_Build(benchmark::State &state, QString (*script)(const BenchFixtures &))
@@ -360,14 +375,14 @@ int main(int argc, char **argv)
     }
     int runs = 5;
     int threads = std::max(1, QThread::idealThreadCount());
-    bool gigabyte = true;
+    QStringList only;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc)
             threads = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--no-gigabyte") == 0)
-            gigabyte = false;
+        else if (std::strcmp(argv[i], "--cases") == 0 && i + 1 < argc)
+            only = QString::fromLocal8Bit(argv[++i]).split(u',');
     }
-    return printTable(runs, threads, gigabyte);
+    return printTable(runs, threads, only);
 }

@@ -29,6 +29,8 @@ public:
     static int DisplayMode(int bitsPerPixel, bool coloured);
 
     // Quality codes 0-9: target depth and colour flag; ResolveQuality maps 9 and unknown codes.
+    // Codes below kQualityCount name a depth; 9 keeps the source's.
+    static constexpr int kQualityCount = 9;
     static int ResolveQuality(int quality, int sourceBitsPerPixel);
     static int QualityBitsPerPixel(int quality);
     static bool QualityColoured(int quality) { return quality > 3; }

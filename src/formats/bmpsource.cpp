@@ -142,3 +142,8 @@ TBmpSource ReadBmpSource(QIODevice &stream)
         throwError(kWrongBitmapMessage);
     return source;
 }
+
+int ReadBmpBitCount(QIODevice &stream)
+{
+    return ReadHeader(stream).bitCount;
+}

@@ -27,3 +27,6 @@ inline const QString kBitmapCompressionMessage = QStringLiteral("Compression of 
 
 // Reads the BMP that fills `stream` from its start.
 TBmpSource ReadBmpSource(QIODevice &stream);
+// The bit count in the header of the BMP that fills `stream`, read and checked as ReadBmpSource
+// reads it (without the pixels).
+int ReadBmpBitCount(QIODevice &stream);

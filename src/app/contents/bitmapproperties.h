@@ -4,7 +4,8 @@
 #pragma once
 
 // What the bitmap properties dialog needs beside its widgets: the nine quality entries and the
-// quality preselected for a BMP file from the bit count in its header.
+// quality preselected for a BMP file from the bit count in its header. The qualities themselves
+// are the bitmap conversion's (formats/bitmapconvert.h).
 
 #include <QString>
 #include <QStringList>
@@ -15,11 +16,10 @@ struct TBmpProps
     int Quality = 8; // the MBM quality code, 0-8
 };
 
-// "%d bit, %s" with the bit count and "grayscale" (entries 0-3) or "colour" (entries 4-8); the entry
-// index is the quality code.
+// "%d bit, %s" with the bit count and "grayscale" or "colour" of each quality code 0-8 (the
+// entry index is the code).
 QStringList BmpQualityEntries();
-// The bit count of a BMP header ("BM", the file size within the file, a 12-byte or a larger
-// header); 24 when the header cannot be read.
-int BmpFileBitCount(const QString &fileName);
-// 1 -> 0, 2 -> 1, 4 -> 4, 8 -> 5, 12 -> 6, 16 -> 7, anything else -> 8.
-int BmpQualityForBitCount(int bitCount);
+// The quality preselected for a BMP file: the one of the bit count in its header, in colour
+// (1 -> 0, 2 -> 1, 4 -> 4, 8 -> 5, 12 -> 6, 16 -> 7, anything else -> 8), or 8 when the file is
+// not a BMP the bitmap import takes.
+int BmpFileQuality(const QString &fileName);

@@ -102,7 +102,7 @@ void TBmpPropsF::ChooseFile(const QString &path)
     }
     m_file->setText(path);
     m_file->setCursorPosition(int(path.size()));
-    m_quality->setCurrentIndex(BmpQualityForBitCount(BmpFileBitCount(path)));
+    m_quality->setCurrentIndex(BmpFileQuality(path));
     m_quality->setEnabled(true);
     m_quality->setFocus();
 }

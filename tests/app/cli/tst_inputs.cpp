@@ -114,7 +114,7 @@ const QList<InputKind> &inputKinds()
         { "file to add", "app.exe", nullptr, {}, true,
             [](const QString &path, const QString &) { QVERIFY(!SuggestTarget(path).isEmpty()); } },
         { "bitmap to import", "picture.bmp", nullptr, {}, true,
-            [](const QString &path, const QString &) { QCOMPARE(BmpFileBitCount(path), 24); } },
+            [](const QString &path, const QString &) { QCOMPARE(BmpFileQuality(path), 8); } },
         { "file of a folder for a new package", "data.txt", nullptr, {}, true,
             [](const QString &path, const QString &folder) {
                 TProjectNotify notify;

@@ -624,13 +624,17 @@ private Q_SLOTS:
         QByteArray big = withBits(8);
         qToLittleEndian<quint32>(99999, big.data() + 2);
         QTest::newRow("size past the file") << big << 8;
+        // The import refuses what it cannot decode, so nothing but the default is offered.
+        QByteArray compressed = withBits(8);
+        qToLittleEndian<quint32>(1, compressed.data() + 30); // run-length, 8 bits
+        QTest::newRow("run-length compressed") << compressed << 8;
     }
     void bitmapQualityFromHeader()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, quality);
         QTemporaryDir dir;
-        QCOMPARE(BmpQualityForBitCount(BmpFileBitCount(writeFile(dir, "a.bmp", bytes))), quality);
+        QCOMPARE(BmpFileQuality(writeFile(dir, "a.bmp", bytes)), quality);
     }
 
     void bitmapQualityEntries()

@@ -3,6 +3,7 @@
 
 #include "legacy/legacypkg.h"
 
+#include "base/uidtext.h"
 #include "legacy/legacyexpression.h"
 #include "legacy/legacyextract.h"
 #include "legacy/legacypackage.h"
@@ -16,11 +17,6 @@ template <class T> QList<T> reversed(QList<T> list)
 {
     std::reverse(list.begin(), list.end());
     return list;
-}
-
-QString uid(quint32 value)
-{
-    return QString::asprintf("0x%08X", value);
 }
 
 QString quotedList(const QStringList &texts, const QString &separator)
@@ -51,7 +47,7 @@ public:
         header();
         for (const TLegacyRequisite &requisite : reversed(m_package.requisites))
             m_lines << QStringLiteral("(%1),%2,%3,%4,{%5}")
-                           .arg(uid(requisite.uid))
+                           .arg(UidText(requisite.uid))
                            .arg(requisite.major)
                            .arg(requisite.minor)
                            .arg(requisite.variant)
@@ -77,7 +73,7 @@ private:
             languages << languageToken(language);
         m_lines << u'&' + languages.join(u',');
         QString line = QStringLiteral("#{%1},(%2),%3,%4,%5")
-                           .arg(quotedList(reversed(m_package.names), QStringLiteral(",")), uid(h.uid1))
+                           .arg(quotedList(reversed(m_package.names), QStringLiteral(",")), UidText(h.uid1))
                            .arg(h.major)
                            .arg(h.minor)
                            .arg(h.variant);
@@ -172,7 +168,7 @@ private:
     void file(const TLegacyRecord &record)
     {
         if (record.fileType == LegacyFileType::Component) {
-            m_lines << sources(record, true) + QStringLiteral(",(%1)").arg(uid(record.details));
+            m_lines << sources(record, true) + QStringLiteral(",(%1)").arg(UidText(record.details));
             return;
         }
         QString line = sources(record, false) + u'-' + LegacyPkgString(record.destination);

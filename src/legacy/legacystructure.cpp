@@ -3,6 +3,7 @@
 
 #include "legacy/legacystructure.h"
 
+#include "base/uidtext.h"
 #include "legacy/legacyexpression.h"
 #include "legacy/legacypackage.h"
 #include "legacy/legacysummary.h"
@@ -20,10 +21,9 @@ void headerNode(TLegacyField &parent, const TLegacyPackage &package)
     const TLegacyHeader &h = package.header;
     TLegacyField &node
         = parent.Add(QStringLiteral("Header"), 0, package.layout == TLegacyLayout::R6 ? 100 : 68);
-    node.Add(
-        QStringLiteral("UIDs: %1 %2 %3, checksum %4 (%5)")
-            .arg(LegacyUidText(h.uid1), LegacyUidText(h.uid2), LegacyUidText(h.uid3), LegacyUidText(h.uid4),
-                package.uidChecksumOk ? QStringLiteral("valid") : QStringLiteral("wrong")));
+    node.Add(QStringLiteral("UIDs: %1 %2 %3, checksum %4 (%5)")
+                 .arg(UidText(h.uid1), UidText(h.uid2), UidText(h.uid3), UidText(h.uid4),
+                     package.uidChecksumOk ? QStringLiteral("valid") : QStringLiteral("wrong")));
     node.Add(QStringLiteral("File checksum: %1 (%2)")
                  .arg(QString::asprintf("0x%04X", h.checksum),
                      package.checksumOk ? QStringLiteral("valid") : QStringLiteral("wrong")));
@@ -108,8 +108,7 @@ TLegacyField LegacyStructure(const TLegacyPackage &package)
 {
     const TLegacyHeader &h = package.header;
     TLegacyField root {
-        QStringLiteral("%1 (%2), %3 bytes").arg(package.Name(), LegacyUidText(h.uid1)).arg(package.size), -1,
-        -1, {}
+        QStringLiteral("%1 (%2), %3 bytes").arg(package.Name(), UidText(h.uid1)).arg(package.size), -1, -1, {}
     };
     headerNode(root, package);
     TLegacyField &languages
@@ -128,7 +127,7 @@ TLegacyField LegacyStructure(const TLegacyPackage &package)
         QStringLiteral("Requisites"), h.requisitesPointer, requisiteSize * package.requisites.size());
     for (const TLegacyRequisite &requisite : package.requisites)
         requisites.Add(QStringLiteral("%1 %2.%3 (variant %4): %5")
-                           .arg(LegacyUidText(requisite.uid))
+                           .arg(UidText(requisite.uid))
                            .arg(requisite.major)
                            .arg(requisite.minor)
                            .arg(requisite.variant)

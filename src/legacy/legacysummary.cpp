@@ -3,6 +3,7 @@
 
 #include "legacy/legacysummary.h"
 
+#include "base/uidtext.h"
 #include "legacy/legacyexpression.h"
 #include "legacy/legacyextract.h"
 #include "legacy/legacypackage.h"
@@ -87,7 +88,7 @@ QString optionsOf(const TLegacyRecord &record)
         words << record.mimeType;
         break;
     case LegacyFileType::Component:
-        words << LegacyUidText(record.details);
+        words << UidText(record.details);
         break;
     default:
         break;
@@ -191,7 +192,7 @@ QJsonObject lineJson(const TLegacyPackage &package, const TLegacyRecord &record,
         data.append(dataJson(package, record, slot));
     line.insert(QStringLiteral("data"), data);
     if (record.fileType == LegacyFileType::Component) {
-        line.insert(QStringLiteral("componentUid"), LegacyUidText(record.details));
+        line.insert(QStringLiteral("componentUid"), UidText(record.details));
         QJsonArray components;
         for (const int slot : pkgSlots(int(record.components.size()))) {
             const auto &component = record.components[size_t(slot)];
@@ -206,11 +207,6 @@ QJsonObject lineJson(const TLegacyPackage &package, const TLegacyRecord &record,
 }
 
 } // namespace
-
-QString LegacyUidText(quint32 uid)
-{
-    return QString::asprintf("0x%08X", uid);
-}
 
 QString LegacyVersionText(const TLegacyPackage &package)
 {
@@ -235,7 +231,7 @@ QList<TLegacySummaryField> LegacySummary(const TLegacyPackage &package)
             .arg(package.layout == TLegacyLayout::R6 ? QStringLiteral("release 6")
                                                      : QStringLiteral("release 5"))
             .arg(h.installerVersion));
-    add(QStringLiteral("UID"), LegacyUidText(h.uid1));
+    add(QStringLiteral("UID"), UidText(h.uid1));
     add(QStringLiteral("Name"), namesText(package, package.names));
     add(QStringLiteral("Version"), LegacyVersionText(package));
     add(QStringLiteral("Type"), typeText(h.type));
@@ -249,7 +245,7 @@ QList<TLegacySummaryField> LegacySummary(const TLegacyPackage &package)
     QStringList requisites;
     for (auto it = package.requisites.rbegin(); it != package.requisites.rend(); ++it)
         requisites << QStringLiteral("%1 %2 %3")
-                          .arg(LegacyUidText(it->uid), namesText(package, it->names),
+                          .arg(UidText(it->uid), namesText(package, it->names),
                               QString::asprintf("%u.%02u (variant %u)", it->major, it->minor, it->variant));
     add(QStringLiteral("Requisites"),
         requisites.isEmpty() ? QStringLiteral("none") : requisites.join(QStringLiteral("; ")));
@@ -324,8 +320,8 @@ QJsonObject LegacyInfoJson(const TLegacyPackage &package, const QString &path)
     object.insert(QStringLiteral("layout"),
         package.layout == TLegacyLayout::R6 ? QStringLiteral("R6") : QStringLiteral("R5"));
     object.insert(QStringLiteral("installerVersion"), qint64(h.installerVersion));
-    object.insert(QStringLiteral("uid"), LegacyUidText(h.uid1));
-    object.insert(QStringLiteral("uid2"), LegacyUidText(h.uid2));
+    object.insert(QStringLiteral("uid"), UidText(h.uid1));
+    object.insert(QStringLiteral("uid2"), UidText(h.uid2));
     object.insert(QStringLiteral("uidChecksumOk"), package.uidChecksumOk);
     object.insert(QStringLiteral("crcOk"), package.checksumOk);
     object.insert(QStringLiteral("name"), package.Name());
@@ -352,10 +348,10 @@ QJsonObject LegacyInfoJson(const TLegacyPackage &package, const QString &path)
     object.insert(QStringLiteral("maximumSpace"), qint64(h.maximumSpace));
     QJsonArray requisites;
     for (auto it = package.requisites.rbegin(); it != package.requisites.rend(); ++it)
-        requisites.append(QJsonObject { { QStringLiteral("uid"), LegacyUidText(it->uid) },
-            { QStringLiteral("major"), it->major }, { QStringLiteral("minor"), it->minor },
-            { QStringLiteral("variant"), qint64(it->variant) },
-            { QStringLiteral("names"), namesJson(package, it->names) } });
+        requisites.append(
+            QJsonObject { { QStringLiteral("uid"), UidText(it->uid) }, { QStringLiteral("major"), it->major },
+                { QStringLiteral("minor"), it->minor }, { QStringLiteral("variant"), qint64(it->variant) },
+                { QStringLiteral("names"), namesJson(package, it->names) } });
     object.insert(QStringLiteral("requisites"), requisites);
     QJsonArray capabilities;
     for (auto it = package.capabilities.rbegin(); it != package.capabilities.rend(); ++it)

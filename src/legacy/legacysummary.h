@@ -43,8 +43,6 @@ struct TLegacyFileRow
 // slot.
 QList<TLegacyFileRow> LegacyFileRows(const TLegacyPackage &package);
 
-// "0x%08X"
-QString LegacyUidText(quint32 uid);
 // "1.02 (variant 0)"
 QString LegacyVersionText(const TLegacyPackage &package);
 

@@ -4,6 +4,7 @@
 #include "pkg/generator.h"
 
 #include "base/tables.h"
+#include "base/uidtext.h"
 #include "pkg/lexer.h"
 #include "pkg/pkgtree.h"
 #include "pkg/vocabulary.h"
@@ -20,11 +21,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kComment = QStringLiteral("; ");
 const QString kSeparator = QStringLiteral(", ");
-
-QString uidText(quint32 uid)
-{
-    return QString::asprintf("0x%.8X", uid);
-}
 
 // Characters written as codes wherever they stand: the quote, which would end the string; control
 // characters, CR and LF among them, which would end the line or reach a terminal raw; the
@@ -169,7 +165,7 @@ QString numberText(qint32 value)
 {
     if (value >= 0 && value <= 9)
         return QString::number(value);
-    return uidText(quint32(value));
+    return UidText(quint32(value));
 }
 
 QString typeText(const TSISInfo &info)
@@ -392,7 +388,7 @@ void TPkgGenerator::GeneratePkg(TSISController &c, QStringList &lines)
 
     lines << kComment + QStringLiteral("Package header");
     lines << QStringLiteral("#{%1}, (%2), %3, %4, %5, TYPE=%6")
-                 .arg(perLanguageText(info.Names, c.SupportedLanguages.Count()), uidText(info.UID()))
+                 .arg(perLanguageText(info.Names, c.SupportedLanguages.Count()), UidText(info.UID()))
                  .arg(info.Version.Major)
                  .arg(info.Version.Minor)
                  .arg(info.Version.Build)
@@ -406,14 +402,14 @@ void TPkgGenerator::GeneratePkg(TSISController &c, QStringList &lines)
         for (int i = 0; i < devices.Count(); ++i) {
             const TSISDependency &d = devices.Item(i);
             item += QStringLiteral("[%1], %2, {%3}")
-                        .arg(uidText(d.UID), dependencyVersionText(d.VersionRange),
+                        .arg(UidText(d.UID), dependencyVersionText(d.VersionRange),
                             quotedList(d.Names, kSeparator))
                 + kCrLf;
         }
         for (int i = 0; i < dependencies.Count(); ++i) {
             const TSISDependency &d = dependencies.Item(i);
             item += QStringLiteral("(%1), %2, {%3}")
-                        .arg(uidText(d.UID), dependencyVersionText(d.VersionRange),
+                        .arg(UidText(d.UID), dependencyVersionText(d.VersionRange),
                             quotedList(d.Names, kSeparator))
                 + kCrLf;
         }
@@ -487,7 +483,7 @@ void TPkgGenerator::BlockLines(TSISInstallBlock &block, QStringList &lines)
         QString file = m_settings.Plan ? m_settings.Plan->PackagePath(&embedded) : QString();
         if (file.isEmpty())
             file = SafeComponent(embedded.PackageName()) + QStringLiteral(".sis");
-        lines << indent + QStringLiteral("@%1, (%2)").arg(quoted(file), uidText(embedded.Info.UID()));
+        lines << indent + QStringLiteral("@%1, (%2)").arg(quoted(file), UidText(embedded.Info.UID()));
     }
     if (block.Controllers.Count() > 0 && m_indent == 0)
         lines << QString();

@@ -8,6 +8,7 @@
 #include "app/inspect/summary.h"
 #include "app/sign/signsession.h"
 #include "base/tables.h"
+#include "base/uidtext.h"
 #include "sign/signatureverify.h"
 #include "sis/condition.h"
 #include "sis/controller.h"
@@ -144,11 +145,6 @@ QJsonObject componentOf(TSISController &c, int index, int parent)
 }
 
 } // namespace
-
-QString UidText(quint32 uid)
-{
-    return QString::asprintf("0x%.8X", uid);
-}
 
 QJsonObject CertificateJson(const TCertificateFacts &c)
 {

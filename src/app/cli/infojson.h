@@ -17,5 +17,3 @@ struct TCertificateFacts;
 QJsonObject PackageInfoJson(TSISFile &file, const QString &path);
 // {"subject", "issuer", "serial", "validFrom", "validTo", "keyAlgorithm", "keyBits", "selfSigned"}.
 QJsonObject CertificateJson(const TCertificateFacts &certificate);
-// "0x%08X"
-QString UidText(quint32 uid);

@@ -8,6 +8,7 @@
 #include "app/cli/packageverify.h"
 #include "app/sign/signsession.h"
 #include "base/terminaltext.h"
+#include "base/uidtext.h"
 
 #include <QJsonArray>
 

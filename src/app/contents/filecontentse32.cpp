@@ -5,6 +5,7 @@
 
 #include "app/contents/filecontents.h"
 #include "base/texts.h"
+#include "base/uidtext.h"
 #include "sis/contentstree.h"
 #include "sis/controller.h"
 #include "sis/filedescription.h"

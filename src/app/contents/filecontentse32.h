@@ -7,7 +7,6 @@
 // edits (UID3, secure ID with the rename of the executable's private folder, capabilities), each
 // written into the file with both checksums repaired. Loading raises "Invalid E32 Image header".
 
-#include "app/cli/infojson.h" // UidText
 #include "e32/e32image.h"
 
 #include <QList>

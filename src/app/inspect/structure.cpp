@@ -6,6 +6,7 @@
 #include "app/cli/packagefiles.h"
 #include "base/checksum.h"
 #include "base/terminaltext.h"
+#include "base/uidtext.h"
 #include "sis/controller.h"
 #include "sis/sisfile.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 QString uidText(quint32 uid)
 {
-    return QString::asprintf("0x%.8X (%d)", uid, qint32(uid));
+    return UidText(uid) + QStringLiteral(" (%1)").arg(qint32(uid));
 }
 
 void fieldLines(TStructureNode &node, quint32 type, quint64 totalSize, quint64 contentLength)
@@ -73,8 +74,7 @@ TStructureNode &compressedNode(TStructureNode &parent, quint64 length, quint32 a
 
 void controllerNode(TStructureNode &parent, TSISController &c)
 {
-    TStructureNode &node = parent.add(
-        QStringLiteral("%1 (%2)").arg(c.PackageName(), QString::asprintf("0x%.8X", c.Info.UID())));
+    TStructureNode &node = parent.add(QStringLiteral("%1 (%2)").arg(c.PackageName(), UidText(c.Info.UID())));
     elementLines(node, c.Type(), c.WriteType(), c.TotalSize(), c.WrittenLength());
     node.add(QStringLiteral("Data Index - Length: %1, Value: %2").arg(c.DataIndexLength).arg(c.DataIndex));
     node.add(QStringLiteral("Absolute Index - %1").arg(c.AbsoluteDataIndex()));

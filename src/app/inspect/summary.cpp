@@ -5,6 +5,7 @@
 
 #include "base/tables.h"
 #include "base/texts.h"
+#include "base/uidtext.h"
 #include "sign/signatureverify.h"
 #include "sis/controller.h"
 
@@ -86,7 +87,7 @@ TControllerSummary SummarizeController(TSISController &c)
     const TSISInfo &info = c.Info;
     const int typeIndex = InstallTypeIndex(info.InstallType, info.InstallFlags);
     s.left = {
-        { QStringLiteral("Package UID:"), QString::asprintf("0x%.8X", info.UID()) },
+        { QStringLiteral("Package UID:"), UidText(info.UID()) },
         { QStringLiteral("Vendor name:"), info.VendorUniqueName.Text },
         { QStringLiteral("Package name:"), firstNonEmpty(info.Names) },
         { QStringLiteral("Version:"),

@@ -53,11 +53,6 @@ bool ParseDependencyUid(const QString &text, quint32 *uid)
     return true;
 }
 
-QString DependencyUidText(quint32 uid)
-{
-    return QString::asprintf("0x%.8X", uid);
-}
-
 QString DependencyVersionText(const TSISVersion &version)
 {
     if (version.Major <= 0 && version.Minor <= 0 && version.Build <= 0)

@@ -18,8 +18,6 @@ struct TSISVersion;
 
 // A UID these dialogs accept: 1 to 0x7FFFFFFF, typed as a number ("0x" allowed).
 bool ParseDependencyUid(const QString &text, quint32 *uid);
-// The UID as "0x" and eight upper-case hexadecimal digits.
-QString DependencyUidText(quint32 uid);
 // "1.0.0" when a number is above 0, else "-"; a number below 0 shows as "x".
 QString DependencyVersionText(const TSISVersion &version);
 // The device table's name of the UID, else the first non-empty name of the dependency.

@@ -7,6 +7,7 @@
 #include "app/skin/skinsession.h"
 #include "base/error.h"
 #include "base/texts.h"
+#include "base/uidtext.h"
 #include "formats/skinelements.h"
 #include "formats/skinitems.h"
 
@@ -76,7 +77,7 @@ QList<TAppIconRow> AppIconRows(TSkinSession &session)
     for (int i = 0; i < icons.Count(); ++i) {
         TAppIconRow row;
         row.icon = icons.Item(i);
-        row.uidText = QString::asprintf("UID: 0x%.8X", row.icon->AppUID());
+        row.uidText = QStringLiteral("UID: ") + UidText(row.icon->AppUID());
         row.mifIndex = AppIconMifIndex(session, *row.icon);
         row.imageName = session.MifEntryName(row.mifIndex);
         row.appName = ApplicationName(session.Database(), row.icon->AppUID());

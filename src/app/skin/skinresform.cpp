@@ -47,11 +47,6 @@ std::optional<quint32> MajorFieldValue(const QString &text)
     return value;
 }
 
-QString MajorFieldShown(quint32 major)
-{
-    return QString::asprintf("0x%.8X", major);
-}
-
 QList<const TSkinItem *> SkinResDialogItems(
     const TSkinItemsDatabase &database, const TSkinCategoryTree &tree, int category, const QString &filter)
 {

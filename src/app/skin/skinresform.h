@@ -21,8 +21,6 @@ class TSkinItemsDatabase;
 std::optional<QString> MajorFieldText(const QString &edited, bool wholeWasSelected);
 // The value of the field's text, nothing when it holds no number.
 std::optional<quint32> MajorFieldValue(const QString &text);
-// "0x%.8X".
-QString MajorFieldShown(quint32 major);
 
 // The database items of the dialog's list: every item outside the application group that lies in
 // the category (category < 0: everywhere) and passes the search filter, in database order.

@@ -8,6 +8,7 @@
 #include "app/skin/skinsession.h"
 #include "base/error.h"
 #include "base/texts.h"
+#include "base/uidtext.h"
 #include "formats/skinelements.h"
 #include "formats/skinitems.h"
 
@@ -86,7 +87,7 @@ TSkinResourceRow makeRow(
     row.layAH = layAH;
     row.databaseName = SkinItemName(session.Database(), element->ID());
     row.showIDs = showIDs || row.databaseName.isEmpty();
-    row.majorText = QString::asprintf("MajorID: 0x%.8X", element->MajorID());
+    row.majorText = QStringLiteral("MajorID: ") + UidText(element->MajorID());
     row.minorText = QString::asprintf("MinorID: 0x%.2X", element->MinorID());
     if (!row.databaseName.isEmpty())
         row.name = layAH ? row.databaseName + QStringLiteral(" Arabic-Hebrew") : row.databaseName;

@@ -6,6 +6,7 @@
 #include "app/contents/filecontentse32.h"
 #include "app/settings/localization.h"
 #include "app/skin/skinsearch.h"
+#include "base/uidtext.h"
 #include "formats/skinitems.h"
 
 #include <QDialogButtonBox>

@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "base/tables.h"
 #include "base/texts.h"
+#include "base/uidtext.h"
 #include "ui/contents/filecontentspages.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/linklabel.h"

@@ -10,6 +10,7 @@
 #include "base/savefile.h"
 #include "base/tables.h"
 #include "base/texts.h"
+#include "base/uidtext.h"
 #include "sign/signatureverify.h"
 #include "sis/controller.h"
 #include "ui/sign/certdialog.h"
@@ -383,7 +384,7 @@ bool TSummaryPanel::commitUid()
         return true;
     if (uid == 0) {
         TDialogs::ShowError(this, MessageText(11, QStringLiteral("UID value is wrong")));
-        label->setText(QString::asprintf("0x%.8X", m_controller->Info.UID()));
+        label->setText(UidText(m_controller->Info.UID()));
         return false;
     }
     m_controller->Info.SetUID(uid);

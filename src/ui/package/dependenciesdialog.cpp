@@ -8,6 +8,7 @@
 #include "app/settings/localization.h"
 #include "base/error.h"
 #include "base/texts.h"
+#include "base/uidtext.h"
 #include "sis/controller.h"
 #include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
@@ -198,7 +199,7 @@ void TSoftDepF::refreshRow(int row)
     if (!item)
         return;
     const TSISDependency &dependency = m_controller->Prerequisites.Dependencies.Item(row);
-    item->setText(0, DependencyUidText(dependency.UID));
+    item->setText(0, UidText(dependency.UID));
     item->setText(1, DependencyVersionText(dependency.VersionRange.From));
     item->setText(2, DependencyVersionText(dependency.VersionRange.To));
 }

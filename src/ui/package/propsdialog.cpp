@@ -9,6 +9,7 @@
 #include "base/error.h"
 #include "base/tables.h"
 #include "base/texts.h"
+#include "base/uidtext.h"
 #include "sis/controller.h"
 #include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
@@ -390,7 +391,7 @@ void TPropsF::fillDevices()
     auto &devices = m_controller->Prerequisites.TargetDevices;
     for (int i = 0; i < devices.Count(); ++i)
         new QTreeWidgetItem(
-            m_devices, { DependencyUidText(devices.Item(i).UID), DependencyDisplayName(devices.Item(i)) });
+            m_devices, { UidText(devices.Item(i).UID), DependencyDisplayName(devices.Item(i)) });
     m_devices->header()->resizeSections(QHeaderView::ResizeToContents);
     showDeviceNames();
 }

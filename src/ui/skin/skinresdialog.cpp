@@ -6,6 +6,7 @@
 #include "app/settings/localization.h"
 #include "app/skin/skincategories.h"
 #include "app/skin/skinresform.h"
+#include "base/uidtext.h"
 #include "formats/imageexport.h"
 #include "formats/mif.h"
 #include "formats/skinitems.h"
@@ -181,7 +182,7 @@ void TSkinResF::fillItems()
             auto *row = new QListWidgetItem(item->Description, m_items);
             row->setData(kMajorRole, item->MajorID());
             row->setData(kMinorRole, item->MinorID);
-            row->setToolTip(QString::asprintf("0x%.8X / 0x%.2X", item->MajorID(), item->MinorID));
+            row->setToolTip(UidText(item->MajorID()) + QString::asprintf(" / 0x%.2X", item->MinorID));
         }
     }
     m_filling = false;
@@ -194,7 +195,7 @@ void TSkinResF::itemChosen()
     if (m_filling || !row)
         return;
     m_filling = true;
-    m_major->setText(MajorFieldShown(row->data(kMajorRole).toUInt()));
+    m_major->setText(UidText(row->data(kMajorRole).toUInt()));
     m_minor->SetUID(row->data(kMinorRole).toUInt());
     m_filling = false;
 }
@@ -236,7 +237,7 @@ bool TSkinResF::Execute(const TMifEntries &mif, const TSkinItemsDatabase *databa
     m_tree->setCurrentItem(category);
     if (category->parent())
         m_tree->scrollToItem(category);
-    m_major->setText(MajorFieldShown(major));
+    m_major->setText(UidText(major));
     m_minor->SetUID(minor);
     m_filling = false;
     fillItems();

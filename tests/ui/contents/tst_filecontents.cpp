@@ -12,6 +12,7 @@
 #include "app/document/projectnotify.h"
 #include "app/settings/options.h"
 #include "base/checksum.h"
+#include "base/uidtext.h"
 #include "formats/skinitems.h"
 #include "sis/sisfile.h"
 #include "support/corpus.h"

@@ -62,6 +62,17 @@ TThemeImageFiles FindThemeImageFiles(const TAknSkinDesc &skin, const QString &sk
         findImageFile(folder, installFolder, fileName(skin.MBMFileName)) };
 }
 
+TThemeInstallNames ThemeInstallNames(const TAknSkinDesc &skin, const QString &mifPath, const QString &mbmPath)
+{
+    const auto name = [](const QString &named, const QString &chosen) {
+        if (chosen.isEmpty())
+            return QString();
+        const QString given = SourceFileName(named.trimmed());
+        return given.isEmpty() ? QFileInfo(chosen).fileName() : given;
+    };
+    return { name(skin.MIFFileName, mifPath), name(skin.MBMFileName, mbmPath) };
+}
+
 TThemeImageFiles FindThemeImageFiles(const QString &skinPath)
 {
     TAknSkinDesc skin;

@@ -26,6 +26,18 @@ TThemeImageFiles FindThemeImageFiles(const TAknSkinDesc &skin, const QString &sk
 // The same for a skin file; raises the skin's load messages.
 TThemeImageFiles FindThemeImageFiles(const QString &skinPath);
 
+// The names a theme package installs the multi-image and multi-bitmap files under, whatever the
+// chosen files are called: the file names the skin gives (a path before them left out), so that
+// the phone finds the images the skin names; for a file the skin names none, the chosen file's
+// own name, which the package's skin then names. Empty for a file not chosen.
+struct TThemeInstallNames
+{
+    QString Mif;
+    QString Mbm;
+};
+TThemeInstallNames ThemeInstallNames(
+    const TAknSkinDesc &skin, const QString &mifPath, const QString &mbmPath);
+
 // The file name of the index DLL of a version 3 multi-image file ("A0001234.dll"); empty for any
 // other file and for one that cannot be read.
 QString MifIndexDllName(const QString &mifPath);

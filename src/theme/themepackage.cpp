@@ -81,23 +81,49 @@ struct TThemeImages
     const QByteArray *ConvertedMif; // null: the MIF file goes in as it is
     QString MifPath;
     QString MbmPath;
+    TThemeInstallNames Names;
 };
+
+// A file entry of bytes made here rather than read from a file.
+void addBytes(
+    TSISPackageContents &contents, TSISInstallBlock &block, const QString &target, const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    AddFileEntry(contents, block, target, &buffer, FileOperation::Install, TDataRebuild::Deferred);
+}
 
 void addImages(
     TSISPackageContents &contents, TSISInstallBlock &block, const QString &folder, const TThemeImages &images)
 {
-    const QString mifTarget = folder + QFileInfo(images.MifPath).fileName();
-    if (images.ConvertedMif) {
-        QBuffer converted;
-        converted.setData(*images.ConvertedMif);
-        converted.open(QIODevice::ReadOnly);
-        AddFileEntry(contents, block, mifTarget, &converted, FileOperation::Install, TDataRebuild::Deferred);
-    } else {
+    const QString mifTarget = folder + images.Names.Mif;
+    if (images.ConvertedMif)
+        addBytes(contents, block, mifTarget, *images.ConvertedMif);
+    else
         AddFileEntryFromDisk(
             contents, block, mifTarget, images.MifPath, FileOperation::Install, TDataRebuild::Deferred);
-    }
-    AddFileEntryFromDisk(contents, block, folder + QFileInfo(images.MbmPath).fileName(), images.MbmPath,
-        FileOperation::Install, TDataRebuild::Deferred);
+    AddFileEntryFromDisk(contents, block, folder + images.Names.Mbm, images.MbmPath, FileOperation::Install,
+        TDataRebuild::Deferred);
+}
+
+// The skin's bytes naming the image files by the names they are installed under; empty when the
+// skin names them already (it then goes in as it is).
+QByteArray skinNamingImages(TAknSkinDesc &skin, const TThemeInstallNames &names)
+{
+    bool named = false;
+    for (auto [name, installed] :
+        { std::pair { &skin.MIFFileName, names.Mif }, std::pair { &skin.MBMFileName, names.Mbm } })
+        if (name->trimmed().isEmpty()) {
+            *name = installed;
+            named = true;
+        }
+    if (!named)
+        return {};
+    QBuffer bytes;
+    bytes.open(QIODevice::ReadWrite);
+    skin.SaveToStream(bytes);
+    return bytes.data();
 }
 
 } // namespace
@@ -123,6 +149,8 @@ void BuildThemePackage(const QString &sknPath, const QString &mifPath, TSISFile 
     if (installFolder.isEmpty())
         throwError(QStringLiteral("Error reading skin file"));
     const QString vendor = vendorOf(skin);
+    const TThemeInstallNames names = ThemeInstallNames(skin, mifPath, mbmPath);
+    const QByteArray namingSkin = skinNamingImages(skin, names);
 
     TSISController &top = contents.Controller();
     TSISInfo &info = top.Info;
@@ -154,10 +182,14 @@ void BuildThemePackage(const QString &sknPath, const QString &mifPath, TSISFile 
     const QString import = QStringLiteral("!:\\private\\10207114\\import\\") + installFolder + u'\\';
     AddFileEntry(contents, top.InstallBlock, import + installFolder + QStringLiteral(".ini"), nullptr,
         FileOperation::Null, TDataRebuild::Deferred);
-    AddFileEntryFromDisk(contents, top.InstallBlock, import + QFileInfo(sknPath).fileName(), sknPath,
-        FileOperation::Install, TDataRebuild::Deferred);
+    const QString skinTarget = import + QFileInfo(sknPath).fileName();
+    if (namingSkin.isEmpty())
+        AddFileEntryFromDisk(
+            contents, top.InstallBlock, skinTarget, sknPath, FileOperation::Install, TDataRebuild::Deferred);
+    else
+        addBytes(contents, top.InstallBlock, skinTarget, namingSkin);
 
-    const TThemeImages images { dllPath.isEmpty() ? nullptr : &mif, mifPath, mbmPath };
+    const TThemeImages images { dllPath.isEmpty() ? nullptr : &mif, mifPath, mbmPath, names };
     TSISIf &branch = top.InstallBlock.Ifs.Add();
     branch.Expression.Operator = ExprOperator::Package;
     branch.Expression.LeftOperand

@@ -6,7 +6,9 @@
 // The S60 theme package: a new, empty package filled with a skin's identity, the platform and
 // skin-support dependencies, and the skin with its multi-image and multi-bitmap files installed
 // for S60 3rd Edition (the import folder) and for later platforms (the skins folder). A version 3
-// multi-image file goes in converted to version 2 with the index from its DLL.
+// multi-image file goes in converted to version 2 with the index from its DLL. The image files
+// are installed under the names the skin gives them, whatever the chosen files are called; a skin
+// that names none goes in naming the chosen files' names.
 
 #include <QString>
 

@@ -113,6 +113,8 @@ private Q_SLOTS:
     void installFolderAndVendor_data();
     void installFolderAndVendor();
     void version3MifGoesInAsVersion2();
+    void imageNames_data();
+    void imageNames();
     void missingFilesChangeNothing_data();
     void missingFilesChangeNothing();
     void findsImageFiles_data();
@@ -149,7 +151,8 @@ void TestThemePackage::realThemes_data()
 }
 
 // The built package carries the identity and targets of a theme, and every file extracts as the
-// file it came from.
+// file it came from; the image files are installed under the names the skin gives them
+// ("themepackage.mif" and "themepackage.mbm" in each of these), whatever the chosen files are called.
 void TestThemePackage::realThemes()
 {
     REQUIRE_CORPUS();
@@ -186,8 +189,8 @@ void TestThemePackage::realThemes()
         QStringList({ "a00000eb Series60SkinsSupport", "10207113 Series60ScalableSkinsSupport" }));
 
     const QString skinName = QFileInfo(skin).fileName();
-    const QString mifName = QFileInfo(mif).fileName();
-    const QString mbmName = QFileInfo(mbm).fileName();
+    const QString mifName = QStringLiteral("themepackage.mif");
+    const QString mbmName = QStringLiteral("themepackage.mbm");
     QCOMPARE(t.targets(), expectedTargets(folder, skinName, mifName, mbmName));
     QCOMPARE(top.InstallBlock.Ifs.Count(), 1);
     const TSISIf &branch = top.InstallBlock.Ifs.If(0);
@@ -278,7 +281,64 @@ void TestThemePackage::version3MifGoesInAsVersion2()
     ThemeBuild plain;
     plain.build(dir.filePath("night.skn"), dir.filePath("plain.mif"), dir.filePath("skin.mbm"),
         dir.filePath("2000ABCD.dll"));
-    QCOMPARE(plain.bytesOf(kSkins + "a1234567\\plain.mif"), v2);
+    QCOMPARE(plain.bytesOf(kSkins + "a1234567\\skin.mif"), v2);
+}
+
+void TestThemePackage::imageNames_data()
+{
+    QTest::addColumn<QString>("namedMif"); // what the skin names, "" for nothing
+    QTest::addColumn<QString>("namedMbm");
+    QTest::addColumn<QString>("installedMif");
+    QTest::addColumn<QString>("installedMbm");
+    QTest::newRow("the skin's names") << "Night.mif"
+                                      << "night.MBM"
+                                      << "Night.mif"
+                                      << "night.MBM";
+    QTest::newRow("a path before the names") << "c:\\data\\night.mif"
+                                             << "c:\\data\\night.mbm"
+                                             << "night.mif"
+                                             << "night.mbm";
+    QTest::newRow("names of the chosen files") << ""
+                                               << "  "
+                                               << "chosen icons.mif"
+                                               << "chosen bitmaps.mbm";
+    QTest::newRow("one of each") << ""
+                                 << "night.mbm"
+                                 << "chosen icons.mif"
+                                 << "night.mbm";
+}
+
+// The chosen files may have any name: they go in under the names the skin gives; a skin naming
+// none goes in naming the chosen files, and one naming both goes in as it is.
+void TestThemePackage::imageNames()
+{
+    QFETCH(QString, namedMif);
+    QFETCH(QString, namedMbm);
+    QFETCH(QString, installedMif);
+    QFETCH(QString, installedMbm);
+    QTemporaryDir dir;
+    const QByteArray skin = skinFile(0xA1234567, 0, { {}, {}, namedMbm, namedMif });
+    writeFile(dir.filePath("night.skn"), skin);
+    const QByteArray mif = MakeMif(2, { { MifRecord("<svg/>") } });
+    writeFile(dir.filePath("chosen icons.mif"), mif);
+    writeFile(dir.filePath("chosen bitmaps.mbm"), "bitmaps");
+    ThemeBuild t;
+    t.build(dir.filePath("night.skn"), dir.filePath("chosen icons.mif"), dir.filePath("chosen bitmaps.mbm"));
+    QCOMPARE(t.targets(), expectedTargets("a1234567", "night.skn", installedMif, installedMbm));
+    for (const QString &place : { kImport + "a1234567\\", kSkins + "a1234567\\" }) {
+        QCOMPARE(t.bytesOf(place + installedMif), mif);
+        QCOMPARE(t.bytesOf(place + installedMbm), QByteArray("bitmaps"));
+    }
+    const QByteArray installedSkin = t.bytesOf(kImport + "a1234567\\night.skn");
+    const std::unique_ptr<TAknSkinDesc> read = skinfixture::loadedSkin(installedSkin);
+    QCOMPARE(read->MIFFileName, namedMif.trimmed().isEmpty() ? installedMif : namedMif);
+    QCOMPARE(read->MBMFileName, namedMbm.trimmed().isEmpty() ? installedMbm : namedMbm);
+    QCOMPARE(read->Name(), QStringLiteral("Night"));
+    if (!namedMif.trimmed().isEmpty() && !namedMbm.trimmed().isEmpty())
+        QCOMPARE(installedSkin, skin);
+    QCOMPARE(
+        ThemeInstallNames(*skinfixture::loadedSkin(skin), dir.filePath("chosen icons.mif"), QString()).Mbm,
+        QString());
 }
 
 void TestThemePackage::missingFilesChangeNothing_data()

@@ -331,6 +331,23 @@ void TSkinSession::SaveSkin()
     m_file.SetModified();
 }
 
+bool TSkinSession::RenameImageFile(bool mif, const QString &name)
+{
+    QString &named = mif ? m_skin.MIFFileName : m_skin.MBMFileName;
+    const QString typed = name.trimmed();
+    if (typed.isEmpty() || typed.compare(named, Qt::CaseInsensitive) == 0)
+        return false;
+    // Only the file name: the folder of each target is the skin's, as installed.
+    const QString fileName = typed.mid(std::max(typed.lastIndexOf(u'\\'), typed.lastIndexOf(u'/')) + 1);
+    for (TSISFileDescription *entry : mif ? m_mif.targets : m_mbm.targets) {
+        const QString &target = entry->Target.Text;
+        entry->Target.Set(target.left(target.lastIndexOf(u'\\') + 1) + fileName);
+        m_packageChanged = true;
+    }
+    named = typed;
+    return true;
+}
+
 void TSkinSession::renameFolder(const QString &oldFolder)
 {
     TSISController *controller = m_file.Controller();

@@ -109,6 +109,13 @@ public:
     // package's targets; false when the folder stayed the same. Does not save the skin.
     bool ChangeInstallFolder(const QString &text);
 
+    // Renames the skin's multi-image file (mif) or multi-bitmap file: the skin names the new name
+    // (trimmed), and every entry of the package that installs the file under the old name, in
+    // every install block, takes the new file name, so that the package still installs the images
+    // the skin names. False when the name is empty or the same without regard to case. Does not
+    // save the skin.
+    bool RenameImageFile(bool mif, const QString &name);
+
     // Closes and deletes the temporary copies (the window has closed); images cannot change after.
     void RemoveCopies();
 

@@ -5,6 +5,7 @@
 
 #include "app/settings/localization.h"
 #include "base/error.h"
+#include "formats/aknskindesc.h"
 #include "theme/themefiles.h"
 #include "ui/widgets/dialogs.h"
 
@@ -28,6 +29,8 @@ constexpr int kHeightWithoutDll = 260;
 constexpr int kRowDistance = 30;
 
 const QString kDefaultDllLabel = QStringLiteral("&Index DLL of the multi-image file (%s)");
+// The name a chosen image file goes into the package under.
+const QString kDefaultInstallName = QStringLiteral("Installed as %s");
 
 QString droppedFile(const QMimeData *data)
 {
@@ -59,9 +62,11 @@ TS60ThemeF::TS60ThemeF(QWidget *parent)
     m_mif
         = addPathRow(QStringLiteral("S60ThemeMifFilePath"), QStringLiteral("Multi-&image file name (*.mif)"),
             QStringLiteral("S60ThemeMifBrowseBtn"), &unused, &row);
+    m_mifName = addNameLabel(QStringLiteral("S60ThemeMifNameL"), row);
     m_mbm
         = addPathRow(QStringLiteral("S60ThemeMbmFilePath"), QStringLiteral("Multi-&bitmap file name (*.mbm)"),
             QStringLiteral("S60ThemeMbmBrowseBtn"), &unused, &row);
+    m_mbmName = addNameLabel(QStringLiteral("S60ThemeMbmNameL"), row);
     m_dll = addPathRow(QStringLiteral("S60ThemeMifIndexDllPath"),
         QString(kDefaultDllLabel).replace(QStringLiteral("%s"), QString()),
         QStringLiteral("S60ThemeDllBrowseBtn"), &m_dllLabel, &m_dllRow);
@@ -121,10 +126,46 @@ QLineEdit *TS60ThemeF::addPathRow(
     return field;
 }
 
+QLabel *TS60ThemeF::addNameLabel(const QString &name, QWidget *row)
+{
+    auto *label = new QLabel(row);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->hide();
+    row->layout()->addWidget(label);
+    return label;
+}
+
+// The names the package will give the chosen image files: those the skin gives them.
+void TS60ThemeF::updateInstallNames()
+{
+    TThemeInstallNames names;
+    if (QFileInfo(m_skin->text()).isFile()) {
+        try {
+            TAknSkinDesc skin;
+            skin.LoadFromFile(m_skin->text());
+            names = ThemeInstallNames(skin, m_mif->text(), m_mbm->text());
+        } catch (const QuillboxError &) {
+            // a skin that does not load names nothing; building says why
+        }
+    }
+    QString text = NamedCaption(QStringLiteral("S60ThemeInstallName"));
+    if (text.isEmpty())
+        text = kDefaultInstallName;
+    for (const auto &[label, installed] :
+        { std::pair { m_mifName, names.Mif }, std::pair { m_mbmName, names.Mbm } }) {
+        label->setText(QString(text).replace(QStringLiteral("%s"), installed));
+        label->setVisible(!installed.isEmpty());
+    }
+    setDllRowVisible(!m_dllRow->isHidden());
+}
+
 void TS60ThemeF::Prepare()
 {
     for (QLineEdit *field : { m_skin, m_mif, m_mbm, m_dll })
         field->clear();
+    updateInstallNames();
     setDllRowVisible(false);
     m_skin->setFocus();
 }
@@ -180,16 +221,18 @@ void TS60ThemeF::ChooseSkin(const QString &path)
     try {
         found = FindThemeImageFiles(path);
     } catch (const QuillboxError &) {
+        updateInstallNames();
         return; // a skin that does not load completes nothing; building says why
     }
     m_mbm->setText(found.Mbm);
-    ChooseMif(found.Mif);
+    ChooseMif(found.Mif); // and the names the files get
     focusFirstEmpty();
 }
 
 void TS60ThemeF::ChooseMif(const QString &path)
 {
     m_mif->setText(path);
+    updateInstallNames();
     const QString dllName = path.isEmpty() ? QString() : MifIndexDllName(path);
     if (dllName.isEmpty()) {
         m_dll->clear();
@@ -244,8 +287,10 @@ void TS60ThemeF::browseMbm()
 {
     const QString path
         = browse(QStringLiteral("Select file"), QStringLiteral("Multi-bitmap files (*.mbm)"), m_mbm);
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
         m_mbm->setText(path);
+        updateInstallNames();
+    }
 }
 
 void TS60ThemeF::browseDll()

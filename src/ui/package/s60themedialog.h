@@ -6,7 +6,8 @@
 // TS60ThemeF, the dialog that collects the four files of an S60 theme package: the skin file, its
 // multi-image and multi-bitmap files, and the index DLL of a version 3 multi-image file. Choosing
 // a skin (by browsing or dropping it on its field) fills in the image files found beside it; the
-// index DLL row shows only for a version 3 multi-image file.
+// index DLL row shows only for a version 3 multi-image file. Below each image file the dialog says
+// the name it will be installed under, the one the skin gives it.
 
 #include <QDialog>
 
@@ -40,6 +41,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QLabel *addNameLabel(const QString &name, QWidget *row);
+    void updateInstallNames();
     QLineEdit *addPathRow(const QString &name, const QString &label, const QString &buttonName,
         QLabel **labelOut, QWidget **rowOut);
     void browseSkin();
@@ -55,6 +58,8 @@ private:
     QLineEdit *m_mbm = nullptr;
     QLineEdit *m_dll = nullptr;
     QLabel *m_dllLabel = nullptr;
+    QLabel *m_mifName = nullptr; // "Installed as themepackage.mif"
+    QLabel *m_mbmName = nullptr;
     QWidget *m_dllRow = nullptr;
     QPushButton *m_create = nullptr;
 };

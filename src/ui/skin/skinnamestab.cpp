@@ -139,15 +139,11 @@ bool TSkinNamesTab::SaveOnClose()
         && m_session.ChangeInstallFolder(folder))
         changed = true;
     m_path->setText(skin.InstallFolder());
-    const auto takeName = [&changed](const QString &typed, QString &name) {
-        const QString text = typed.trimmed();
-        if (!text.isEmpty() && text.compare(name, Qt::CaseInsensitive) != 0) {
-            name = text;
-            changed = true;
-        }
-    };
-    takeName(m_mbm->text(), skin.MBMFileName);
-    takeName(m_mif->text(), skin.MIFFileName);
+    // The package's entries take the new names too, so that its pictures stay.
+    if (m_session.RenameImageFile(false, m_mbm->text()))
+        changed = true;
+    if (m_session.RenameImageFile(true, m_mif->text()))
+        changed = true;
     if (changed)
         m_session.SaveSkin();
     return true;

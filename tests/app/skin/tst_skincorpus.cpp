@@ -4,14 +4,17 @@
 // The skin session on the theme packages of the corpus: the skin's MIF and MBM are found in every
 // block that installs them, load from their copies, and an image added through the session reaches
 // every copy in the package and survives saving the package and reading it again. (The Metro
-// theme's MBM holds no bitmaps.)
+// theme's MBM holds no bitmaps.) Renaming the MIF and MBM on the Names tab renames the entries that
+// install them, and a theme built from files of any name installs them where its skin finds them.
 
 #include "app/contents/filecontents.h"
 #include "app/skin/skinsession.h"
 #include "sis/contentstree.h"
+#include "sis/sisfile.h"
 #include "support/corpus.h"
 #include "support/testpaths.h"
 #include "support/workingcopy.h"
+#include "theme/themepackage.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -40,6 +43,40 @@ QByteArray entryBytes(TSISPackageContents &contents, TSISFileDescription &entry,
     const QString path = folder + QStringLiteral("/entry.bin");
     QFile::remove(path);
     return contents.ExtractEntry(entry, path) ? readFile(path) : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+}
+
+// A session on the package's skin, as the file contents window opens one.
+struct TSkinOnPackage
+{
+    QBuffer stream;
+    std::unique_ptr<TFileContents> file;
+    std::unique_ptr<TSkinSession> session;
+    TSISFileDescription *skn = nullptr;
+
+    TSkinOnPackage(TestWorkingCopy &copy, const QString &temp)
+    {
+        skn = skinEntry(copy.top());
+        if (!skn)
+            return;
+        stream.setData(entryBytes(copy.contents(), *skn, temp));
+        stream.open(QIODevice::ReadWrite);
+        file = std::make_unique<TFileContents>(stream, skn, true);
+        session = std::make_unique<TSkinSession>(*file, &copy.contents(), temp + u'/', nullptr);
+    }
+};
+
+QStringList fileNames(const QList<TSISFileDescription *> &entries)
+{
+    QStringList names;
+    for (const TSISFileDescription *entry : entries)
+        names << entry->Target.Text.mid(entry->Target.Text.lastIndexOf(u'\\') + 1);
+    return names;
 }
 
 } // namespace
@@ -117,6 +154,76 @@ private Q_SLOTS:
             mif.ExtractEntry(mifCount, added);
             QCOMPARE(added.data(), kSvg);
         }
+    }
+
+    void renamedImageFilesStayFound_data() { themePackages_data(); }
+
+    // Renamed on the Names tab, the MIF and the MBM keep their pictures: the saved package installs
+    // them under the new names in every block, and its skin finds them there.
+    void renamedImageFilesStayFound()
+    {
+        REQUIRE_CORPUS();
+        QFETCH(QString, package);
+        QFETCH(int, copies);
+        QTemporaryDir temp;
+        TestWorkingCopy copy(readFile(CorpusPath(package)));
+        int mifCount = 0;
+        {
+            TSkinOnPackage skin(copy, temp.path());
+            QVERIFY(skin.session);
+            TSkinSession &session = *skin.session;
+            mifCount = session.Mif().Count();
+            QVERIFY(!session.RenameImageFile(true, session.Skin().MIFFileName.toUpper()));
+            QVERIFY(session.RenameImageFile(true, QStringLiteral(" Renamed.mif ")));
+            QVERIFY(session.RenameImageFile(false, QStringLiteral("renamed bitmaps.mbm")));
+            QVERIFY(session.PackageChanged());
+            session.SaveSkin();
+            QVERIFY(copy.contents().SetFileContents(*skin.skn, &skin.stream));
+        }
+        TestWorkingCopy reread(copy.saved());
+        TSkinOnPackage skin(reread, temp.path());
+        QVERIFY(skin.session);
+        TSkinSession &session = *skin.session;
+        QCOMPARE(session.Skin().MIFFileName, QStringLiteral("Renamed.mif"));
+        QCOMPARE(fileNames(session.MifTargets()), QStringList(copies, QStringLiteral("Renamed.mif")));
+        QCOMPARE(fileNames(session.MbmTargets()), QStringList(copies, QStringLiteral("renamed bitmaps.mbm")));
+        QCOMPARE(session.Mif().Count(), mifCount);
+        QVERIFY(session.MifPicture(0).Drawn());
+    }
+
+    // A theme built from a skin and image files of other names installs them as the skin names
+    // them, so that its skin finds them and their pictures.
+    void builtThemeFindsItsImages()
+    {
+        REQUIRE_CORPUS();
+        const QString source
+            = QStringLiteral("SymbianSource__oss.FCL.sf.mw.uiresources/skins__Symbian__srcdata__");
+        QTemporaryDir temp;
+        const QString skn = temp.filePath(QStringLiteral("fresh.skn"));
+        const QString mif = temp.filePath(QStringLiteral("my icons.mif"));
+        const QString mbm = temp.filePath(QStringLiteral("bitmaps.mbm"));
+        writeFile(skn, readFile(CorpusPath("skn/" + source + "themepackage.skn")));
+        writeFile(mif, readFile(CorpusPath("mif/" + source + "themepackage.mif")));
+        writeFile(mbm, readFile(CorpusPath("mbm/" + source + "themepackage~2.mbm")));
+        QBuffer a, b;
+        a.open(QIODevice::ReadWrite);
+        b.open(QIODevice::ReadWrite);
+        TSISFile built;
+        built.AttachStreams(&a, &b);
+        BuildThemePackage(skn, mif, built, mbm, QString());
+        QBuffer saved;
+        saved.open(QIODevice::ReadWrite);
+        built.SaveToStream(saved);
+        TestWorkingCopy copy(saved.data());
+        TSkinOnPackage skin(copy, temp.path());
+        QVERIFY(skin.session);
+        TSkinSession &session = *skin.session;
+        QCOMPARE(session.MifTargets().size(), 2); // the import folder and the skins folder
+        QCOMPARE(session.MbmTargets().size(), 2);
+        QVERIFY2(session.MifError().isEmpty(), qPrintable(session.MifError()));
+        QVERIFY(session.Mif().Count() > 700);
+        QVERIFY(session.Mbm().Count() > 0);
+        QVERIFY(session.MifPicture(0).Drawn());
     }
 };
 

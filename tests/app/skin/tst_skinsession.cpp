@@ -30,6 +30,7 @@ private Q_SLOTS:
     void renameFolderText_data();
     void renameFolderText();
     void installFolderChangeRenamesExactlyTheSkinTargets();
+    void imageFileRenameRenamesExactlyItsEntries();
     void checkInstallPath_data();
     void checkInstallPath();
     void copiesAreRemovedWithTheSession();
@@ -266,6 +267,32 @@ void TestSkinSession::installFolderChangeRenamesExactlyTheSkinTargets()
     QCOMPARE(reread.InstallFolder(), QStringLiteral("a1b2c3d5"));
     TSkinSession again(*f.file, &f.contents(), f.tempFolder(), nullptr);
     QCOMPARE(again.MifTargets().size(), 1); // the upper-case copy keeps its old folder
+    QCOMPARE(again.MbmTargets().size(), 1);
+}
+
+// The entries installing the MIF, in every block and whatever their case, take the new name; the
+// MIF of another folder and the other files keep theirs, and a session on the saved skin finds the
+// renamed files again.
+void TestSkinSession::imageFileRenameRenamesExactlyItsEntries()
+{
+    ThemeFixture f;
+    TSkinSession &s = *f.session;
+    QStringList expected = f.targets();
+    expected.replaceInStrings(QStringLiteral("a1b2c3d4\\skin.mif"), QStringLiteral("a1b2c3d4\\icons.mif"));
+    expected.replaceInStrings(QStringLiteral("A1B2C3D4\\SKIN.MIF"), QStringLiteral("A1B2C3D4\\icons.mif"));
+    QVERIFY(!s.RenameImageFile(true, QStringLiteral("SKIN.mif")));
+    QVERIFY(!s.RenameImageFile(true, QStringLiteral("  ")));
+    QVERIFY(!s.PackageChanged());
+    QVERIFY(s.RenameImageFile(true, QStringLiteral("icons.mif")));
+    QCOMPARE(f.targets(), expected);
+    QVERIFY(f.targets().contains(QStringLiteral("!:\\resource\\skins\\b1b2c3d4\\skin.mif")));
+    QVERIFY(s.PackageChanged());
+    QCOMPARE(s.Skin().MIFFileName, QStringLiteral("icons.mif"));
+
+    s.SaveSkin();
+    TSkinSession again(*f.file, &f.contents(), f.tempFolder(), nullptr);
+    QCOMPARE(again.MifTargets().size(), 2);
+    QCOMPARE(again.Mif().Count(), 2);
     QCOMPARE(again.MbmTargets().size(), 1);
 }
 

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -104,6 +105,33 @@ private Q_SLOTS:
         dialog.Prepare();
         for (const char *name : { "S60ThemeSknFilePath", "S60ThemeMifFilePath", "S60ThemeMbmFilePath" })
             QCOMPARE(fieldText(dialog, name), QString());
+    }
+
+    // Below each image file the name it goes into the package under: the skin's, whatever the
+    // chosen file is called.
+    void imageFilesShowTheNamesTheyGet()
+    {
+        REQUIRE_CORPUS();
+        const QString other = m_work + "/chosen/Icons of my theme.mif";
+        writeFile(other,
+            corpusBytes("mif/SymbianSource__oss.FCL.sf.mw.uiresources/"
+                        "skins__Symbian__srcdata__themepackage.mif"));
+        TS60ThemeF dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *mifName = dialog.findChild<QLabel *>("S60ThemeMifNameL");
+        auto *mbmName = dialog.findChild<QLabel *>("S60ThemeMbmNameL");
+        QVERIFY(mifName && mbmName);
+        QVERIFY(!mifName->isVisible() && !mbmName->isVisible());
+        dialog.ChooseSkin(m_skin);
+        dialog.ChooseMif(other);
+        QCOMPARE(mifName->text(), QStringLiteral("Installed as themepackage.mif"));
+        QCOMPARE(mbmName->text(), QStringLiteral("Installed as themepackage.mbm"));
+        QVERIFY(mifName->isVisible() && mbmName->isVisible());
+        QVERIFY(dialog.height() >= dialog.layout()->minimumSize().height());
+        SaveScreenshot(&dialog, "themedialog-install-names");
+        dialog.Prepare();
+        QVERIFY(!mifName->isVisible() && !mbmName->isVisible());
     }
 
     void aSkinWithoutItsBitmapsLeadsToThatField()

@@ -465,8 +465,9 @@ private Q_SLOTS:
         QVERIFY(!ProjectNotify().Modified());
     }
 
-    // The close step on the file names: a new MIF name is stored in the skin while the package's
-    // files keep theirs; a name differing only in case, and an emptied skin name, change nothing.
+    // The close step on the file names: a new MIF name is stored in the skin and the package's
+    // entries of the MIF take it, so the skin still finds its pictures; a name differing only in
+    // case, and an emptied skin name, change nothing.
     void resourceFileNamesAndEmptyName()
     {
         REQUIRE_CORPUS();
@@ -486,13 +487,17 @@ private Q_SLOTS:
             SaveScreenshot(&contents, QStringLiteral("skinpages-file-names"));
         }));
         QVERIFY(ProjectNotify().Modified());
-        QCOMPARE(targets(window), before);
+        QStringList renamed = before;
+        renamed.replaceInStrings(QStringLiteral("\\themepackage.mif"), QStringLiteral("\\renamed.mif"));
+        QVERIFY(renamed != before);
+        QCOMPARE(targets(window), renamed);
         QVERIFY(viewSkin(window, [&](TFileContF &, TSkinPage &page) {
             TSkinSession &session = page.Session();
             QCOMPARE(session.Skin().Name(), QStringLiteral("fresh_beta_2-11"));
             QCOMPARE(session.Skin().MBMFileName, mbm);
             QCOMPARE(session.Skin().MIFFileName, QStringLiteral("renamed.mif"));
-            QVERIFY(session.MifTargets().isEmpty());
+            QCOMPARE(session.MifTargets().size(), 1);
+            QVERIFY(session.Mif().Count() > 0);
             QCOMPARE(session.MbmTargets().size(), 1);
         }));
     }

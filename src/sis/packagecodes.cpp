@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026-2027 the Quillbox authors
 
-// The install-type words.
+// The install-type words and the install types as the views list them.
 
 #include "sis/packagecodes.h"
 
@@ -17,6 +17,15 @@ constexpr TInstallTypeWord kInstallTypes[] = {
     { QLatin1String("SO"), QLatin1String("SISOPTION"), InstallType::SA, false },
     { QLatin1String("SY"), QLatin1String("SISSYSTEM"), InstallType::SA, false },
     { QLatin1String("SU"), QLatin1String("SISUPGRADE"), InstallType::SA, false },
+};
+
+constexpr TInstallTypeChoice kInstallTypeChoices[] = {
+    { InstallType::SA, false },
+    { InstallType::SP, false },
+    { InstallType::PU, false },
+    { InstallType::SA, true },
+    { InstallType::PA, false },
+    { InstallType::PP, false },
 };
 
 } // namespace
@@ -40,4 +49,31 @@ QString InstallTypeCode(quint8 installType)
         if (row.Current && row.Code == installType)
             return row.Word;
     return {};
+}
+
+std::span<const TInstallTypeChoice> InstallTypeChoices()
+{
+    return kInstallTypeChoices;
+}
+
+int InstallTypeIndex(quint8 installType, quint8 installFlags)
+{
+    const bool romUpgrade = installFlags & InstallFlag::RomUpgrade;
+    for (int i = 0; i < int(std::size(kInstallTypeChoices)); ++i) {
+        const TInstallTypeChoice &choice = kInstallTypeChoices[i];
+        if (choice.Type == installType && (installType != InstallType::SA || choice.RomUpgrade == romUpgrade))
+            return i;
+    }
+    return -1;
+}
+
+bool ApplyInstallTypeChoice(int index, quint8 &installType, quint8 &installFlags)
+{
+    if (index < 0 || index >= int(std::size(kInstallTypeChoices)))
+        return false;
+    const TInstallTypeChoice &choice = kInstallTypeChoices[index];
+    installType = choice.Type;
+    installFlags = choice.RomUpgrade ? quint8(installFlags | InstallFlag::RomUpgrade)
+                                     : quint8(installFlags & ~InstallFlag::RomUpgrade);
+    return true;
 }

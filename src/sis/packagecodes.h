@@ -72,3 +72,19 @@ std::span<const TInstallTypeWord> InstallTypeWords();
 const TInstallTypeWord *FindInstallTypeWord(QStringView word);
 // "SA", "SP", "PU", "PA", "PP"; empty for other values.
 QString InstallTypeCode(quint8 installType);
+
+// The install types as the views list them (InstallTypeNames in base/tables.h): SA, SP, PU, SA
+// with the ROM-upgrade flag, PA, PP.
+struct TInstallTypeChoice
+{
+    quint8 Type;
+    bool RomUpgrade;
+};
+
+std::span<const TInstallTypeChoice> InstallTypeChoices();
+// The index of a type and its flags in that list (the ROM-upgrade flag counts for SA only); -1
+// for a type the list lacks.
+int InstallTypeIndex(quint8 installType, quint8 installFlags);
+// Sets the type of the list's index and sets or clears the ROM-upgrade flag for it, keeping the
+// other flags; false, changing nothing, for an index outside the list.
+bool ApplyInstallTypeChoice(int index, quint8 &installType, quint8 &installFlags);

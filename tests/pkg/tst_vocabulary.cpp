@@ -12,6 +12,7 @@
 #include "pkg/vocabulary.h"
 #include "pkgfixture.h"
 #include "sis/controller.h"
+#include "sis/packagecodes.h"
 
 #include <QtTest>
 
@@ -233,6 +234,53 @@ private Q_SLOTS:
         QCOMPARE(fixture.script().InstallType, expected->flag);
         QCOMPARE(InstallTypeCode(expected->flag), S(expected->typeText));
         checkHeaderRoundTrip(expected->flag, 0, S(expected->typeText));
+    }
+
+    // The views list the install types by name; a choice sets the type and the ROM-upgrade flag
+    // and keeps the other flags, and a package's type and flags find their row again.
+    void installTypeChoices_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("romUpgrade");
+        QTest::newRow("Installation [SA]") << 0 << int(InstallType::SA) << 0;
+        QTest::newRow("Augmentation [SP]") << 1 << int(InstallType::SP) << 0;
+        QTest::newRow("Partial upgrade [PU]") << 2 << int(InstallType::PU) << 0;
+        QTest::newRow("Installation, ROM upgrade [SA, RU]") << 3 << int(InstallType::SA) << 1;
+        QTest::newRow("Preinstalled app [PA]") << 4 << int(InstallType::PA) << 0;
+        QTest::newRow("Preinstalled patch [PP]") << 5 << int(InstallType::PP) << 0;
+    }
+
+    void installTypeChoices()
+    {
+        QFETCH(int, index);
+        QFETCH(int, type);
+        QFETCH(int, romUpgrade);
+        QCOMPARE(InstallTypeNames().at(index), QString::fromUtf8(QTest::currentDataTag()));
+        for (const quint8 before :
+            { quint8(0), quint8(InstallFlag::ShutdownApps | InstallFlag::RomUpgrade) }) {
+            quint8 installType = InstallType::PP;
+            quint8 flags = before;
+            QVERIFY(ApplyInstallTypeChoice(index, installType, flags));
+            QCOMPARE(int(installType), type);
+            QCOMPARE(bool(flags & InstallFlag::RomUpgrade), bool(romUpgrade));
+            QCOMPARE(flags & ~InstallFlag::RomUpgrade, before & ~InstallFlag::RomUpgrade);
+            QCOMPARE(InstallTypeIndex(installType, flags), index);
+        }
+    }
+
+    void installTypeChoiceEdges()
+    {
+        QCOMPARE(int(InstallTypeChoices().size()), int(InstallTypeNames().size()));
+        quint8 type = InstallType::PU, flags = InstallFlag::RomUpgrade;
+        for (const int outside : { -1, int(InstallTypeChoices().size()) }) {
+            QVERIFY(!ApplyInstallTypeChoice(outside, type, flags));
+            QCOMPARE(int(type), int(InstallType::PU));
+            QCOMPARE(int(flags), int(InstallFlag::RomUpgrade));
+        }
+        // The flag names a ROM upgrade of an application only.
+        QCOMPARE(InstallTypeIndex(InstallType::PA, InstallFlag::RomUpgrade), 4);
+        QCOMPARE(InstallTypeIndex(7, 0), -1);
     }
 
     void conditionWords_data() { addWordRows(ConditionWords()); }

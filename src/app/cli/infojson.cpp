@@ -12,6 +12,7 @@
 #include "sign/signatureverify.h"
 #include "sis/condition.h"
 #include "sis/controller.h"
+#include "sis/packagecodes.h"
 #include "sis/sisfile.h"
 #include "x509/certfacts.h"
 #include "x509/x509.h"

@@ -8,6 +8,7 @@
 #include "base/uidtext.h"
 #include "sign/signatureverify.h"
 #include "sis/controller.h"
+#include "sis/packagecodes.h"
 
 namespace {
 
@@ -26,24 +27,6 @@ QString deviceName(const TSISDependency &device)
 }
 
 } // namespace
-
-int InstallTypeIndex(quint8 installType, quint8 installFlags)
-{
-    switch (installType) {
-    case InstallType::SA:
-        return (installFlags & InstallFlag::RomUpgrade) ? 3 : 0;
-    case InstallType::SP:
-        return 1;
-    case InstallType::PU:
-        return 2;
-    case InstallType::PA:
-        return 4;
-    case InstallType::PP:
-        return 5;
-    default:
-        return -1;
-    }
-}
 
 QString OperationText(const TSISFileDescription &entry)
 {

@@ -29,8 +29,6 @@ struct TControllerSummary
 
 TControllerSummary SummarizeController(TSISController &controller);
 
-// Index in the install-type names for a type and its flags; -1 shows "-".
-int InstallTypeIndex(quint8 installType, quint8 installFlags);
 // The operation text of a file row ("Install", "Run during installation", ...).
 QString OperationText(const TSISFileDescription &entry);
 // Line 1 of a file row: the target, "Text(%d)" for a text file without target, or the logo caption.

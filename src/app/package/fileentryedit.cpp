@@ -95,19 +95,19 @@ TEntryTake TakeFileEntryValues(TSISFileDescription &entry, const TFileEntryValue
     if (!write) {
         // The close box only asks whether anything would change.
         changed = operation != oldOperation || values.Options != entry.Options
-            || ((values.Options & RunOption::ByMimeType) && operation == FileOperation::Run
+            || ((values.Options & FileOption::RunByMime) && operation == FileOperation::Run
                 && values.MimeType != entry.MimeType.Text)
             || values.Target.compare(entry.Target.Text, Qt::CaseInsensitive) != 0
             || (!values.Source.isEmpty() && FileSha1(values.Source) != entry.Digest);
         return { changed ? TEntryResult::Changed : TEntryResult::Unchanged, {} };
     }
-    const bool byMime = operation == FileOperation::Run && (values.Options & RunOption::ByMimeType);
+    const bool byMime = operation == FileOperation::Run && (values.Options & FileOption::RunByMime);
     if (byMime && values.MimeType.isEmpty())
         return Invalid(61, "Run by MIME type option is choosen but MIME type is not specified");
     QString target = values.Target;
     if (target.isEmpty()
         && (operation == FileOperation::Install || operation == FileOperation::Null
-            || (operation == FileOperation::Run && (values.Options & RunOption::AtUninstall))))
+            || (operation == FileOperation::Run && (values.Options & FileOption::RunRemove))))
         return Invalid(62, "You must specify a target");
     if (!target.isEmpty()) {
         if (!ValidDrive(target))

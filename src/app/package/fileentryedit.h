@@ -6,6 +6,8 @@
 // The rules of the file entry dialog: the target proposed for a source file, and taking the
 // dialog's values into an entry with their checks. Widget-free so that they are tested directly.
 
+#include "sis/packagecodes.h" // FileOption
+
 #include <QString>
 
 class TSISFileDescription;
@@ -14,15 +16,6 @@ class TSISFileDescription;
 // folder keep that path, resources and packages their usual folders, the rest "!:\system\".
 // Empty for an empty source.
 QString SuggestTarget(const QString &source);
-
-// Option bits of run entries.
-namespace RunOption {
-constexpr quint32 AtInstall = 0x0002;
-constexpr quint32 AtUninstall = 0x0004;
-constexpr quint32 ByMimeType = 0x0008;
-constexpr quint32 Wait = 0x0010;
-constexpr quint32 Terminate = 0x0020;
-} // namespace RunOption
 
 // What the dialog's controls hold when its values are taken.
 struct TFileEntryValues

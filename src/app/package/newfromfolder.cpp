@@ -12,6 +12,7 @@
 #include "sis/filedescription.h"
 #include "sis/filestore.h"
 #include "sis/info.h"
+#include "sis/packagecodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +20,6 @@
 #include <QRandomGenerator>
 
 namespace {
-
-constexpr quint8 kRomUpgradeFlag = 4;
 
 void scanInto(const QString &folder, QStringList &files)
 {
@@ -187,10 +186,7 @@ void ApplyFolderParameters(TSISController &controller, const TFileListStruct &li
         info.Names.Add(list.PackageName);
     else
         info.Names.SetStrings(0, list.PackageName);
-    static constexpr quint8 kTypes[] = { InstallType::SA, InstallType::SP, InstallType::PU, InstallType::SA,
-        InstallType::PA, InstallType::PP };
-    const int index = list.InstallTypeIndex < 6 ? list.InstallTypeIndex : 0;
-    info.InstallType = kTypes[index];
-    info.InstallFlags
-        = quint8(index == 3 ? info.InstallFlags | kRomUpgradeFlag : info.InstallFlags & ~kRomUpgradeFlag);
+    // An index the list lacks makes an application.
+    if (!ApplyInstallTypeChoice(list.InstallTypeIndex, info.InstallType, info.InstallFlags))
+        ApplyInstallTypeChoice(0, info.InstallType, info.InstallFlags);
 }

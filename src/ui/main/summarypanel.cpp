@@ -13,6 +13,7 @@
 #include "base/uidtext.h"
 #include "sign/signatureverify.h"
 #include "sis/controller.h"
+#include "sis/packagecodes.h"
 #include "ui/sign/certdialog.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/palettecolours.h"
@@ -432,17 +433,15 @@ bool TSummaryPanel::commitTime()
     return true;
 }
 
-// List index to install type and ROM-upgrade flag.
 void TSummaryPanel::commitInstallType(int index)
 {
-    static const quint8 kTypes[] = { 0, 1, 2, 0, 3, 4 };
-    if (!m_controller || index < 0 || index > 5)
+    if (!m_controller)
         return;
     TSISInfo &info = m_controller->Info;
-    const quint8 type = kTypes[index];
-    const quint8 flags = index == 3 ? quint8(info.InstallFlags | InstallFlag::RomUpgrade)
-                                    : quint8(info.InstallFlags & ~InstallFlag::RomUpgrade);
-    if (type == info.InstallType && flags == info.InstallFlags)
+    quint8 type = info.InstallType;
+    quint8 flags = info.InstallFlags;
+    if (!ApplyInstallTypeChoice(index, type, flags)
+        || (type == info.InstallType && flags == info.InstallFlags))
         return;
     info.InstallType = type;
     info.InstallFlags = flags;

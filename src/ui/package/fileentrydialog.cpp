@@ -33,9 +33,11 @@ namespace {
 
 constexpr quint32 kOperations[4]
     = { FileOperation::Install, FileOperation::Run, FileOperation::Text, FileOperation::Null };
-constexpr quint32 kRunBits[5] = { RunOption::AtInstall, RunOption::AtUninstall, RunOption::Wait,
-    RunOption::Terminate, RunOption::ByMimeType };
-constexpr quint32 kTextOptions[4] = { 0x0200, 0x0400, 0x0800, 0x1000 };
+// The run check boxes and the text items, in their order.
+constexpr quint32 kRunBits[5] = { FileOption::RunInstall, FileOption::RunRemove, FileOption::RunWaitEnd,
+    FileOption::RunSendEnd, FileOption::RunByMime };
+constexpr quint32 kTextOptions[4]
+    = { FileOption::TextContinue, FileOption::TextSkip, FileOption::TextAbort, FileOption::TextExit };
 
 // Longer dropped paths are not taken: the device side cannot name them.
 constexpr int kMaxSourcePath = 260;

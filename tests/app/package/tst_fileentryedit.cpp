@@ -94,7 +94,7 @@ private Q_SLOTS:
         QTest::newRow("missing source") << 1u << 1u << 0u << target << "missing.bin"
                                         << "Sourse file does not exists";
         QTest::newRow("MIME type without text")
-            << 2u << 2u << (RunOption::AtInstall | RunOption::ByMimeType) << target << ""
+            << 2u << 2u << (FileOption::RunInstall | FileOption::RunByMime) << target << ""
             << "Run by MIME type option is choosen but MIME type is not specified";
         QTest::newRow("install without target") << 1u << 1u << 0u << ""
                                                 << ""
@@ -102,7 +102,7 @@ private Q_SLOTS:
         QTest::newRow("remove without target") << 8u << 8u << 0u << ""
                                                << ""
                                                << "You must specify a target";
-        QTest::newRow("run at uninstall without target") << 2u << 2u << RunOption::AtUninstall << ""
+        QTest::newRow("run at uninstall without target") << 2u << 2u << FileOption::RunRemove << ""
                                                          << ""
                                                          << "You must specify a target";
         QTest::newRow("no backslash after colon") << 1u << 1u << 0u << "c:data.txt"
@@ -115,7 +115,7 @@ private Q_SLOTS:
                                      << ""
                                      << "Drive path of the target is invalid";
         QTest::newRow("removal into run without source")
-            << 8u << 2u << RunOption::AtInstall << target << ""
+            << 8u << 2u << FileOption::RunInstall << target << ""
             << "You must specify the source file. Click Update button to choose it";
         QTest::newRow("removal into text without source")
             << 8u << 4u << 0u << target << ""
@@ -154,11 +154,11 @@ private Q_SLOTS:
                                                 << "!:\\data\\*.txt" << 0u;
         QTest::newRow("invalid characters go") << 1u << 1u << 0u << "c:\\a?b<c>.txt"
                                                << "c:\\abc.txt" << 0u;
-        QTest::newRow("run at uninstall only") << 1u << 2u << RunOption::AtUninstall << "!:\\sys\\bin\\a.exe"
+        QTest::newRow("run at uninstall only") << 1u << 2u << FileOption::RunRemove << "!:\\sys\\bin\\a.exe"
                                                << "!:\\sys\\bin\\a.exe" << 0x0004u;
         QTest::newRow("text without target") << 4u << 4u << 0x0400u << ""
                                              << "" << 0x0400u;
-        QTest::newRow("run without target") << 2u << 2u << RunOption::AtInstall << ""
+        QTest::newRow("run without target") << 2u << 2u << FileOption::RunInstall << ""
                                             << "" << 0x0002u;
     }
     void applied()
@@ -204,13 +204,13 @@ private Q_SLOTS:
         runValues.Operation = FileOperation::Run;
         runValues.Target = run.Target.Text;
         runValues.MimeType = QStringLiteral("text/plain");
-        runValues.Options = RunOption::AtInstall;
+        runValues.Options = FileOption::RunInstall;
         QCOMPARE(TakeFileEntryValues(run, runValues, true).Result, TEntryResult::Changed);
         QCOMPARE(run.MimeType.Text, QString());
-        runValues.Options |= RunOption::ByMimeType;
+        runValues.Options |= FileOption::RunByMime;
         QCOMPARE(TakeFileEntryValues(run, runValues, true).Result, TEntryResult::Changed);
         QCOMPARE(run.MimeType.Text, QStringLiteral("text/plain"));
-        QCOMPARE(run.Options, RunOption::AtInstall | RunOption::ByMimeType);
+        QCOMPARE(run.Options, FileOption::RunInstall | FileOption::RunByMime);
 
         // Without write only the target change is seen, nothing stored.
         values.Source.clear();

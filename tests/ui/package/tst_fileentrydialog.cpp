@@ -189,7 +189,7 @@ private Q_SLOTS:
         TSISFileDescription &addedEntry = topFiles(window).Item(0);
         QCOMPARE(addedEntry.Target.Text, QStringLiteral("!:\\system\\notes.txt"));
         QCOMPARE(addedEntry.Operation, FileOperation::Run);
-        QCOMPARE(addedEntry.Options, RunOption::AtInstall | RunOption::Terminate);
+        QCOMPARE(addedEntry.Options, FileOption::RunInstall | FileOption::RunSendEnd);
 
         const QString saved = m_work + QStringLiteral("/edited.sisx");
         TDialogs::QueuePath(saved, 0);

@@ -6,6 +6,7 @@
 // display.
 
 #include "app/cli/commandline.h"
+#include "app/cli/terminalprogress.h"
 #include "app/settings/folders.h"
 #include "app/settings/options.h"
 #include "app/settings/startup.h"
@@ -27,17 +28,28 @@ QStringList rawArguments(int argc, char *argv[])
     return arguments;
 }
 
-void startUp()
+void startUp(bool window)
 {
     InitializeModule(QCoreApplication::applicationDirPath());
-    LoadProgramSettings();
+    // Only the window keeps settings and working copies from the start; a console verb writes
+    // nothing it does not need (--build and --theme make the temporary folder when they start).
+    if (window)
+        PrepareTempFolder();
+    LoadProgramSettings(window ? TRunKind::Window : TRunKind::Console);
+}
+
+// Qt would abort with its own words when the window has no display to go to.
+bool displayMissing()
+{
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
 int runConsole(const QStringList &arguments)
 {
     QTextStream out(stdout);
     QTextStream err(stderr);
-    CommandIo io { out, err };
+    CommandIo io { out, err, TTerminalProgress::StandardErrorIsTerminal() };
     return RunCommandLine(arguments, io);
 }
 
@@ -68,6 +80,12 @@ int main(int argc, char *argv[])
 {
     const QStringList arguments = rawArguments(argc, argv);
     const bool window = IsWindowCall(arguments);
+    if (window && displayMissing()) {
+        QTextStream(stderr)
+            << "quillbox: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY "
+               "is set); quillbox --help lists what works without one\n";
+        return ExitFailed;
+    }
     std::unique_ptr<QCoreApplication> app;
     if (window) {
         app = std::make_unique<QApplication>(argc, argv);
@@ -81,7 +99,7 @@ int main(int argc, char *argv[])
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication::setApplicationName(QStringLiteral("Quillbox"));
-    startUp();
+    startUp(window);
     const int status = window ? runWindow(arguments) : runConsole(arguments);
     ShutDown();
     return status;

@@ -13,4 +13,6 @@
 inline const QString kDefaultProfileName = QStringLiteral("Quillbox self-signed certificate");
 
 // Writes the default store and its key pair when the store file does not exist; true when it did.
+// Called when a signature first needs the store (signing, adding or removing a profile), never at
+// start, so that a run that signs nothing makes no key pair.
 bool EnsureDefaultStore(const QString &storePath);

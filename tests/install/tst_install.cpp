@@ -135,12 +135,14 @@ private Q_SLOTS:
             !dynamic.out.contains("(RPATH)") && !dynamic.out.contains("(RUNPATH)"), qPrintable(dynamic.out));
     }
 
-    // Run with an empty home: the data comes from share/quillbox, the files the program writes go
-    // to the XDG folders, nothing lands beside the installed program.
+    // Run with an empty home: the data comes from share/quillbox; what only reads leaves the home
+    // empty, the files the program writes (the key pair of the first signature) go to the XDG
+    // folders, nothing lands beside the installed program.
     void installedProgramRunsAndWritesToTheUsersFolders()
     {
         REQUIRE_CORPUS();
         const QString home = m_dir.filePath("home");
+        QVERIFY(QDir().mkpath(home));
         QProcessEnvironment environment;
         environment.insert("HOME", home);
         environment.insert("XDG_CONFIG_HOME", home + "/config");
@@ -156,8 +158,13 @@ private Q_SLOTS:
         QVERIFY(info.out.contains("Package UID: 0xE2047FAE"));
         QVERIFY2(info.out.contains("Languages: English"), "the language names of share/quillbox");
 
-        QVERIFY(QFileInfo(home + "/config/Quillbox/vellum.ini").isFile());
+        QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+
+        const ProgramRun sign = RunProgram(
+            program, { "--sign", CorpusPath(kHelloSis), "-o", m_dir.filePath("signed.sis") }, environment);
+        QVERIFY2(sign.status == 0, qPrintable(sign.err));
         QVERIFY(QFileInfo(home + "/data/Quillbox/Depot/certstore.dat").isFile());
+        QVERIFY(!QFileInfo::exists(home + "/config")); // only the window writes its settings
         QCOMPARE(QDir(m_prefix + "/bin").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
             QStringList { "quillbox" });
     }

@@ -339,7 +339,7 @@ int BatchCommand::run(const TCommandCall &call, CommandIo &io)
         return WrongCall(io, parsed.error);
     if (parsed.threads >= 0)
         SetWorkerThreads(parsed.threads);
-    const bool progress = !m_fixed && TTerminalProgress::StandardErrorIsTerminal();
+    const bool progress = io.errIsTerminal;
     return TBatchRun(parsed, m_fixed ? m_folderFormat : Options().ExtractionDirFormat, io, progress).Run();
 }
 

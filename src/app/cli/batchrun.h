@@ -14,9 +14,9 @@ class BatchCommand : public Command
 {
 public:
     // The program's: names relative to the current folder, the folder-name format of the
-    // settings, a progress line when standard error is a terminal.
+    // settings.
     BatchCommand();
-    // With a current folder and a format of its own and no progress line, for RunBatch.
+    // With a current folder and a format of its own, for RunBatch.
     BatchCommand(const QString &currentFolder, const QString &folderFormat);
 
 protected:

@@ -5,18 +5,24 @@
 
 #include "app/cli/batchargs.h"
 #include "app/cli/packagefiles.h"
+#include "app/cli/terminalprogress.h"
 #include "app/document/packagedocument.h"
 #include "app/settings/folders.h"
+#include "app/settings/startup.h"
 #include "base/error.h"
 #include "base/workers.h"
+#include "sis/sisfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <unistd.h>
 
 QString ConsoleWorkFolder()
 {
-    const QString folder = AppFolders().TempFolder;
-    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::tempPath() + u'/';
+    return PrepareTempFolder() ? AppFolders().TempFolder : QDir::tempPath() + u'/';
 }
 
 TArgumentSpec OutputOption(const QString &help)
@@ -27,14 +33,41 @@ TArgumentSpec OutputOption(const QString &help)
 
 // The package is built as the window builds a new package from a script, with a notifier of its
 // own: nothing else follows the flags of a build.
-void BuildPackageFile(const QString &script, const QString &output)
+void BuildPackageFile(const QString &script, const QString &output, TDataProgress *progress)
 {
     TProjectNotify notify;
     TPackageDocument document(notify);
     document.SetTempFolder(ConsoleWorkFolder());
+    document.Progress = progress;
     document.NewFromScript(script);
+    document.Package()->Contents().Progress = progress;
     document.Save(output);
 }
+
+namespace {
+
+// The built package to standard output, which is no terminal: built into a file of its own
+// first, so that a build that fails writes nothing there.
+void buildToStandardOutput(const QString &script, TDataProgress *progress)
+{
+    const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quillbox-build-XXXXXX"));
+    if (!folder.isValid())
+        throwError(QStringLiteral("Cannot make a temporary folder: %1").arg(folder.errorString()));
+    const QString built = folder.filePath(QStringLiteral("package.sis"));
+    BuildPackageFile(script, built, progress);
+    QFile in(built);
+    QFile out;
+    if (!in.open(QIODevice::ReadOnly) || !out.open(stdout, QIODevice::WriteOnly))
+        throwError(QStringLiteral("Cannot write the package to standard output"));
+    for (QByteArray chunk = in.read(1 << 20); !chunk.isEmpty(); chunk = in.read(1 << 20))
+        if (out.write(chunk) != chunk.size())
+            throwError(
+                QStringLiteral("Cannot write the package to standard output: %1").arg(out.errorString()));
+    if (!out.flush())
+        throwError(QStringLiteral("Cannot write the package to standard output: %1").arg(out.errorString()));
+}
+
+} // namespace
 
 BuildCommand::BuildCommand()
     : Command({
@@ -45,7 +78,9 @@ BuildCommand::BuildCommand()
             "name the script line. The package is written only when the whole build succeeds."),
         .arguments = { Positional(QStringLiteral("SCRIPT.pkg"), QStringLiteral("The PKG script."),
                            FilesOf({ QStringLiteral("pkg") })),
-            OutputOption(QStringLiteral("The package file written.")),
+            OutputOption(
+                QStringLiteral("The package file written; - writes it to standard output, which must "
+                               "not be a terminal.")),
             ThreadOption(QStringLiteral("Compress on N threads (0: one per core); the package is the "
                                         "same for any N.")) },
         .examples = { { QStringLiteral("quillbox --build app.pkg -o app.sis"),
@@ -59,9 +94,21 @@ int BuildCommand::run(const TCommandCall &call, CommandIo &io)
     if (call.Has(QStringLiteral("-j")))
         SetWorkerThreads(ParseThreadCount(call.Value(QStringLiteral("-j"))));
     const QString script = call.Value(QStringLiteral("SCRIPT.pkg"));
+    const QString output = call.Value(QStringLiteral("-o"));
+    // A package's bytes on a terminal are noise, and may be taken for its commands.
+    if (output == QLatin1String("-") && isatty(fileno(stdout)) == 1)
+        return WrongCall(io,
+            QStringLiteral("will not write a package to a terminal; redirect standard output, or "
+                           "name a file with -o"));
+    TTerminalProgress line(io.err, io.errIsTerminal);
+    TTerminalWorkProgress progress(line);
     try {
-        BuildPackageFile(script, call.Value(QStringLiteral("-o")));
+        if (output == QLatin1String("-"))
+            buildToStandardOutput(script, &progress);
+        else
+            BuildPackageFile(script, output, &progress);
     } catch (const QuillboxError &error) {
+        line.Clear();
         io.err << FileErrorLine(script, error);
         return ExitFailed;
     }

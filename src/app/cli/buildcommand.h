@@ -10,6 +10,8 @@
 
 #include "app/cli/command.h"
 
+class TDataProgress;
+
 class BuildCommand : public Command
 {
 public:
@@ -21,12 +23,12 @@ protected:
 
 // Builds the script into the package file, the "AllowDuplicateFiles" setting applying; raises
 // QuillboxError with the reader's or the builder's message. The output is replaced only once the
-// package is completely written.
-void BuildPackageFile(const QString &script, const QString &output);
+// package is completely written. progress, when given, hears of every file added and of the save.
+void BuildPackageFile(const QString &script, const QString &output, TDataProgress *progress = nullptr);
 
 // The -o option of the verbs that write a package.
 TArgumentSpec OutputOption(const QString &help);
 
 // Where packages built without a display keep their working files: the program's temporary
-// folder when there is one, else the system's.
+// folder, made now when it is not there yet, else the system's.
 QString ConsoleWorkFolder();

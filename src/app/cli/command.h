@@ -23,6 +23,8 @@ struct CommandIo
 {
     QTextStream &out;
     QTextStream &err;
+    // err is a terminal a progress line may be drawn on (the program's own, never a test's).
+    bool errIsTerminal = false;
 };
 
 class Command

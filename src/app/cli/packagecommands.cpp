@@ -5,7 +5,7 @@
 
 #include "app/cli/infojson.h"
 #include "app/cli/packagefiles.h"
-#include "app/document/packageopen.h"
+#include "app/cli/packageinput.h"
 #include "app/inspect/structure.h"
 #include "app/inspect/summary.h"
 #include "app/settings/options.h"
@@ -19,17 +19,16 @@
 #include "sis/sisfile.h"
 #include "x509/certfacts.h"
 
-#include <QFile>
-
 namespace {
 
-// Opens the one package a verb works on, reporting failures; null when it could not be opened.
-std::unique_ptr<TSISFile> openArgument(const QString &path, QFile &file, CommandIo &io)
+// Opens the one package a verb works on ("-": standard input), reporting failures; null when it
+// could not be opened.
+std::unique_ptr<TSISFile> openArgument(const QString &path, TPackageArgument &argument, CommandIo &io)
 {
     try {
-        return OpenPackageReadOnly(path, file);
+        return argument.Open(path);
     } catch (const QuillboxError &error) {
-        io.err << FileErrorLine(path, error.message());
+        io.err << FileErrorLine(ShownArgument(path), error.message());
         return nullptr;
     }
 }
@@ -222,13 +221,14 @@ int PkgCommand::run(const TCommandCall &call, CommandIo &io)
     const QString path = call.Value(QStringLiteral("FILE"));
     const int component
         = call.Has(QStringLiteral("--component")) ? call.Value(QStringLiteral("--component")).toInt() : 0;
-    QFile file;
-    std::unique_ptr<TSISFile> package = openArgument(path, file, io);
+    TPackageArgument argument;
+    std::unique_ptr<TSISFile> package = openArgument(path, argument, io);
     if (!package)
         return ExitFailed;
     const QList<TSISController *> components = FileComponents(*package);
     if (component >= components.size()) {
-        io.err << FileErrorLine(path, QStringLiteral("the package has %1 components").arg(components.size()));
+        io.err << FileErrorLine(
+            ShownArgument(path), QStringLiteral("the package has %1 components").arg(components.size()));
         return ExitFailed;
     }
     TPkgGeneratorSettings settings;
@@ -256,8 +256,8 @@ StructureCommand::StructureCommand()
 
 int StructureCommand::run(const TCommandCall &call, CommandIo &io)
 {
-    QFile file;
-    std::unique_ptr<TSISFile> package = openArgument(call.Value(QStringLiteral("FILE")), file, io);
+    TPackageArgument argument;
+    std::unique_ptr<TSISFile> package = openArgument(call.Value(QStringLiteral("FILE")), argument, io);
     if (!package)
         return ExitFailed;
     io.out << StructureText(PackageStructure(*package));

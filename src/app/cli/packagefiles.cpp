@@ -3,7 +3,8 @@
 
 #include "app/cli/packagefiles.h"
 
-#include "app/document/packageopen.h"
+#include "app/cli/packageinput.h"
+#include "app/cli/terminalprogress.h"
 #include "base/error.h"
 #include "base/savefile.h"
 #include "base/terminaltext.h"
@@ -84,45 +85,52 @@ QString NGagePackageRole(int index)
     return index == 0 ? QStringLiteral("meta-data") : QStringLiteral("game");
 }
 
-int ReportFiles(const TFileListArguments &call, CommandIo &io, const TFileReporter &report)
+int ReportFiles(
+    const TFileListArguments &call, CommandIo &io, const TFileReporter &report, const QString &task)
 {
     const bool several = call.files.size() > 1;
     bool ok = true;
     std::optional<TJsonReportWriter> json;
     if (call.json)
         json.emplace(io.out, several);
+    TTerminalProgress line(io.err, io.errIsTerminal && several && !task.isEmpty());
     for (qsizetype i = 0; i < call.files.size(); ++i) {
         const QString &path = call.files.at(i);
+        line.Show(task + u' ' + CountOfText(i, call.files.size(), QStringLiteral("files")));
         TFileReport result;
         try {
-            QFile file;
-            std::unique_ptr<TSISFile> package = OpenPackageReadOnly(path, file);
+            TPackageArgument argument;
+            std::unique_ptr<TSISFile> package = argument.Open(path);
             result = report(*package, path);
         } catch (const QuillboxError &error) {
-            io.err << FileErrorLine(path, error.message());
+            line.Print(FileErrorLine(ShownArgument(path), error.message()));
             result.ok = false;
             result.json = QJsonObject { { QStringLiteral("file"), path },
                 { QStringLiteral("error"), error.message() } };
             result.text.clear();
         }
         ok = ok && result.ok;
+        // Standard output may be the same terminal: the progress line goes before the report.
+        line.Clear();
         if (json) {
             json->Add(result.json);
         } else if (!result.text.isEmpty()) {
             if (several)
-                io.out << (i > 0 ? "\n" : "") << "File: " << TerminalText(path) << '\n';
+                io.out << (i > 0 ? "\n" : "") << "File: " << TerminalText(ShownArgument(path)) << '\n';
             io.out << result.text;
             io.out.flush();
         }
     }
+    line.Clear();
     if (json)
         json->Finish();
     return ok ? ExitOk : ExitFailed;
 }
 
-int RunFileListVerb(const TCommandCall &call, CommandIo &io, const TFormReporter &report)
+int RunFileListVerb(const TCommandCall &call, CommandIo &io, const TFormReporter &report, const QString &task)
 {
     const TFileListArguments files = FileListFrom(call);
     return ReportFiles(
-        files, io, [&](TSISFile &package, const QString &path) { return report(package, path, files.json); });
+        files, io, [&](TSISFile &package, const QString &path) { return report(package, path, files.json); },
+        task);
 }

@@ -66,11 +66,15 @@ struct TFileReport
 };
 using TFileReporter = std::function<TFileReport(TSISFile &package, const QString &path)>;
 
-// Opens every file and reports it; a file that cannot be opened is reported as an error (on the
-// error stream, and as {"file", "error"} in JSON) and the others go on. Several files in text
-// get a "File: PATH" line each. Returns 0 when every file was opened and reported ok, else 1.
-int ReportFiles(const TFileListArguments &call, CommandIo &io, const TFileReporter &report);
+// Opens every file ("-": standard input) and reports it; a file that cannot be opened is reported
+// as an error (on the error stream, and as {"file", "error"} in JSON) and the others go on.
+// Several files in text get a "File: PATH" line each. With a task ("Verifying") and several files,
+// a terminal's error stream shows how many are done. Returns 0 when every file was opened and
+// reported ok, else 1.
+int ReportFiles(
+    const TFileListArguments &call, CommandIo &io, const TFileReporter &report, const QString &task = {});
 
 // A verb over "[--json] FILE...": ReportFiles with the report of each file in the form asked for.
 using TFormReporter = std::function<TFileReport(TSISFile &package, const QString &path, bool json)>;
-int RunFileListVerb(const TCommandCall &call, CommandIo &io, const TFormReporter &report);
+int RunFileListVerb(
+    const TCommandCall &call, CommandIo &io, const TFormReporter &report, const QString &task = {});

@@ -11,6 +11,7 @@
 #include "base/error.h"
 #include "base/regularfile.h"
 #include "base/terminaltext.h"
+#include "sign/defaultstore.h"
 #include "sign/keysign.h"
 #include "sign/signprofile.h"
 #include "x509/certfacts.h"
@@ -166,6 +167,8 @@ int AddProfileCommand::run(const TCommandCall &call, CommandIo &io)
     const QString key = call.Value(QStringLiteral("--key"));
     const bool fromStandardInput = call.Has(QStringLiteral("--passphrase-stdin"));
     try {
+        // A store made now holds the default profile, as one made by the first signature does.
+        EnsureDefaultStore(AppFolders().KeyPairStore);
         TSignSession session(AppFolders().KeyPairStore);
         session.RequireWholeStore();
         requireWholeStore(session, session.LoadKeepingGood());
@@ -204,6 +207,7 @@ RemoveProfileCommand::RemoveProfileCommand()
 int RemoveProfileCommand::run(const TCommandCall &call, CommandIo &io)
 {
     try {
+        EnsureDefaultStore(AppFolders().KeyPairStore);
         TSignSession session(AppFolders().KeyPairStore);
         session.RequireWholeStore();
         session.RemoveProfile(call.Value(QStringLiteral("NAME")));

@@ -9,6 +9,7 @@
 #include "app/settings/folders.h"
 #include "app/sign/signsession.h"
 #include "base/error.h"
+#include "sign/defaultstore.h"
 #include "sign/signprofile.h"
 #include "sis/sisfile.h"
 
@@ -40,6 +41,8 @@ void SignPackageFile(const QString &input, const QString &output, const QString 
     // An N-Gage file holds two packages; writing one of them back would lose the other.
     if (QFileInfo(input).suffix().compare(QLatin1String("n-gage"), Qt::CaseInsensitive) == 0)
         throwError(QStringLiteral("N-Gage game files cannot be signed; sign the game package instead"));
+    // The default key pair is made when the first signature needs it.
+    EnsureDefaultStore(storePath);
     TSignSession session(storePath);
     const QString damage = session.LoadKeepingGood();
     if (storeDamage)

@@ -4,6 +4,7 @@
 #include "app/cli/terminalprogress.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -74,6 +75,30 @@ void TTerminalProgress::erase()
     if (m_drawn)
         m_err << kEraseLine;
     m_drawn = false;
+}
+
+void TTerminalWorkProgress::Started(const QString &task, qint64 totalBytes)
+{
+    m_task = task;
+    m_total = totalBytes;
+    Progressed(0);
+}
+
+void TTerminalWorkProgress::Progressed(qint64 doneBytes)
+{
+    const qint64 percent = m_total > 0 ? std::clamp<qint64>(doneBytes * 100 / m_total, 0, 100) : 0;
+    m_line.Show(QStringLiteral("%1: %2%").arg(m_task).arg(percent));
+}
+
+void TTerminalWorkProgress::Finished()
+{
+    m_line.Clear();
+}
+
+void TTerminalWorkProgress::FileAdded(qint64)
+{
+    ++m_files;
+    m_line.Show(QStringLiteral("Adding files: %1").arg(QLocale(QLocale::English).toString(m_files)));
 }
 
 QString CountOfText(qint64 done, qint64 total, const QString &unit)

@@ -8,6 +8,8 @@
 // When standard error is no terminal (a file, a pipe, a test) nothing of the progress is written,
 // so logs only hold the lines. Safe to call from several threads.
 
+#include "base/dataprogress.h"
+
 #include <QElapsedTimer>
 #include <QString>
 #include <QTextStream>
@@ -42,6 +44,27 @@ private:
     QString m_text;
     bool m_drawn = false;
     QElapsedTimer m_sinceDraw;
+};
+
+// Long work of the package model (building, saving) on the progress line: how many files were
+// added, then how far each step has come.
+class TTerminalWorkProgress : public TDataProgress
+{
+public:
+    explicit TTerminalWorkProgress(TTerminalProgress &line)
+        : m_line(line)
+    {
+    }
+    void Started(const QString &task, qint64 totalBytes) override;
+    void Progressed(qint64 doneBytes) override;
+    void Finished() override;
+    void FileAdded(qint64 bytes) override;
+
+private:
+    TTerminalProgress &m_line;
+    QString m_task;
+    qint64 m_total = 0;
+    qint64 m_files = 0;
 };
 
 // "1,234 of 20,000 files": a count as a person reads it.

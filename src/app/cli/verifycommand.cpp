@@ -105,14 +105,17 @@ VerifyCommand::VerifyCommand()
 
 int VerifyCommand::run(const TCommandCall &call, CommandIo &io)
 {
-    return RunFileListVerb(call, io, [](TSISFile &package, const QString &path, bool json) {
-        const TPackageVerification verification = VerifyPackage(package);
-        TFileReport report;
-        report.ok = verification.ok();
-        if (json)
-            report.json = VerificationJson(verification, path);
-        else
-            report.text = VerificationText(verification);
-        return report;
-    });
+    return RunFileListVerb(
+        call, io,
+        [](TSISFile &package, const QString &path, bool json) {
+            const TPackageVerification verification = VerifyPackage(package);
+            TFileReport report;
+            report.ok = verification.ok();
+            if (json)
+                report.json = VerificationJson(verification, path);
+            else
+                report.text = VerificationText(verification);
+            return report;
+        },
+        QStringLiteral("Verifying"));
 }

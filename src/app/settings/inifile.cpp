@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QStringEncoder>
+#include <algorithm>
 
 namespace {
 
@@ -57,17 +59,32 @@ bool TIniFile::Load(const QString &path)
     const QByteArray bytes = file.readAll();
     if (bytes.size() > kMaxFileSize)
         return false;
+    LoadBytes(bytes);
+    return true;
+}
+
+void TIniFile::LoadBytes(const QByteArray &bytes)
+{
     QString text;
-    if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder decoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        m_encoding = bytes.startsWith("\xFF") ? TEncoding::Utf16LE : TEncoding::Utf16BE;
+        QStringDecoder decoder(
+            m_encoding == TEncoding::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+            QStringDecoder::Flag::Stateless);
         text = decoder(bytes.mid(2));
     } else {
-        // A file saved by a Linux editor is UTF-8; it is written back as UTF-16LE.
+        const bool marked = bytes.startsWith("\xEF\xBB\xBF");
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = decoder(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+        text = decoder(marked ? bytes.mid(3) : bytes);
+        m_encoding = marked ? TEncoding::Utf8WithMark : TEncoding::Utf8;
+        // Bytes that are no UTF-8 are Latin-1, and stay the bytes they were when written back.
+        if (decoder.hasError() && !marked) {
+            text = QString::fromLatin1(bytes);
+            m_encoding = TEncoding::Latin1;
+        }
     }
+    m_crLf = text.contains(QLatin1String("\r\n"));
     LoadText(text);
-    return true;
 }
 
 void TIniFile::LoadText(const QString &text)
@@ -83,15 +100,29 @@ void TIniFile::LoadText(const QString &text)
 
 QByteArray TIniFile::ToBytes() const
 {
+    const QString lineEnd = m_crLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
     QString text;
     for (const QString &line : m_lines)
-        text += line + QStringLiteral("\r\n");
-    QByteArray bytes("\xFF\xFE", 2);
-    for (const QChar ch : std::as_const(text)) {
-        bytes.append(char(ch.unicode() & 0xFF));
-        bytes.append(char(ch.unicode() >> 8));
+        text += line + lineEnd;
+    switch (m_encoding) {
+    case TEncoding::Utf8:
+        return text.toUtf8();
+    case TEncoding::Utf8WithMark:
+        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    case TEncoding::Latin1: {
+        // A value Latin-1 cannot hold makes it UTF-8, which reads back the same text.
+        const bool fits
+            = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+        return fits ? text.toLatin1() : text.toUtf8();
     }
-    return bytes;
+    case TEncoding::Utf16LE:
+    case TEncoding::Utf16BE:
+        break;
+    }
+    QStringEncoder encoder(
+        m_encoding == TEncoding::Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
+        QStringEncoder::Flag::WriteBom);
+    return encoder(text);
 }
 
 bool TIniFile::Save(const QString &path) const

@@ -3,10 +3,13 @@
 
 #pragma once
 
-// A settings file in INI form: section lines "[name]" and "key=value" lines, read from and
-// written as UTF-16LE with a byte-order mark and CR LF line ends. Section names and keys match
-// without regard to case; every line the program does not change (unknown keys and sections,
-// comments) is kept as it was. Failures are reported by return values, never raised.
+// A settings file in INI form: section lines "[name]" and "key=value" lines. It is read in the
+// encoding its byte-order mark names (UTF-16 little or big endian, UTF-8), UTF-8 without one
+// (Latin-1 when its bytes are no UTF-8), and written back in that encoding with the line ends it
+// had, so that an editor, grep or a Windows copy of the program all keep reading it; a new file is
+// UTF-8 with LF line ends. Section names and keys match without regard to case; every line the
+// program does not change (unknown keys and sections, comments) is kept as it was. Failures are
+// reported by return values, never raised.
 
 #include <QList>
 #include <QString>
@@ -22,11 +25,16 @@ public:
     // A settings file larger than this is not a settings file; it reads as unreadable.
     static constexpr qint64 kMaxFileSize = 8 * 1024 * 1024;
 
+    enum class TEncoding { Utf8, Utf8WithMark, Utf16LE, Utf16BE, Latin1 };
+
     TIniFile() = default;
 
-    // Reads a file: UTF-16LE when it starts with that byte-order mark, else UTF-8. False when
-    // the file cannot be read (the contents are then empty).
+    // Reads a file as LoadBytes does. False when the file cannot be read (the contents are then
+    // empty).
     bool Load(const QString &path);
+    // The lines of the bytes, and their encoding and line ends for writing them back.
+    void LoadBytes(const QByteArray &bytes);
+    // Lines of text, keeping the encoding and line ends.
     void LoadText(const QString &text);
     // Writes the whole file atomically; false on failure.
     bool Save(const QString &path) const;
@@ -44,6 +52,8 @@ public:
     void EraseSection(const QString &section);
 
     const QStringList &Lines() const { return m_lines; }
+    TEncoding Encoding() const { return m_encoding; }
+    bool CrLf() const { return m_crLf; }
 
 private:
     // Index of the section's header line, or -1.
@@ -53,6 +63,8 @@ private:
     qsizetype findKey(qsizetype header, const QString &key) const;
 
     QStringList m_lines;
+    TEncoding m_encoding = TEncoding::Utf8;
+    bool m_crLf = false;
 };
 
 // Splits a "key=value" line; false for section lines, comments and lines without "=".

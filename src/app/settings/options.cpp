@@ -63,20 +63,22 @@ bool ensureFolder(const QString &folder)
 }
 
 // The extraction folder: the configured one when it exists or can be made, else the user's
-// documents folder + "Quillbox", else the program folder.
-QString resolveUnpackedPath(QString value, const QString &programFolder)
+// documents folder + "Quillbox", else the program folder. Without create nothing is made, and a
+// folder that would be made is taken as it is.
+QString resolveUnpackedPath(QString value, const QString &programFolder, bool create)
 {
     // Settings files written on Windows name their folders with backslashes.
     value.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    QString path = ExpandAppFolder(value, programFolder);
-    if (value.startsWith(kAppFolder, Qt::CaseInsensitive))
-        ensureFolder(path);
+    const QString path = ExpandAppFolder(value, programFolder);
+    if (value.startsWith(kAppFolder, Qt::CaseInsensitive) && !path.isEmpty()
+        && (!create || ensureFolder(path)))
+        return FolderPath(path);
     if (!path.isEmpty() && QFileInfo(path).isDir())
         return FolderPath(path);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty()) {
         const QString folder = JoinPath({ documents, QStringLiteral("Quillbox") });
-        if (ensureFolder(folder))
+        if (!create || ensureFolder(folder))
             return folder;
     }
     return programFolder;
@@ -92,13 +94,10 @@ TOptions &Options()
 
 QByteArray DefaultSettingsFile()
 {
-    const QString text = QStringLiteral("[RecentFiles]");
-    QByteArray bytes("\xFF\xFE", 2);
-    for (const QChar ch : text) {
-        bytes.append(char(ch.unicode() & 0xFF));
-        bytes.append(char(ch.unicode() >> 8));
-    }
-    return bytes;
+    // Linux programs keep their settings as UTF-8 text, which grep and any editor read; a comment
+    // first says whose file it is.
+    return QByteArrayLiteral("; Settings of Quillbox, the editor of Symbian OS 9 installation packages\n"
+                             "[RecentFiles]\n");
 }
 
 void WriteDefaultSettingsWhenMissing(const QString &path)
@@ -139,7 +138,7 @@ QString FoldAppFolder(const QString &value, const QString &programFolder)
     return JoinPath({ kAppFolder, value.mid(programFolder.size()) });
 }
 
-void LoadSettings(const QString &path)
+void LoadSettings(const QString &path, bool createFolders)
 {
     TIniFile ini;
     ini.Load(path); // an unreadable file reads as empty: every default
@@ -148,7 +147,7 @@ void LoadSettings(const QString &path)
     o.UILanguageID
         = ParseLanguageId(ini.Value(kSection, QStringLiteral("UILanguageID"), {}), SystemLanguageId());
     o.UnpackedPath = resolveUnpackedPath(
-        ini.Value(kSection, QStringLiteral("UnpackedPath"), {}), AppFolders().ProgramFolder);
+        ini.Value(kSection, QStringLiteral("UnpackedPath"), {}), AppFolders().ProgramFolder, createFolders);
     o.ExtractionDirFormat = ini.Value(kSection, QStringLiteral("ExtractionDirFormat"), o.ExtractionDirFormat);
     for (const BoolOption &option : kBoolOptions)
         o.*option.member = readBool(ini, QLatin1String(option.key), o.*option.member);
@@ -162,8 +161,11 @@ void SaveSettings(const QString &path)
 {
     TIniFile ini;
     // Writing over a file that exists but cannot be read would lose what the user wrote in it.
-    if (!ini.Load(path) && QFileInfo::exists(path))
-        return;
+    if (!ini.Load(path)) {
+        if (QFileInfo::exists(path))
+            return;
+        ini.LoadBytes(DefaultSettingsFile());
+    }
     const TOptions &o = Options();
     ini.SetValue(kSection, QStringLiteral("UILanguageID"), QString::number(o.UILanguageID));
     ini.SetValue(

@@ -30,16 +30,18 @@ struct TOptions
 
 TOptions &Options();
 
-// The built-in default settings file: a byte-order mark and "[RecentFiles]", no line end.
+// The default settings file: a comment naming the program and "[RecentFiles]", UTF-8.
 QByteArray DefaultSettingsFile();
 // Writes the default settings file when none exists; write failures are ignored.
 void WriteDefaultSettingsWhenMissing(const QString &path);
 
 // Reads the global options from the file; "%appfolder%" in "UnpackedPath" stands for the program
-// folder of AppFolders(). A file that cannot be read gives the defaults.
-void LoadSettings(const QString &path);
-// Writes back the keys kept across runs, replacing values in place and keeping everything else.
-// Failures are ignored, and a file that exists but cannot be read is left alone.
+// folder of AppFolders(). A file that cannot be read gives the defaults. The extraction folder is
+// made when missing only with createFolders (the window's run: console verbs make nothing).
+void LoadSettings(const QString &path, bool createFolders = true);
+// Writes back the keys kept across runs, replacing values in place and keeping everything else,
+// in the file's own encoding; a new file starts as DefaultSettingsFile. Failures are ignored, and
+// a file that exists but cannot be read is left alone.
 void SaveSettings(const QString &path);
 
 // Value forms used by the settings file.

@@ -9,7 +9,6 @@
 #include "app/settings/options.h"
 #include "base/error.h"
 #include "base/tables.h"
-#include "sign/defaultstore.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -52,24 +51,23 @@ void InitializeModule(const QString &programFolder)
     if (QFileInfo::exists(namesFile))
         SetLanguageNames(ReadLanguageNames(namesFile));
     PkgLanguageTable(); // read from the built-in data once, before anything needs it
-
-    // The default key-pair store (a self-signed certificate and a passphrase-protected key made
-    // for this user) is written when the file is missing. Without it only signing is missing,
-    // so a failure here does not stop the program.
-    try {
-        EnsureDefaultStore(folders.KeyPairStore);
-    } catch (const QuillboxError &) {
-    }
-
+    // What killed runs left goes at every start, as it never comes back by itself; this makes
+    // nothing.
     RemoveLeftFolders(folders.TempRoot);
-    CreateTempFolder(folders.TempFolder);
 }
 
-void LoadProgramSettings()
+bool PrepareTempFolder()
+{
+    const QString &folder = AppFolders().TempFolder;
+    return !folder.isEmpty() && CreateTempFolder(folder);
+}
+
+void LoadProgramSettings(TRunKind run)
 {
     const QString &path = AppFolders().SettingsFile;
-    WriteDefaultSettingsWhenMissing(path);
-    LoadSettings(path);
+    if (run == TRunKind::Window)
+        WriteDefaultSettingsWhenMissing(path);
+    LoadSettings(path, run == TRunKind::Window);
     TIniFile ini;
     ini.Load(path);
     uiLanguageChosen()

@@ -13,16 +13,24 @@
 #include <QString>
 #include <QStringList>
 
-// Module start-up: fixes the folders for the program folder, reads the language names, makes
-// sure a key-pair store exists, removes the working folders that runs killed earlier left and
-// creates the temporary folder of this run.
+// Module start-up: fixes the folders for the program folder, reads the language names and removes
+// the working folders that runs killed earlier left. It makes nothing: a console verb leaves no
+// settings file, key pair or folder behind that it does not need (the key pair is made by the
+// first signature, the temporary folder by the first work that needs one).
 void InitializeModule(const QString &programFolder);
+
+// Before the first working copy of this run: creates this run's temporary folder (cheap once it
+// is there). False when it could not be made.
+bool PrepareTempFolder();
 
 // The "SISLanguages" section of a language-name file: number=name lines.
 QMap<quint32, QString> ReadLanguageNames(const QString &path);
 
-// Program entry, step 1: writes the default settings file when missing, then reads it.
-void LoadProgramSettings();
+enum class TRunKind { Console, Window };
+
+// Program entry, step 1: reads the settings file. The window's run first writes the default
+// settings file when it is missing and makes the extraction folder the settings name.
+void LoadProgramSettings(TRunKind run = TRunKind::Console);
 
 // The message shown when the languages folder is missing; empty when it exists.
 QString MissingLanguagesFolderMessage();

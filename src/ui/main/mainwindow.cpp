@@ -9,6 +9,7 @@
 #include "app/settings/options.h"
 #include "base/error.h"
 #include "base/texts.h"
+#include "sign/defaultstore.h"
 #include "sis/controller.h"
 #include "sis/dataprogress.h"
 #include "sis/sisfile.h"
@@ -689,6 +690,12 @@ void TMainF::SignPackage()
     if (!confirmUnreadLoss(PartsLostOnSigning(Package()->Contents().Controller()),
             QStringLiteral("Sign the package anyway?")))
         return;
+    // The default key pair is made when the first signature needs it; without it the dialog only
+    // lacks the default profile.
+    try {
+        EnsureDefaultStore(AppFolders().KeyPairStore);
+    } catch (const QuillboxError &) {
+    }
     TSignPkgF dialog(this);
     ApplyToControls(&dialog);
     if (dialog.Execute(Package()->Contents()) != 1)

@@ -91,11 +91,56 @@ private Q_SLOTS:
         QCOMPARE(ini.Lines().size(), 4);
     }
 
-    void bytesAreUtf16WithCrLf()
+    // The byte-order mark decides the encoding, none meaning UTF-8 (Latin-1 when the bytes are no
+    // UTF-8); a file is written back in its encoding and with its line ends, whatever it holds.
+    void encodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("value"); // of [A] a
+        QTest::addColumn<QByteArray>("written"); // after setting [A] b=\u00E9
+        QTest::newRow("UTF-8 with LF")
+            << QByteArray("[A]\na=\xC3\xA9\n") << "\u00E9" << QByteArray("[A]\na=\xC3\xA9\nb=\xC3\xA9\n");
+        QTest::newRow("UTF-8 with CR LF")
+            << QByteArray("[A]\r\na=x\r\n") << "x" << QByteArray("[A]\r\na=x\r\nb=\xC3\xA9\r\n");
+        QTest::newRow("UTF-8 with its mark")
+            << QByteArray("\xEF\xBB\xBF[A]\na=x") << "x" << QByteArray("\xEF\xBB\xBF[A]\na=x\nb=\xC3\xA9\n");
+        QTest::newRow("UTF-16 little endian")
+            << QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0a\0=\0\xE9\0", 18) << "\u00E9"
+            << QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0a\0=\0\xE9\0\r\0\n\0b\0=\0\xE9\0\r\0\n\0", 32);
+        QTest::newRow("UTF-16 big endian") << QByteArray("\xFE\xFF\0[\0A\0]\0\n\0a\0=\0x",
+            16) << "x" << QByteArray("\xFE\xFF\0[\0A\0]\0\n\0a\0=\0x\0\n\0b\0=\0\xE9\0\n", 26);
+        QTest::newRow("Latin-1 stays the bytes it was")
+            << QByteArray("[A]\na=\xE9\n") << "\u00E9" << QByteArray("[A]\na=\xE9\nb=\xE9\n");
+    }
+    void encodings()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, written);
+        TIniFile ini;
+        ini.LoadBytes(bytes);
+        QCOMPARE(ini.Value(QStringLiteral("A"), QStringLiteral("a"), {}), value);
+        ini.SetValue(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("\u00E9"));
+        QCOMPARE(ini.ToBytes(), written);
+    }
+
+    // A value Latin-1 cannot hold turns a Latin-1 file into UTF-8 rather than lose it.
+    void latin1TakesWhatItCannotHoldAsUtf8()
     {
         TIniFile ini;
-        ini.LoadText(QStringLiteral("[A]\na=\u00E9"));
-        QCOMPARE(ini.ToBytes(), QByteArray("\xFF\xFE[\0A\0]\0\r\0\n\0a\0=\0\xE9\0\r\0\n\0", 22));
+        ini.LoadBytes(QByteArray("[A]\na=\xE9\n"));
+        ini.SetValue(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("\u0416"));
+        TIniFile again;
+        again.LoadBytes(ini.ToBytes());
+        QCOMPARE(again.Value(QStringLiteral("A"), QStringLiteral("a"), {}), QStringLiteral("\u00E9"));
+        QCOMPARE(again.Value(QStringLiteral("A"), QStringLiteral("b"), {}), QStringLiteral("\u0416"));
+    }
+
+    void aNewFileIsUtf8()
+    {
+        TIniFile ini;
+        ini.SetValue(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("\u00E9"));
+        QCOMPARE(ini.ToBytes(), QByteArray("[A]\nk=\xC3\xA9\n"));
     }
 };
 

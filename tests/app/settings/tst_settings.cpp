@@ -78,7 +78,10 @@ private Q_SLOTS:
     void defaultFileIsTheBuiltInOne()
     {
         WriteDefaultSettingsWhenMissing(m_ini);
-        QCOMPARE(readFile(m_ini), QByteArray("\xFF\xFE[\0R\0e\0c\0e\0n\0t\0F\0i\0l\0e\0s\0]\0", 28));
+        // A new file is UTF-8, as Linux programs keep their settings, naming the program first.
+        QCOMPARE(readFile(m_ini),
+            QByteArray(
+                "; Settings of Quillbox, the editor of Symbian OS 9 installation packages\n[RecentFiles]\n"));
         writeFile(m_ini, utf16(QStringLiteral("[Settings]\r\nUILanguageID=1036\r\n")));
         WriteDefaultSettingsWhenMissing(m_ini); // an existing file stays
         LoadSettings(m_ini);
@@ -102,8 +105,8 @@ private Q_SLOTS:
 
         SaveSettings(m_ini);
         const QByteArray bytes = readFile(m_ini);
-        QVERIFY(bytes.startsWith("\xFF\xFE"));
-        QVERIFY(bytes.contains(QByteArray("\r\0\n\0", 4)));
+        QVERIFY(bytes.startsWith("; Settings of Quillbox"));
+        QVERIFY(bytes.contains("\nExtractionDirFormat=%filename%\n")); // grep finds it
         TIniFile saved;
         QVERIFY(saved.Load(m_ini));
         QVERIFY(saved.HasSection(QStringLiteral("RecentFiles")));
@@ -281,15 +284,48 @@ private Q_SLOTS:
         QCOMPARE(Options().ExtractionDirFormat, QStringLiteral("%filename%"));
     }
 
-    void utf8FileIsReadAndWrittenBackAsUtf16()
+    // The settings are written back in the encoding the file has, with its line ends; a file the
+    // program makes itself is UTF-8 with a comment naming the program.
+    void writtenBackInTheFilesEncoding_data()
     {
-        writeFile(m_ini, QByteArray("[Settings]\nExtractionDirFormat=%pkgname%-\xC3\xA9\n"));
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("startOfAfter");
+        QTest::newRow("UTF-8 as an editor writes it")
+            << QByteArray("[Settings]\nExtractionDirFormat=%pkgname%-\xC3\xA9\n")
+            << QByteArray("[Settings]\nExtractionDirFormat=%pkgname%-\xC3\xA9\n");
+        QTest::newRow("UTF-16 as older versions wrote it")
+            << utf16(QStringLiteral("[Settings]\r\nExtractionDirFormat=%pkgname%-\u00E9\r\n"))
+            << utf16(QStringLiteral("[Settings]\r\nExtractionDirFormat=%pkgname%-\u00E9\r\n"));
+        QTest::newRow("no file yet") << QByteArray()
+                                     << QByteArray(
+                                            "; Settings of Quillbox, the editor of Symbian OS 9 installation "
+                                            "packages\n[RecentFiles]\n[Settings]\n");
+    }
+    void writtenBackInTheFilesEncoding()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, startOfAfter);
+        if (!before.isEmpty())
+            writeFile(m_ini, before);
         LoadSettings(m_ini);
-        QCOMPARE(Options().ExtractionDirFormat, QStringLiteral("%pkgname%-\u00E9"));
+        if (!before.isEmpty())
+            QCOMPARE(Options().ExtractionDirFormat, QStringLiteral("%pkgname%-\u00E9"));
         SaveSettings(m_ini);
-        QVERIFY(readFile(m_ini).startsWith("\xFF\xFE"));
+        QVERIFY2(readFile(m_ini).startsWith(startOfAfter), readFile(m_ini).constData());
+        const QString format = Options().ExtractionDirFormat;
         LoadSettings(m_ini);
-        QCOMPARE(Options().ExtractionDirFormat, QStringLiteral("%pkgname%-\u00E9"));
+        QCOMPARE(Options().ExtractionDirFormat, format);
+    }
+
+    // Without its window, the program makes no folder for extraction.
+    void consoleRunsMakeNoExtractionFolder()
+    {
+        writeFile(m_ini, utf16(QStringLiteral("[Settings]\r\nUnpackedPath=%APPFOLDER%NotYet\r\n")));
+        LoadSettings(m_ini, false);
+        QCOMPARE(Options().UnpackedPath, m_program + QStringLiteral("NotYet/"));
+        QVERIFY(!QFileInfo::exists(Options().UnpackedPath));
+        LoadSettings(m_ini, true);
+        QVERIFY(QFileInfo(Options().UnpackedPath).isDir());
     }
 };
 

@@ -90,12 +90,27 @@ private Q_SLOTS:
         QCOMPARE(f.SkinItemsDatabase, folder + QStringLiteral("Depot/skinitems.dat"));
     }
 
+    // A console verb's start makes nothing: no temporary folder, no settings file, no key pair.
+    void aConsoleStartMakesNothing()
+    {
+        InitializeModule(m_program);
+        const TAppFolders &f = AppFolders();
+        QCOMPARE(LanguageName(1), QStringLiteral("English"));
+        LoadProgramSettings(TRunKind::Console);
+        QVERIFY(!QFileInfo::exists(f.TempFolder));
+        QVERIFY(!QFileInfo::exists(f.SettingsFile));
+        QVERIFY(!QFileInfo::exists(f.KeyPairStore));
+        QVERIFY(!QFileInfo::exists(Options().UnpackedPath));
+        ShutDown();
+    }
+
     void aRunFromStartToEnd()
     {
         InitializeModule(m_program);
         const TAppFolders &f = AppFolders();
         QCOMPARE(LanguageName(1), QStringLiteral("English"));
         QCOMPARE(LanguageName(999), QStringLiteral("999"));
+        QVERIFY(PrepareTempFolder());
         QVERIFY(QFileInfo(f.TempFolder).isDir());
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
             | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther
@@ -103,8 +118,10 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(f.TempFolder).permissions() & others, QFileDevice::Permissions());
 
         QVERIFY(!QFileInfo::exists(f.SettingsFile));
-        LoadProgramSettings();
+        LoadProgramSettings(TRunKind::Window);
         QVERIFY(QFileInfo::exists(f.SettingsFile));
+        QVERIFY(QFileInfo(Options().UnpackedPath).isDir());
+        QVERIFY(!QFileInfo::exists(f.KeyPairStore)); // made by the first signature
         QVERIFY(MissingLanguagesFolderMessage().isEmpty());
 
         LoadUILanguages();
@@ -124,6 +141,7 @@ private Q_SLOTS:
     void tempFolderWithFilesStays()
     {
         InitializeModule(m_program);
+        QVERIFY(PrepareTempFolder());
         const QString temp = AppFolders().TempFolder;
         QFile left(temp + QStringLiteral("left.tmp"));
         QVERIFY(left.open(QIODevice::WriteOnly));
@@ -158,6 +176,7 @@ private Q_SLOTS:
         InitializeModule(m_program);
         QVERIFY(!QFileInfo::exists(f.TempRoot + gone));
         QVERIFY(QFileInfo::exists(f.TempRoot + alive + QStringLiteral("/game(1A2B3).vellum.tmp")));
+        QVERIFY(PrepareTempFolder());
         QVERIFY(QFileInfo(AppFolders().TempFolder).isDir());
         const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
             | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther

@@ -3,10 +3,10 @@
 
 #include "app/cli/thumbnailcommand.h"
 
+#include "app/cli/buildcommand.h"
 #include "app/cli/packagefiles.h"
 #include "app/contents/packageicon.h"
 #include "app/document/packageopen.h"
-#include "app/settings/folders.h"
 #include "base/error.h"
 #include "base/savefile.h"
 #include "sis/ngagefile.h"
@@ -23,7 +23,7 @@ QImage packagePicture(TSISFile &package, int size)
         packages << ngage->GamePackage();
     packages << &package;
     for (TSISFile *each : packages) {
-        const TPackageIcon icon = PackageIcon(each->Contents(), AppFolders().TempFolder, size);
+        const TPackageIcon icon = PackageIcon(each->Contents(), ConsoleWorkFolder(), size);
         if (icon.Picture.Drawn())
             return icon.Picture.Image;
     }

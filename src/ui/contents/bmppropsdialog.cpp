@@ -5,6 +5,7 @@
 
 #include "app/settings/localization.h"
 #include "base/texts.h"
+#include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
 
 #include <QComboBox>
@@ -55,14 +56,7 @@ TBmpPropsF::TBmpPropsF(QWidget *parent)
     grid->addWidget(m_quality, 2, 1, 1, 2);
     layout->addWidget(box);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelButtonBox(this, QStringLiteral("OKBtn")));
     ApplyToControls(this);
     setMinimumSize(396, 260);
 }

@@ -10,6 +10,7 @@
 #include "app/settings/options.h"
 #include "ui/contents/hexview.h"
 #include "ui/skin/skinpage.h"
+#include "ui/widgets/dialogparts.h"
 #include "ui/widgets/palettecolours.h"
 #include "ui/widgets/uidedit.h"
 
@@ -103,10 +104,7 @@ bool QueryUid(QWidget *parent, const QString &caption, const QString &prompt, qu
     edit->SetUID(value);
     label->setBuddy(edit);
     layout->addWidget(edit);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(OkCancelButtonBox(&dialog));
     edit->setFocus();
     edit->selectAll();
     if (dialog.exec() != QDialog::Accepted)

@@ -14,6 +14,7 @@
 #include "sis/installblock.h"
 #include "sis/sisfile.h"
 #include "ui/package/fileentrydialog.h"
+#include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
 
 #include <QCheckBox>
@@ -61,13 +62,8 @@ TEmbedPkgF::TEmbedPkgF(QWidget *parent)
     m_condition->setObjectName(QStringLiteral("PkgInstCheckBox"));
     m_condition->setChecked(true);
     layout->addWidget(m_condition, 3, 0, 1, 2);
-    auto *box = new QDialogButtonBox(this);
-    m_ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    m_ok->setObjectName(QStringLiteral("OkBtn"));
-    QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *box = OkCancelButtonBox(this);
+    m_ok = OkButton(box);
     layout->addWidget(box, 4, 0, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(browse, &QPushButton::clicked, this, [this] {

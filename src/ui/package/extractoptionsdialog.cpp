@@ -6,6 +6,7 @@
 #include "app/package/extractoptions.h"
 #include "app/settings/localization.h"
 #include "sis/contents.h"
+#include "ui/widgets/dialogparts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -45,16 +46,9 @@ bool ExtractOptions(TSISDataExtractStruct &settings, int mode, QWidget *parent)
     const int selected = ExtractChoiceButton(settings);
     buttons[choices[selected].shown ? selected : 1]->setChecked(true);
     layout->addSpacing(4);
-    auto *box = new QDialogButtonBox(&dialog);
-    QPushButton *ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OKBtn"));
-    ok->setDefault(true);
-    QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    for (QPushButton *button : { ok, cancel })
+    QDialogButtonBox *box = OkCancelButtonBox(&dialog, QStringLiteral("OKBtn"));
+    for (QAbstractButton *button : box->buttons())
         button->setMinimumSize(90, 28);
-    QObject::connect(box, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(box);
     dialog.setMinimumWidth(320);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -91,15 +85,7 @@ TDriveLetterF::TDriveLetterF(QWidget *parent)
     row->addSpacing(20);
     row->addWidget(m_list);
     layout->addLayout(row);
-    auto *box = new QDialogButtonBox(this);
-    QPushButton *ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OkBtn"));
-    ok->setDefault(true);
-    box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("CancelBtn"));
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(box);
+    layout->addWidget(OkCancelButtonBox(this));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     ApplyToControls(this);
 }

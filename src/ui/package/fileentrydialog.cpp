@@ -11,6 +11,7 @@
 #include "sis/filedescription.h"
 #include "sis/installblock.h"
 #include "sis/sisfile.h"
+#include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
 
 #include <QCheckBox>
@@ -163,18 +164,7 @@ TFPEditF::TFPEditF(QWidget *parent)
         }
     });
 
-    auto *box = new QDialogButtonBox(this);
-    QPushButton *ok = box->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OkBtn"));
-    ok->setDefault(true);
-    QPushButton *cancel = box->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (take())
-            accept();
-    });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    layout->addWidget(box);
+    layout->addWidget(OkCancelButtonBox(this, [this] { return take(); }));
 
     connect(m_update, &QPushButton::clicked, this, &TFPEditF::chooseSource);
     connect(m_clear, &QPushButton::clicked, this, [this] {

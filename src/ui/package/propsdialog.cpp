@@ -453,10 +453,6 @@ void TPropsF::deviceEntry(bool editing)
     form->addWidget(nameLabel, 0, 1);
     form->addWidget(uid, 1, 0);
     form->addWidget(name, 1, 1);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("OkBtn"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("CancelBtn"));
-    form->addWidget(buttons, 2, 0, 1, 2);
 
     bool syncing = false;
     const auto followUid = [&] {
@@ -491,20 +487,20 @@ void TPropsF::deviceEntry(bool editing)
     const QString shownName = name->currentText();
 
     int written = -1;
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    const auto take = [&] {
         quint32 value = 0;
         if (!ParseDependencyUid(uid->text(), &value)) {
             TDialogs::ShowError(&dialog, MessageText(11, QStringLiteral("UID value is wrong")));
-            return;
+            return false;
         }
         const QString typed = name->currentText();
         if (!editing)
             written = AddTargetDevice(*m_controller, value, typed);
         else if (EditTargetDevice(*m_controller, device, value, typed == shownName ? nullptr : &typed))
             written = device;
-        dialog.accept();
-    });
+        return true;
+    };
+    form->addWidget(OkCancelButtonBox(&dialog, take), 2, 0, 1, 2);
     ApplyToControls(&dialog);
     if (dialog.exec() != QDialog::Accepted || written < 0)
         return;

@@ -7,6 +7,7 @@
 #include "app/settings/localization.h"
 #include "base/texts.h"
 #include "sis/version.h"
+#include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/spinedit.h"
 
@@ -45,20 +46,13 @@ TPkgVerF::TPkgVerF(QWidget *parent)
         grid->addWidget(m_edits[i], 1, i);
     }
     layout->addWidget(group);
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OkBtn"));
-    ok->setMinimumWidth(80);
-    ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    cancel->setMinimumWidth(80);
-    layout->addWidget(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] {
+    QDialogButtonBox *buttons = OkCancelButtonBox(this, [this] {
         Take();
-        accept();
+        return true;
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    for (QAbstractButton *button : buttons->buttons())
+        button->setMinimumWidth(80);
+    layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     ApplyToControls(this);
 }

@@ -9,6 +9,7 @@
 #include "ui/main/progress.h"
 #include "ui/skin/colourlist.h"
 #include "ui/skin/skincolourchooser.h"
+#include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
 
 #include <QDialogButtonBox>
@@ -58,15 +59,9 @@ TSknColorsF::TSknColorsF(QWidget *parent)
     panel->addWidget(m_colourList, 1);
     layout->addLayout(panel, 1);
 
-    auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OkBtn"));
-    ok->setAutoDefault(false);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
-    cancel->setAutoDefault(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = OkCancelButtonBox(this);
+    for (QAbstractButton *button : buttons->buttons())
+        qobject_cast<QPushButton *>(button)->setAutoDefault(false);
     layout->addSpacing(8);
     layout->addWidget(buttons);
 

@@ -47,17 +47,37 @@ QDialogButtonBox *OkButtonBox(QDialog *dialog)
     return buttons;
 }
 
-QDialogButtonBox *OkCancelButtonBox(QDialog *dialog)
+QDialogButtonBox *OkCancelButtonBox(QDialog *dialog, const QString &okName)
+{
+    return OkCancelButtonBox(dialog, nullptr, okName);
+}
+
+QDialogButtonBox *OkCancelButtonBox(QDialog *dialog, const std::function<bool()> &take, const QString &okName)
 {
     auto *buttons = new QDialogButtonBox(dialog);
     QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OkBtn"));
+    ok->setObjectName(okName);
     ok->setDefault(true);
     QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("CancelBtn"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    if (take) {
+        QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog, take] {
+            if (take())
+                dialog->accept();
+        });
+    } else {
+        QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    }
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
+}
+
+QPushButton *OkButton(const QDialogButtonBox *box)
+{
+    for (QAbstractButton *button : box->buttons())
+        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+            return qobject_cast<QPushButton *>(button);
+    return nullptr;
 }
 
 QLabel *BoldLabel(const QString &name, const QString &text, QWidget *parent)

@@ -8,10 +8,12 @@
 
 #include <QIcon>
 #include <QString>
+#include <functional>
 
 class QDialog;
 class QDialogButtonBox;
 class QLabel;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
@@ -23,5 +25,11 @@ QToolButton *ImageToolButton(const QString &name, const QString &text, int image
 QLabel *BoldLabel(const QString &name, const QString &text, QWidget *parent);
 // A button box with "OK" ("OkBtn") that accepts the dialog; Enter in the dialog does not press it.
 QDialogButtonBox *OkButtonBox(QDialog *dialog);
-// "OK" ("OkBtn", the default button, running the dialog's accept()) and "Cancel" ("CancelBtn").
-QDialogButtonBox *OkCancelButtonBox(QDialog *dialog);
+// "OK" (okName, the default button, running the dialog's accept()) and "Cancel" ("CancelBtn").
+QDialogButtonBox *OkCancelButtonBox(QDialog *dialog, const QString &okName = QStringLiteral("OkBtn"));
+// The same, but OK first runs take and accepts the dialog only when it returns true (a dialog
+// that checks or copies its entries before it closes).
+QDialogButtonBox *OkCancelButtonBox(
+    QDialog *dialog, const std::function<bool()> &take, const QString &okName = QStringLiteral("OkBtn"));
+// The OK button of such a box.
+QPushButton *OkButton(const QDialogButtonBox *box);

@@ -4,6 +4,7 @@
 #include "ui/widgets/querytext.h"
 
 #include "app/settings/localization.h"
+#include "ui/widgets/dialogparts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -28,19 +29,13 @@ bool QueryText(const QString &caption, const QString &prompt, QString &text, QWi
         = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
         / 52;
     edit->setMinimumWidth(164 * average / 4);
-    auto *buttons = new QDialogButtonBox(&dialog);
-    QPushButton *ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("OkBtn"));
-    ok->setDefault(true);
-    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("CancelBtn"));
+    QDialogButtonBox *buttons = OkCancelButtonBox(&dialog);
+    QPushButton *ok = OkButton(buttons);
     layout->addWidget(label);
     layout->addWidget(edit);
     layout->addSpacing(15);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(
         edit, &QLineEdit::textChanged, ok, [ok](const QString &t) { ok->setEnabled(!t.isEmpty()); });
     ok->setEnabled(!text.isEmpty());

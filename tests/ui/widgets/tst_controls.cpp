@@ -4,12 +4,14 @@
 #include "support/screenshot.h"
 #include "ui/main/aboutdialog.h"
 #include "ui/main/filelistbox.h"
+#include "ui/widgets/dialogparts.h"
 #include "ui/widgets/querytext.h"
 #include "ui/widgets/textlabel.h"
 #include "ui/widgets/uidedit.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -332,6 +334,51 @@ private Q_SLOTS:
         QVERIFY(QueryText("Caption", "Prompt:", text));
         QVERIFY(!okWasEnabled);
         QCOMPARE(text, QStringLiteral("typed"));
+    }
+
+    // The shared box of the dialogs: OK is the default button, it closes the dialog only when its
+    // check passes (a wrong entry keeps the dialog open), and Cancel never runs the check.
+    void okCancelBoxClosesOnlyWhenTaken_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("passes");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("checks");
+        QTest::newRow("ok, check passes") << "OkBtn" << true << int(QDialog::Accepted) << 1;
+        QTest::newRow("ok, check fails") << "OkBtn" << false << -1 << 1;
+        QTest::newRow("cancel") << "CancelBtn" << true << int(QDialog::Rejected) << 0;
+    }
+
+    void okCancelBoxClosesOnlyWhenTaken()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, passes);
+        QFETCH(int, result);
+        QFETCH(int, checks);
+        QDialog dialog;
+        int checked = 0;
+        QDialogButtonBox *box = OkCancelButtonBox(&dialog, [&] {
+            ++checked;
+            return passes;
+        });
+        QVERIFY(OkButton(box)->isDefault());
+        QCOMPARE(OkButton(box)->objectName(), QStringLiteral("OkBtn"));
+        dialog.setResult(-1);
+        dialog.show();
+        dialog.findChild<QPushButton *>(button)->click();
+        QCOMPARE(checked, checks);
+        QCOMPARE(dialog.result(), result);
+        QCOMPARE(dialog.isVisible(), result == -1);
+    }
+
+    void okCancelBoxKeepsTheDialogsOwnOkName()
+    {
+        QDialog dialog;
+        QDialogButtonBox *box = OkCancelButtonBox(&dialog, QStringLiteral("OKBtn"));
+        QCOMPARE(OkButton(box), dialog.findChild<QPushButton *>("OKBtn"));
+        QVERIFY(dialog.findChild<QPushButton *>("CancelBtn"));
+        OkButton(box)->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
     void aboutBoxShowsTheVersionAndLicence()

@@ -52,6 +52,18 @@ bool IsE32ImageStart(QByteArrayView start, qint64 size)
     return (uid1 == kE32ExeUid1 || uid1 == kE32DllUid1) && start.sliced(16, 4) == "EPOC";
 }
 
+bool HasSymbian9Header(QIODevice &stream)
+{
+    if (!IsE32Image(stream) || !stream.seek(0))
+        return false;
+    QByteArray header = stream.read(kE32HeaderSize);
+    if (header.size() != kE32HeaderSize)
+        return false;
+    const quint32 stored = qFromLittleEndian<quint32>(header.constData() + 20);
+    qToLittleEndian<quint32>(kProvisionalCrc, header.data() + 20);
+    return headerCrc(header) == stored;
+}
+
 void E32ImageHeader::LoadFromStream(QIODevice &stream)
 {
     if (!IsE32Image(stream))

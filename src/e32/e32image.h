@@ -25,6 +25,9 @@ constexpr qint64 kE32CapabilityOffset = 136;
 bool IsE32Image(QIODevice &stream);
 // The same test on the first bytes of a file of the given size (at least 20 of them).
 bool IsE32ImageStart(QByteArrayView start, qint64 size);
+// An image whose header CRC holds: the header this reader knows. Images made for the releases
+// before Symbian OS 9 keep their CPU type where its CRC stands, and their fields elsewhere.
+bool HasSymbian9Header(QIODevice &stream);
 
 class TSecurityInfo
 {

@@ -155,7 +155,11 @@ QString LegacyDisplayName(const TLegacyPackage &package, const TLegacyRecord &re
 TLegacyExtractResult ExtractLegacyPackage(const TLegacyPackage &top, TSafeFolder &folder,
     const TLegacyExtractOptions &options, TDataProgress *progress)
 {
-    const TLegacyPlan plan = PlanLegacyExtraction(top, options);
+    return ExtractLegacyPlan(PlanLegacyExtraction(top, options), folder, progress);
+}
+
+TLegacyExtractResult ExtractLegacyPlan(const TLegacyPlan &plan, TSafeFolder &folder, TDataProgress *progress)
+{
     qint64 total = 0;
     for (const TLegacyOutput &output : plan.outputs)
         total += outputBytes(output);
@@ -169,6 +173,12 @@ TLegacyExtractResult ExtractLegacyPackage(const TLegacyPackage &top, TSafeFolder
         const QString shown
             = output.record ? LegacyDisplayName(package, *output.record, output.slot) : output.name;
         std::unique_ptr<TSafeFile> file;
+        if (output.kind == TLegacyOutput::Script && !result.failures.isEmpty()) {
+            result.failures << QStringLiteral(
+                "The PKG script \"%1\" was not written: not every file was extracted")
+                                   .arg(folder.Root() + output.name);
+            continue;
+        }
         try {
             if (output.record && !output.record->data[output.slot].present) {
                 result.skipped << LegacyAbsentMessage(shown);

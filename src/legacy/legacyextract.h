@@ -58,9 +58,15 @@ struct TLegacyExtractResult
 
 // Writes everything the plan names below the folder. A file whose data fails its checks, or that
 // cannot be written, is not written at all and its failure is listed; the others are written.
-// progress (optional) hears of every file; TWorkCancelled raised by it passes on to the caller.
+// The scripts come last and are written only when every file before them was: a script must not
+// name files that are not there. progress (optional) hears of every file; TWorkCancelled raised
+// by it passes on to the caller.
 TLegacyExtractResult ExtractLegacyPackage(const TLegacyPackage &top, TSafeFolder &folder,
     const TLegacyExtractOptions &options = {}, TDataProgress *progress = nullptr);
+// The same for a plan of the package, of which outputs may have been left out (the scripts still
+// name every file as the whole plan does).
+TLegacyExtractResult ExtractLegacyPlan(
+    const TLegacyPlan &plan, TSafeFolder &folder, TDataProgress *progress = nullptr);
 
 // The name a record's slot is shown and reported under: its destination with the language suffix
 // of its slot, or, without one, the plan's name.

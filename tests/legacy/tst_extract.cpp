@@ -8,7 +8,7 @@
 #include "base/safefolder.h"
 #include "legacy/legacyextract.h"
 #include "legacy/legacypackage.h"
-#include "legacybuilder.h"
+#include "support/legacybuilder.h"
 
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -124,6 +124,26 @@ private Q_SLOTS:
         QCOMPARE(
             extracted.result.failures, QStringList { QStringLiteral("The data of !:\\bad.txt is damaged") });
         QCOMPARE(extracted.files, QStringList { "good.txt" });
+    }
+
+    // With scripts asked for, a damaged file keeps the script from being written: it would name a
+    // file that is not there.
+    void damagedFileKeepsTheScriptOut()
+    {
+        TLegacyBuilder builder;
+        builder.names = { QStringLiteral("Pack") };
+        builder.records = { TFixtureRecord::File(QStringLiteral("!:\\good.txt"), "good"),
+            TFixtureRecord::File(QStringLiteral("!:\\bad.txt"), QByteArray(7000, 'b')) };
+        builder.records[1].stored = Deflated(QByteArray(7000, 'b')).chopped(4);
+        const auto package = TLegacyPackage::ReadBytes(builder.Build());
+        QTemporaryDir folder;
+        TSafeFolder safe(folder.path());
+        const TLegacyExtractResult result = ExtractLegacyPackage(*package, safe, { false, false, true });
+        QCOMPARE(result.failures,
+            (QStringList { QStringLiteral("The data of !:\\bad.txt is damaged"),
+                QStringLiteral("The PKG script \"%1/Pack.pkg\" was not written: not every file was extracted")
+                    .arg(folder.path()) }));
+        QCOMPARE(filesBelow(folder.path()), QStringList { "good.txt" });
     }
 
     // A link planted in the folder is not followed.

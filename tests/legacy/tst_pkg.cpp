@@ -6,7 +6,7 @@
 #include "legacy/legacyexpression.h"
 #include "legacy/legacypackage.h"
 #include "legacy/legacypkg.h"
-#include "legacybuilder.h"
+#include "support/legacybuilder.h"
 
 #include <QtTest>
 

@@ -6,7 +6,7 @@
 #include "base/error.h"
 #include "legacy/legacydata.h"
 #include "legacy/legacypackage.h"
-#include "legacybuilder.h"
+#include "support/legacybuilder.h"
 
 #include <QBuffer>
 #include <QtTest>

@@ -8,7 +8,7 @@
 #include "legacy/legacystructure.h"
 #include "legacy/legacysummary.h"
 #include "legacy/packageformat.h"
-#include "legacybuilder.h"
+#include "support/legacybuilder.h"
 
 #include <QJsonArray>
 #include <QtTest>

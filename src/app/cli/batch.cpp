@@ -217,6 +217,14 @@ void tellPackagesWritten(const TExtractionPlan &plan, const QString &folder, con
 
 QString ExpandFolderFormat(const QString &format, const QString &packageFileName, TSISFile &package)
 {
+    TSISController &top = package.Contents().Controller();
+    const TSISVersion &version = top.Info.Version;
+    return ExpandFolderFormat(format, packageFileName,
+        TFolderFacts { top.PackageName(), package.UID3(), version.Major, version.Minor, version.Build });
+}
+
+QString ExpandFolderFormat(const QString &format, const QString &packageFileName, const TFolderFacts &facts)
+{
     if (format.isEmpty())
         return {};
     // Every character a file name cannot hold goes, "/" among them; "\" names a sub-folder.
@@ -224,15 +232,13 @@ QString ExpandFolderFormat(const QString &format, const QString &packageFileName
     for (int at = FirstInvalidChar(folder); at > 0; at = FirstInvalidChar(folder))
         folder.remove(at - 1, 1);
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    TSISController &top = package.Contents().Controller();
-    const TSISVersion &version = top.Info.Version;
     const QString fileName = QFileInfo(packageFileName).completeBaseName();
     const QList<QPair<QString, QString>> placeholders = {
         { QStringLiteral("%filename%"), fileName },
-        { QStringLiteral("%pkgname%"), SafeComponent(top.PackageName()) },
-        { QStringLiteral("%uid%"), QString::asprintf("0x%.8X", package.UID3()) },
+        { QStringLiteral("%pkgname%"), SafeComponent(facts.packageName) },
+        { QStringLiteral("%uid%"), QString::asprintf("0x%.8X", facts.uid) },
         { QStringLiteral("%pkgver%"),
-            QString::asprintf("%d.%.2d(%d)", version.Major, version.Minor, version.Build) },
+            QString::asprintf("%lld.%.2lld(%lld)", facts.major, facts.minor, facts.build) },
     };
     for (const auto &placeholder : placeholders) {
         const qsizetype at = folder.indexOf(placeholder.first);

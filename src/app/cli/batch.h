@@ -23,6 +23,14 @@ class TDataProgress;
 // always lies inside the destination; when nothing is left, the package file's name serves.
 // Empty only for an empty format (the window then asks for a folder).
 QString ExpandFolderFormat(const QString &format, const QString &packageFileName, TSISFile &package);
+// What the placeholders stand for, for a package of either format.
+struct TFolderFacts
+{
+    QString packageName;
+    quint32 uid = 0;
+    qint64 major = 0, minor = 0, build = 0;
+};
+QString ExpandFolderFormat(const QString &format, const QString &packageFileName, const TFolderFacts &facts);
 
 // What a batch extraction asks for beyond the extraction settings.
 struct TExtractChoices

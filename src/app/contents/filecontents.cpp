@@ -77,9 +77,7 @@ TSISController *TFileContents::Controller() const
 
 QString TFileContents::FileName() const
 {
-    if (!m_entry)
-        return {};
-    const QString target = m_entry->Target.Text;
+    const QString target = m_entry ? m_entry->Target.Text : m_name;
     return target.mid(std::max(target.lastIndexOf(u'\\'), target.lastIndexOf(u'/')) + 1);
 }
 

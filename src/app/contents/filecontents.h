@@ -44,8 +44,9 @@ public:
     bool Editable() const { return m_editable; }
     bool Modified() const { return m_modified; }
     void SetModified() { m_modified = true; }
-    // The file name of the entry's target ("" without an entry).
+    // The file name of the entry's target, or the name given to a loose file ("" without either).
     QString FileName() const;
+    void SetFileName(const QString &name) { m_name = name; }
 
     // The package the entry belongs to and the folder for temporary copies of its other files,
     // for pages that edit those too (the skin's images); null and "" when not given.
@@ -65,4 +66,5 @@ private:
     bool m_modified = false;
     TSISPackageContents *m_package = nullptr;
     QString m_tempFolder;
+    QString m_name;
 };

@@ -4,6 +4,7 @@
 #include "app/document/packagedocument.h"
 
 #include "app/cli/packagecommands.h"
+#include "app/document/formatcheck.h"
 #include "app/package/dependencyedit.h"
 #include "app/settings/folders.h"
 #include "app/settings/options.h"
@@ -144,6 +145,9 @@ void TPackageDocument::Open(const QString &path)
     std::unique_ptr<TSISFile> package;
     std::unique_ptr<QFile> inPlace;
     TWorkingFiles work;
+    // A file of neither format is refused naming what it is, before anything is copied.
+    if (CheckedPackageFormat(path) == TPackageFormat::Legacy)
+        throwError(LegacyReadOnlyMessage());
     if (QFileInfo(path).suffix().compare(QLatin1String("n-gage"), Qt::CaseInsensitive) == 0) {
         inPlace = std::make_unique<QFile>();
         OpenForReading(*inPlace, path);

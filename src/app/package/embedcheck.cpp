@@ -5,6 +5,8 @@
 
 #include "base/checksum.h"
 #include "base/regularfile.h"
+#include "base/texts.h"
+#include "legacy/packageformat.h"
 #include "sis/condition.h"
 #include "sis/info.h"
 #include "sis/installblock.h"
@@ -18,9 +20,13 @@ TPackageFileCheck CheckPackageFileHeader(const QString &path)
     TPackageFileCheck check;
     QFile file;
     check.Exists = QFileInfo::exists(path);
-    if (!check.Exists || !OpenRegularFile(file, path).isEmpty())
+    if (!check.Exists)
         return check;
-    QByteArray header = file.read(16);
+    check.Refusal = OpenRegularFile(file, path);
+    if (!check.Refusal.isEmpty())
+        return check;
+    const QByteArray first = file.read(64);
+    QByteArray header = first.left(16);
     header.append(QByteArray(16 - header.size(), '\0'));
     const quint32 uid1 = qFromLittleEndian<quint32>(header.constData());
     const quint32 uid2 = qFromLittleEndian<quint32>(header.constData() + 4);
@@ -29,6 +35,14 @@ TPackageFileCheck CheckPackageFileHeader(const QString &path)
     check.Passes = uid1 == kSisUid1 && uid2 == 0 && sum == UidChecksum(uid1, uid2, uid3);
     if (check.Passes)
         check.Uid3 = uid3;
+    else if (DetectPackageFormat(first) == TPackageFormat::Legacy)
+        check.Refusal = QStringLiteral(
+            "The package is of the older SIS format (EPOC to Symbian OS 8.1), which a Symbian 9 package "
+            "cannot embed");
+    else if (DetectPackageFormat(first) == TPackageFormat::Neither)
+        check.Refusal = NotSisPackageMessage(first);
+    else
+        check.Refusal = MessageText(120, QStringLiteral("SIS package is not supported"));
     return check;
 }
 

@@ -18,6 +18,8 @@ struct TPackageFileCheck
     bool Exists = false;
     bool Passes = false; // UID1 of a package, UID2 0 and a matching UID checksum
     quint32 Uid3 = 0;
+    // Why the file cannot be embedded, naming what it is; empty when it passes.
+    QString Refusal;
 };
 // Reads the 16-byte header of the file; missing bytes count as 0.
 TPackageFileCheck CheckPackageFileHeader(const QString &path);

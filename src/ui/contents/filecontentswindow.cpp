@@ -33,6 +33,12 @@ bool TFileContF::ShowFileContents(
     return m_file->Modified();
 }
 
+void TFileContF::ShowReadOnlyFile(QIODevice &stream, const QString &target, TContentPage kind)
+{
+    build(stream, nullptr, false, kind, nullptr, {}, target);
+    exec();
+}
+
 bool TFileContF::ShowFileContents(QIODevice &stream, TSISFileDescription &entry, bool editable,
     TSISPackageContents *package, const QString &tempFolder)
 {
@@ -42,10 +48,11 @@ bool TFileContF::ShowFileContents(QIODevice &stream, TSISFileDescription &entry,
 }
 
 void TFileContF::build(QIODevice &stream, TSISFileDescription *entry, bool editable, TContentPage kind,
-    TSISPackageContents *package, const QString &tempFolder)
+    TSISPackageContents *package, const QString &tempFolder, const QString &looseName)
 {
     m_file = std::make_unique<TFileContents>(stream, entry, editable);
     m_file->SetPackage(package, tempFolder);
+    m_file->SetFileName(looseName);
     m_kind = kind;
     try {
         m_page = CreateContentsPage(kind, *m_file, this);

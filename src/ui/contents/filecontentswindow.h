@@ -50,6 +50,8 @@ public:
     // page then comes from `kind`.
     bool ShowFileContents(QIODevice &stream, TSISFileDescription *entry, bool editable);
     bool ShowFileContents(QIODevice &stream, TSISFileDescription *entry, bool editable, TContentPage kind);
+    // A file without an entry (of a package of the older format), read-only, under its target's name.
+    void ShowReadOnlyFile(QIODevice &stream, const QString &target, TContentPage kind);
     // The same for an entry of the package, whose other files a page may change (the skin's
     // images, edited in copies in tempFolder); PackageChanged() tells afterwards.
     bool ShowFileContents(QIODevice &stream, TSISFileDescription &entry, bool editable,
@@ -69,7 +71,8 @@ public:
 
 private:
     void build(QIODevice &stream, TSISFileDescription *entry, bool editable, TContentPage kind,
-        TSISPackageContents *package = nullptr, const QString &tempFolder = {});
+        TSISPackageContents *package = nullptr, const QString &tempFolder = {},
+        const QString &looseName = {});
 
     std::unique_ptr<TFileContents> m_file;
     TContentsPage *m_page = nullptr;

@@ -106,9 +106,13 @@ void TConsole::ExecuteLine(const QString &line)
 
 void TConsole::ShowPackageStructure(TSISFile &package)
 {
+    ShowStructure(PackageStructure(package));
+}
+
+void TConsole::ShowStructure(const QList<TStructureNode> &roots)
+{
     m_tree->setUpdatesEnabled(false);
     m_tree->clear();
-    const QList<TStructureNode> roots = PackageStructure(package);
     for (const TStructureNode &node : roots) {
         auto *item = new QTreeWidgetItem(m_tree, QStringList { node.text });
         addNodes(item, node.children);

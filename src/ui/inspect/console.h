@@ -29,6 +29,8 @@ public:
     // Places the window at the given screen position and shows it modally.
     void ShowConsole(const QPoint &topLeft);
     void ShowPackageStructure(TSISFile &package);
+    // Any field tree, rebuilt from scratch (a package of the older format has one of its own).
+    void ShowStructure(const QList<TStructureNode> &roots);
     void AddLine(const QString &line);
     // What Enter in the command line does.
     void ExecuteLine(const QString &line);

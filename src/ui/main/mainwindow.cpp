@@ -14,6 +14,7 @@
 #include "sis/dataprogress.h"
 #include "sis/sisfile.h"
 #include "ui/inspect/console.h"
+#include "ui/legacy/legacyview.h"
 #include "ui/main/aboutdialog.h"
 #include "ui/main/filefilter.h"
 #include "ui/main/filelistbox.h"
@@ -125,6 +126,7 @@ TMainF::TMainF(QWidget *parent)
     createMenus();
     createToolBar();
 
+    m_report = new TStatusReport(this);
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -137,6 +139,9 @@ TMainF::TMainF(QWidget *parent)
     m_views->addWidget(createContentsView());
     m_views->addWidget(createPkgView());
     layout->addWidget(m_views, 1);
+    // After the window's own views, so that looking a control up by its name finds theirs.
+    m_legacy = new TLegacyView(this, m_report);
+    layout->addWidget(m_legacy->Pages(), 1);
     central->setMinimumSize(kMinimumContentSize);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("ContentScroll"));
@@ -144,8 +149,8 @@ TMainF::TMainF(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setWidget(central);
     setCentralWidget(scroll);
-    m_report = new TStatusReport(this);
     statusBar()->addWidget(m_report, 1);
+    statusBar()->addPermanentWidget(m_legacy->StatusLine());
 
     connect(&m_document, &TPackageDocument::AboutToRelease, this, &TMainF::releaseViews);
     connect(&ProjectNotify(), &TProjectNotify::ModifiedChanged, this, &TMainF::onModified);
@@ -509,6 +514,10 @@ void TMainF::updateTitle()
 
 void TMainF::updateCommands()
 {
+    if (legacyOpen()) {
+        updateLegacyCommands();
+        return;
+    }
     const bool open = m_document.IsOpen();
     const bool ngage = m_document.IsReadOnly();
     const bool stub = m_document.IsStub();
@@ -537,6 +546,10 @@ void TMainF::updateCommands()
 
 void TMainF::fillComponents()
 {
+    if (legacyOpen()) {
+        fillLegacyComponents();
+        return;
+    }
     const QSignalBlocker block(m_componentBox);
     const QList<TSISController *> &components = m_document.Components();
     const int current = std::max(0, m_document.SelectedIndex());
@@ -559,6 +572,11 @@ void TMainF::fillComponents()
 
 void TMainF::selectComponent(int)
 {
+    if (legacyOpen()) {
+        m_legacy->ShowComponent(m_componentBox->currentIndex());
+        updateCommands();
+        return;
+    }
     m_summary->CommitEdit();
     m_document.SelectComponent(m_componentBox->currentIndex());
     ShowController(SelectedController());
@@ -621,6 +639,10 @@ void TMainF::ShowView(int view)
     m_summary->CommitEdit();
     m_viewActions[view]->setChecked(true);
     m_views->setCurrentIndex(view);
+    // A package of the older format shows in pages of its own.
+    m_legacy->Pages()->setCurrentIndex(view);
+    m_views->setVisible(!legacyOpen());
+    m_legacy->Pages()->setVisible(legacyOpen());
     if (view == PkgTextView)
         refreshPkgText(false);
 }
@@ -753,6 +775,10 @@ void TMainF::openConsole()
     if (!m_console) {
         m_console = new TConsole(this);
         m_console->OnCommand = [this](QString &name, const QStringList &params) {
+            if (legacyOpen()) {
+                m_legacy->ConsoleCommand(*m_console, name, params);
+                return;
+            }
             const QList<TSISFileDescription *> selected = SelectedEntries();
             HandleConsoleCommand(
                 *m_console, name, params, Package(), selected.size() == 1 ? selected.first() : nullptr);

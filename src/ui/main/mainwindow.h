@@ -38,6 +38,7 @@ class TSoftDepF;
 class TFileFilterBar;
 class TFileListBox;
 class TFileListModel;
+class TLegacyView;
 class TMRUManager;
 class TSISController;
 class TSISFile;
@@ -79,7 +80,8 @@ public:
 
     TPackageDocument &Document() { return m_document; }
     TSISFile *Package() const { return m_document.Package(); }
-    QString DisplayPath() const { return m_document.DisplayPath(); }
+    // The open package's path, of either format.
+    QString DisplayPath() const;
     TSISController *SelectedController() const { return m_document.SelectedComponent(); }
     QList<TSISController *> Components() const { return m_document.Components(); }
     TFileListModel *FileModel() const { return m_fileModel; }
@@ -92,6 +94,9 @@ public:
     QStringList WorkingFilePaths() const { return m_document.WorkingFilePaths(); }
     // The console, made when first opened and kept with its transcript; null before.
     TConsole *Console() const { return m_console; }
+    // The views and commands of a package of the older format, shown instead of the window's own
+    // while one is open.
+    TLegacyView *Legacy() const { return m_legacy; }
 
     // The entries selected in the file list, in list order.
     QList<TSISFileDescription *> SelectedEntries() const;
@@ -181,6 +186,14 @@ private:
     bool addFileEntry(TSISInstallBlock &block);
     bool embedPackage(TSISInstallBlock &block, bool freePosition, QString path = QString());
     void fileEntriesChanged();
+    // A package of the older format: opened read-only into the legacy views (mainwindowlegacy.cpp).
+    bool openLegacyPackage(const QString &path);
+    void showLegacyPackage();
+    void closeLegacyPackage();
+    void fillLegacyComponents();
+    void updateLegacyCommands();
+    bool legacyOpen() const;
+    int currentView() const;
 
     TPackageDocument m_document;
     std::unique_ptr<TMRUManager> m_recent;
@@ -223,6 +236,7 @@ private:
     QPlainTextEdit *m_pkgText = nullptr;
     bool m_dragging = false;
     TConsole *m_console = nullptr; // a child of the window
+    TLegacyView *m_legacy = nullptr; // a child of the window; its pages follow the window's own
     // The package dialogs, made on first use and kept (children of the window).
     TPropsF *m_propsDialog = nullptr;
     TPkgVerF *m_versionDialog = nullptr;

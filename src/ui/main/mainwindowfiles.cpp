@@ -25,6 +25,7 @@
 #include "ui/main/mainwindow.h"
 #include "ui/main/progress.h"
 #include "ui/main/statusreport.h"
+#include "ui/main/viewcommands.h"
 #include "ui/package/extractoptionsdialog.h"
 #include "ui/widgets/dialogs.h"
 
@@ -165,13 +166,7 @@ void TMainF::viewFileDetails(bool bySystem)
             TLongWork work(this, &Package()->Contents());
             Package()->Contents().ExtractEntry(*entries.first(), path);
         }
-        if (!TDialogs::OpenWithDesktop(path)) {
-            QFile::remove(path);
-            TDialogs::ShowError(this,
-                MessageText(9,
-                    QStringLiteral("There is no application associated with the given "
-                                   "filename extention. File cannot be open")));
-        }
+        OpenBySystem(this, path);
     });
 }
 
@@ -205,12 +200,7 @@ void TMainF::fileMenuRequested(const QPoint &at)
 {
     if (!Package())
         return;
-    // The menu acts on the row it was asked for (the pointer's, or the current one from the
-    // keyboard), unless that row is part of the selection already.
-    const QModelIndex under = m_fileList->indexAt(at);
-    if (under.isValid() && !m_fileList->selectionModel()->isSelected(under))
-        m_fileList->selectionModel()->setCurrentIndex(
-            under, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    SelectRowForMenu(*m_fileList, at);
     QMenu menu(this);
     const bool data = !HasNoFileData(*Package());
     const bool one = data && SelectedEntries().size() == 1;
@@ -396,8 +386,7 @@ void TMainF::refreshPkgText(bool force)
 
 void TMainF::copyPkgText()
 {
-    const QString selected = m_pkgText->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
-    QApplication::clipboard()->setText(selected.isEmpty() ? m_pkgText->toPlainText() : selected);
+    CopyToClipboard(*m_pkgText);
 }
 
 void TMainF::savePkgTextAs()

@@ -4,6 +4,7 @@
 // The package commands of the main window: opening, closing, saving, new packages, extraction.
 
 #include "app/cli/batch.h"
+#include "app/document/formatcheck.h"
 #include "app/document/projectnotify.h"
 #include "app/package/extractoptions.h"
 #include "app/settings/folders.h"
@@ -15,6 +16,7 @@
 #include "sis/extract.h"
 #include "sis/ngagefile.h"
 #include "sis/sisfile.h"
+#include "ui/legacy/legacyview.h"
 #include "ui/main/filelistmodel.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/progress.h"
@@ -36,6 +38,8 @@ bool TMainF::OpenPackage(const QString &path)
     if (!QFileInfo::exists(path) || !confirmDiscard())
         return false;
     m_summary->CommitEdit();
+    if (IsLegacyPackageFile(path))
+        return openLegacyPackage(path);
     try {
         TLongWork work(this, m_document.Progress,
             QStringLiteral("Opening %1").arg(QDir::toNativeSeparators(path)), true);
@@ -62,6 +66,7 @@ bool TMainF::OpenPackage(const QString &path)
 
 void TMainF::showPackage()
 {
+    closeLegacyPackage();
     {
         const QSignalBlocker block(m_componentBox);
         m_componentBox->setCurrentIndex(-1);
@@ -110,6 +115,7 @@ void TMainF::releaseViews()
 
 void TMainF::forgetPackage()
 {
+    closeLegacyPackage();
     m_document.Close();
     updateTitle();
     updateCommands();
@@ -218,6 +224,10 @@ void TMainF::ExtractAllFiles()
 // index -1: the whole package, as the tool button does.
 void TMainF::ExtractComponent(int index)
 {
+    if (legacyOpen()) {
+        m_legacy->ExtractComponent(index);
+        return;
+    }
     if (!m_document.IsOpen())
         return;
     if (HasNoFileData(*Package())) {

@@ -103,8 +103,10 @@ bool TEmbedPkgF::CheckPackageFile(const QString &path)
         return false;
     }
     m_ok->setEnabled(check.Passes);
-    if (!check.Passes)
+    if (!check.Passes) {
+        TDialogs::ShowError(this, TDialogs::FileErrorText(path, check.Refusal));
         return false;
+    }
     m_uid3 = check.Uid3;
     QFile file;
     if (OpenRegularFile(file, path).isEmpty()) {
@@ -139,10 +141,12 @@ bool TEmbedPkgF::ChoosePackagePosition(
     m_view->setFocus();
     const bool accepted = exec() == QDialog::Accepted;
     // The path may have been edited: a file that would be refused must not leave an empty IF.
-    const bool usable
-        = accepted && QFileInfo(m_path->text()).size() > 16 && CheckPackageFileHeader(m_path->text()).Passes;
+    const TPackageFileCheck chosen = CheckPackageFileHeader(m_path->text());
+    const bool usable = accepted && QFileInfo(m_path->text()).size() > 16 && chosen.Passes;
     if (accepted && !usable)
-        TDialogs::ShowError(this, QStringLiteral("SIS package is not supported"));
+        TDialogs::ShowError(this,
+            chosen.Refusal.isEmpty() ? QStringLiteral("SIS package is not supported")
+                                     : TDialogs::FileErrorText(m_path->text(), chosen.Refusal));
     if (usable) {
         path = m_path->text();
         position = m_tree->EntryIndex();
@@ -170,7 +174,9 @@ bool EmbedPackageCommand(TEmbedPkgF &dialog, TSISPackageContents &contents, TSIS
     QFile file;
     const TPackageFileCheck check = CheckPackageFileHeader(path);
     if (!OpenRegularFile(file, path).isEmpty() || file.size() <= 16 || !check.Passes) {
-        TDialogs::ShowError(&dialog, QStringLiteral("SIS package is not supported"));
+        TDialogs::ShowError(&dialog,
+            check.Refusal.isEmpty() ? QStringLiteral("SIS package is not supported")
+                                    : TDialogs::FileErrorText(path, check.Refusal));
         return false;
     }
     EmbedPackage(contents, *target, position, file);

@@ -78,6 +78,9 @@ void AddCheckedProfile(TSignSession &session, const QString &name, const QString
     probe.Passphrase = MaskPassphrase(passphrase);
     const TSigningMaterial material = LoadSigningMaterial(probe, session.StoreFolder());
     CreateSignature(material.key, material.certificate, QByteArrayView("probe"));
+    // A store made only now holds the default profile, as one made by the first signature does;
+    // a profile that fails its checks makes none.
+    EnsureDefaultStore(session.StorePath());
     // Another program may have added one of that name while the key was checked.
     session.AddUniqueProfile(form);
 }
@@ -167,8 +170,6 @@ int AddProfileCommand::run(const TCommandCall &call, CommandIo &io)
     const QString key = call.Value(QStringLiteral("--key"));
     const bool fromStandardInput = call.Has(QStringLiteral("--passphrase-stdin"));
     try {
-        // A store made now holds the default profile, as one made by the first signature does.
-        EnsureDefaultStore(AppFolders().KeyPairStore);
         TSignSession session(AppFolders().KeyPairStore);
         session.RequireWholeStore();
         requireWholeStore(session, session.LoadKeepingGood());
@@ -206,11 +207,14 @@ RemoveProfileCommand::RemoveProfileCommand()
 
 int RemoveProfileCommand::run(const TCommandCall &call, CommandIo &io)
 {
+    const QString name = call.Value(QStringLiteral("NAME"));
     try {
-        EnsureDefaultStore(AppFolders().KeyPairStore);
         TSignSession session(AppFolders().KeyPairStore);
         session.RequireWholeStore();
-        session.RemoveProfile(call.Value(QStringLiteral("NAME")));
+        // A store that is not there holds no profile; nothing is made to find that out.
+        if (!QFileInfo::exists(session.StorePath()))
+            throwError(NoProfileNamedMessage(name));
+        session.RemoveProfile(name);
     } catch (const QuillboxError &error) {
         io.err << FileErrorLine(QString(), error);
         return ExitFailed;

@@ -157,6 +157,11 @@ QString ProfileNameTakenMessage(const QString &name)
     return MessageText(182, QStringLiteral("A signing profile named \"%1\" exists already")).arg(name);
 }
 
+QString NoProfileNamedMessage(const QString &name)
+{
+    return MessageText(183, QStringLiteral("No signing profile named \"%1\"")).arg(name);
+}
+
 QString CapabilitiesMessage(TSISController &component)
 {
     // The pattern may come from a language file, so it is never handed to printf.
@@ -332,7 +337,7 @@ void TSignSession::RemoveProfile(const QString &name)
     ChangeStore([&](TCertStore &store) {
         const int at = indexOfName(store, name);
         if (at < 0)
-            throwError(MessageText(183, QStringLiteral("No signing profile named \"%1\"")).arg(name));
+            throwError(NoProfileNamedMessage(name));
         store.removeAt(at);
     });
 }

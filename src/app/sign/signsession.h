@@ -47,6 +47,7 @@ QString DeleteSignatureQuestion(const TSISController &component, int index);
 QString CapabilitiesMessage(TSISController &component);
 
 QString ProfileNameTakenMessage(const QString &name);
+QString NoProfileNamedMessage(const QString &name);
 
 // A failed check: the message number and text, and the edit the dialog puts the focus on.
 enum class TSignField { None, Certificate, PrivateKey, Passphrase, ProfileName, Profiles, Component };

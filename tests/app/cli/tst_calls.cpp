@@ -7,6 +7,7 @@
 // the calls that only read leave behind: nothing, neither in the home folder nor beside the
 // program, but their own output.
 
+#include "support/corpus.h"
 #include "support/programrun.h"
 #include "support/testpaths.h"
 
@@ -21,6 +22,11 @@
 #include <QtTest>
 
 namespace {
+
+// A small multi-bitmap file of real origin.
+const QString kMbm
+    = QStringLiteral("mbm/cdaffara__symbiandump-ossapps/"
+                     "sf__app__printing__ImagePrint__ImagePrintUI__imageprintapp__aif__aif.mbm");
 
 // Every file and folder below the folder, relative to it.
 QStringList entriesBelow(const QString &folder)
@@ -45,11 +51,19 @@ class TestCalls : public QObject
 
     // Runs the copy with an empty home and no display, standard input given; names starting with
     // "@" are fixtures. bytes receives standard output as it came.
+    QString expand(QString text) const
+    {
+        text.replace("@HELLO", ExamplePackagePath());
+        text.replace("@SCRIPT", SourceDir() + "/examples/hello.pkg");
+        text.replace("@MBM", CorpusPath(kMbm));
+        text.replace("@OUT", m_dir.filePath("out"));
+        return text;
+    }
+
     ProgramRun quillbox(QStringList arguments, const QByteArray &input = {}, QByteArray *bytes = nullptr)
     {
-        arguments.replaceInStrings("@HELLO", ExamplePackagePath());
-        arguments.replaceInStrings("@SCRIPT", SourceDir() + "/examples/hello.pkg");
-        arguments.replaceInStrings("@OUT", m_dir.filePath("out"));
+        for (QString &argument : arguments)
+            argument = expand(argument);
         QProcess process;
         QProcessEnvironment environment;
         environment.insert("PATH", qEnvironmentVariable("PATH"));
@@ -71,6 +85,12 @@ class TestCalls : public QObject
         run.err = QString::fromUtf8(process.readAllStandardError());
         return run;
     }
+
+    // Empties the home folder of what the verbs that may write left there (--build's cache folder).
+    bool emptyHome() const { return QDir(m_home).removeRecursively() && QDir().mkpath(m_home); }
+
+    // What the copy of the program's folder holds before any call.
+    static QStringList programFiles() { return { "quillbox" }; }
 
     static QByteArray hello()
     {
@@ -162,6 +182,48 @@ private Q_SLOTS:
         QTest::newRow("-x in the old words' upper case")
             << QStringList { "-X", "-NOPKG", "-q", "@HELLO", "-D", "@OUT/old" } << 0 << ""
             << "";
+        // Every other verb once through the real program, with no display.
+        QTest::newRow("--structure") << QStringList { "--structure", "@HELLO" } << 0 << "Header\n"
+                                     << "";
+        QTest::newRow("--verify") << QStringList { "--verify", "@HELLO" } << 0
+                                  << "Component 0: Hello Quillbox (0xE1234567)\n"
+                                  << "";
+        QTest::newRow("--build") << QStringList { "--build", "@SCRIPT", "-o", "@OUT/built.sis" } << 0 << ""
+                                 << "";
+        QTest::newRow("--build into a missing folder")
+            << QStringList { "--build", "@SCRIPT", "-o", "@OUT/no/such/folder/built.sis" } << 1 << ""
+            << "*";
+        QTest::newRow("--export-images")
+            << QStringList { "--export-images", "@MBM", "@OUT/images" } << 0 << "@OUT/images/Image01.bmp\n"
+            << "";
+        QTest::newRow("--export-images of a package")
+            << QStringList { "--export-images", "@HELLO", "@OUT/images" } << 1 << ""
+            << "quillbox: @HELLO is neither an MBM nor a MIF file\n";
+        QTest::newRow("--thumbnail") << QStringList { "--thumbnail", "@HELLO", "@OUT/hello.png", "64" } << 0
+                                     << ""
+                                     << "";
+        QTest::newRow("--thumbnail of size 0")
+            << QStringList { "--thumbnail", "@HELLO", "@OUT/hello.png", "0" } << 2 << ""
+            << "quillbox: --thumbnail needs a size of 1 to 2048 pixels\n"
+               "quillbox: usage: quillbox --thumbnail IN OUT.png SIZE\n"
+               "Try 'quillbox --thumbnail --help' for more information.\n";
+        QTest::newRow("--sign without -o")
+            << QStringList { "--sign", "@HELLO" } << 2 << ""
+            << "quillbox: missing option '-o OUT.sis'\n"
+               "quillbox: usage: quillbox --sign IN.sis -o OUT.sis [--profile NAME] [--all]\n"
+               "Try 'quillbox --sign --help' for more information.\n";
+        QTest::newRow("--profiles of no store") << QStringList { "--profiles" } << 0 << ""
+                                                << "";
+        QTest::newRow("--add-profile without a key")
+            << QStringList { "--add-profile", "x", "--cert", "c.pem" } << 2 << ""
+            << "quillbox: missing option '--key FILE'\n"
+               "quillbox: usage: quillbox --add-profile NAME --cert FILE --key FILE [--passphrase-stdin]\n"
+               "Try 'quillbox --add-profile --help' for more information.\n";
+        QTest::newRow("--remove-profile of none") << QStringList { "--remove-profile", "nobody" } << 1 << ""
+                                                  << "quillbox: No signing profile named \"nobody\"\n";
+        QTest::newRow("--theme of a missing skin")
+            << QStringList { "--theme", "@OUT/missing.skn", "-o", "@OUT/theme.sis" } << 1 << ""
+            << "quillbox: @OUT/missing.skn: Skin file not found\n";
         QTest::newRow("-x of nothing")
             << QStringList { "-x", "-d", "@OUT/none" } << 2 << ""
             << "quillbox: no package, folder or mask given\n"
@@ -175,11 +237,14 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, out);
         QFETCH(QString, err);
+        if (arguments.contains("@MBM"))
+            REQUIRE_CORPUS();
         const ProgramRun run = quillbox(arguments);
         QCOMPARE(run.status, status);
+        out = expand(out);
         QVERIFY2(out.isEmpty() ? run.out.isEmpty() : run.out.startsWith(out), qPrintable(run.out.left(300)));
         if (err != "*")
-            QCOMPARE(run.err, err);
+            QCOMPARE(run.err, expand(err));
     }
 
     void verboseNamesEveryFileWritten()
@@ -217,6 +282,7 @@ private Q_SLOTS:
         QFETCH(QString, verb);
         QFETCH(QByteArray, input);
         QFETCH(QString, expected);
+        QVERIFY(emptyHome());
         const ProgramRun run = quillbox({ verb, "-" }, input);
         QVERIFY2(run.status == 0, qPrintable(run.err));
         QVERIFY2(run.out.contains(expected), qPrintable(run.out.left(400)));
@@ -284,31 +350,38 @@ private Q_SLOTS:
     void readingVerbsLeaveNothingBehind_data()
     {
         QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
         QTest::addColumn<QStringList>("written"); // below the output folder
-        QTest::newRow("--version") << QStringList { "--version" } << QStringList {};
-        QTest::newRow("--help") << QStringList { "--help" } << QStringList {};
-        QTest::newRow("a wrong call") << QStringList { "--zap" } << QStringList {};
-        QTest::newRow("--info") << QStringList { "--info", "--json", "@HELLO" } << QStringList {};
-        QTest::newRow("--verify") << QStringList { "--verify", "@HELLO" } << QStringList {};
-        QTest::newRow("--pkg") << QStringList { "--pkg", "@HELLO" } << QStringList {};
-        QTest::newRow("--structure") << QStringList { "--structure", "@HELLO" } << QStringList {};
-        QTest::newRow("--profiles") << QStringList { "--profiles" } << QStringList {};
+        QTest::newRow("--version") << QStringList { "--version" } << 0 << QStringList {};
+        QTest::newRow("--help") << QStringList { "--help" } << 0 << QStringList {};
+        QTest::newRow("a wrong call") << QStringList { "--zap" } << 2 << QStringList {};
+        QTest::newRow("--info") << QStringList { "--info", "--json", "@HELLO" } << 0 << QStringList {};
+        QTest::newRow("--verify") << QStringList { "--verify", "@HELLO" } << 0 << QStringList {};
+        QTest::newRow("--pkg") << QStringList { "--pkg", "@HELLO" } << 0 << QStringList {};
+        QTest::newRow("--structure") << QStringList { "--structure", "@HELLO" } << 0 << QStringList {};
+        QTest::newRow("--profiles") << QStringList { "--profiles" } << 0 << QStringList {};
         QTest::newRow("-x") << QStringList { "-x", "-nopkg", "--include", "*readme*", "@HELLO", "-d",
-            "@OUT/x" }
+            "@OUT/x" } << 0
                             << QStringList { "x", "x/hello", "x/hello/data", "x/hello/data/hello",
                                    "x/hello/data/hello/readme.txt" };
+        // The store and its key pair are made for a profile that goes in, not for a failed change.
+        QTest::newRow("--remove-profile of none")
+            << QStringList { "--remove-profile", "nobody" } << 1 << QStringList {};
+        QTest::newRow("--add-profile of missing files")
+            << QStringList { "--add-profile", "x", "--cert", "@OUT/none.cer", "--key", "@OUT/none.key" } << 1
+            << QStringList {};
     }
     void readingVerbsLeaveNothingBehind()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(int, status);
         QFETCH(QStringList, written);
         QDir(m_dir.filePath("out")).removeRecursively();
-        QDir(m_home).removeRecursively(); // what the verbs that may write left (--build's cache folder)
-        QVERIFY(QDir().mkpath(m_home));
+        QVERIFY(emptyHome());
         const ProgramRun run = quillbox(arguments);
-        QVERIFY2(run.status == 0 || arguments.first() == "--zap", qPrintable(run.err));
+        QVERIFY2(run.status == status, qPrintable(run.err));
         QCOMPARE(entriesBelow(m_home), QStringList());
-        QCOMPARE(entriesBelow(QFileInfo(m_program).path()), QStringList { "quillbox" });
+        QCOMPARE(entriesBelow(QFileInfo(m_program).path()), programFiles());
         QCOMPARE(entriesBelow(m_dir.filePath("out")), written);
     }
 
@@ -319,7 +392,8 @@ private Q_SLOTS:
         QVERIFY2(run.status == 0, qPrintable(run.err));
         QCOMPARE(entriesBelow(QFileInfo(m_program).path()),
             QStringList({ "Depot", "Depot/certstore.dat", "Depot/certstore.dat.lock", "Depot/quillbox.cer",
-                "Depot/quillbox.key", "quillbox" }));
+                "Depot/quillbox.key" })
+                + programFiles());
         const ProgramRun profiles = quillbox({ "--profiles", "--json" });
         QCOMPARE(profiles.status, 0);
         QVERIFY(profiles.out.contains("\"Quillbox self-signed certificate\""));

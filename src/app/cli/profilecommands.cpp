@@ -58,7 +58,7 @@ TArgumentSpec newProfileName(const QString &help)
 
 } // namespace
 
-void AddCheckedProfile(TSignSession &session, const QString &name, const QString &certificate,
+TProfileForm CheckedProfileForm(const TSignSession &session, const QString &name, const QString &certificate,
     const QString &key, const QString &passphrase)
 {
     if (session.FindProfile(name) >= 0)
@@ -78,9 +78,13 @@ void AddCheckedProfile(TSignSession &session, const QString &name, const QString
     probe.Passphrase = MaskPassphrase(passphrase);
     const TSigningMaterial material = LoadSigningMaterial(probe, session.StoreFolder());
     CreateSignature(material.key, material.certificate, QByteArrayView("probe"));
-    // A store made only now holds the default profile, as one made by the first signature does;
-    // a profile that fails its checks makes none.
-    EnsureDefaultStore(session.StorePath());
+    return form;
+}
+
+void AddCheckedProfile(TSignSession &session, const QString &name, const QString &certificate,
+    const QString &key, const QString &passphrase)
+{
+    const TProfileForm form = CheckedProfileForm(session, name, certificate, key, passphrase);
     // Another program may have added one of that name while the key was checked.
     session.AddUniqueProfile(form);
 }
@@ -185,8 +189,13 @@ int AddProfileCommand::run(const TCommandCall &call, CommandIo &io)
             passphrase = ReadPassphrase(
                 fromStandardInput ? TPassphraseSource::StandardInput : TPassphraseSource::Terminal,
                 QStringLiteral("Passphrase of %1: ").arg(key));
-        AddCheckedProfile(session, profileName, certificate, key, passphrase);
+        TProfileForm form = CheckedProfileForm(session, profileName, certificate, key, passphrase);
         passphrase.fill(QLatin1Char('\0'));
+        // A store made only now holds the default profile, as one made by the first signature
+        // does; a profile that fails its checks makes none.
+        EnsureDefaultStore(session.StorePath());
+        session.AddUniqueProfile(form);
+        form.passphrase.fill(QLatin1Char('\0'));
     } catch (const QuillboxError &error) {
         io.err << FileErrorLine(QString(), error);
         return ExitFailed;

@@ -39,8 +39,12 @@ protected:
 };
 
 class TSignSession;
+struct TProfileForm;
 
-// The profile of the form added to the session's store once its key decrypts with the passphrase
-// and matches the certificate. Raises the message of the failing check; the store is unchanged then.
+// The form of a new profile once its name is free in the session's store and its key decrypts
+// with the passphrase and matches the certificate. Raises the message of the failing check.
+TProfileForm CheckedProfileForm(const TSignSession &session, const QString &name, const QString &certificate,
+    const QString &key, const QString &passphrase);
+// That profile added to the session's store; the store is unchanged when a check fails.
 void AddCheckedProfile(TSignSession &session, const QString &name, const QString &certificate,
     const QString &key, const QString &passphrase);

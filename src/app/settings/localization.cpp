@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QMetaProperty>
@@ -333,6 +334,13 @@ TUILanguage *SelectUILanguage(TUILanguage &language, const QList<QObject *> &roo
     if (!language.Loaded)
         LoadLanguage(language);
     MakeCurrent(language);
+    // Texts that code composes (placeholders, list choices, counts) follow a language change
+    // event, sent before the captions so that the language's captions are the last word.
+    for (QObject *root : roots)
+        if (root && QCoreApplication::instance()) {
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(root, &change);
+        }
     // A language without a caption would leave the previous language's text on the control;
     // the fallback language's captions go first so that such controls show English.
     const TUILanguage *fallback = LanguageCollection().FindLanguage(kFallbackLanguageId);

@@ -115,7 +115,8 @@ TUILanguage *LanguageOrFallback(quint16 id);
 
 // Start-up and language switching: loads the language when needed, makes it current, applies it
 // to the roots (over the fallback language's captions) and to the messages and returns it.
-// Raises when the file is damaged.
+// Each root first gets a QEvent::LanguageChange, which widgets pass on to their children, so
+// that texts composed in code are made again in the new language. Raises when the file is damaged.
 TUILanguage *SelectUILanguage(TUILanguage &language, const QList<QObject *> &roots);
 
 inline constexpr quint16 kFallbackLanguageId = 2057;

@@ -6,6 +6,7 @@
 #include "app/inspect/console.h"
 #include "app/inspect/structure.h"
 #include "base/error.h"
+#include "base/texts.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -74,6 +75,9 @@ TConsole::TConsole(QWidget *parent)
 
 void TConsole::ShowConsole(const QPoint &topLeft)
 {
+    // Modal: the language cannot change while it shows.
+    m_pages->setTabText(0, CaptionText(233, QStringLiteral("Console")));
+    m_pages->setTabText(1, CaptionText(234, QStringLiteral("Package structure")));
     move(topLeft);
     m_edit->setFocus();
     exec();

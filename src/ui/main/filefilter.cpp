@@ -3,12 +3,16 @@
 
 #include "ui/main/filefilter.h"
 
+#include "base/texts.h"
+#include "ui/main/progress.h"
+
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <algorithm>
 
 QList<int> ShownRows(const QList<TFileRowKey> &keys, const QString &filter, TFileOrder order)
@@ -54,7 +58,6 @@ TFileFilterBar::TFileFilterBar(QWidget *parent)
 {
     setObjectName(QStringLiteral("FileFilterBar"));
     m_edit->setObjectName(QStringLiteral("FileFilterEdit"));
-    m_edit->setPlaceholderText(QStringLiteral("Filter by target (Ctrl+F)"));
     m_edit->setClearButtonEnabled(true);
     auto *find = new QAction(this);
     find->setShortcut(QKeySequence::Find);
@@ -69,11 +72,9 @@ TFileFilterBar::TFileFilterBar(QWidget *parent)
     orderLabel->setObjectName(QStringLiteral("FileOrderLabel"));
     orderLabel->setBuddy(m_order);
     m_order->setObjectName(QStringLiteral("FileOrderBox"));
-    const QString texts[] = { QStringLiteral("Package order"), QStringLiteral("Target A-Z"),
-        QStringLiteral("Target Z-A"), QStringLiteral("Size, smallest first"),
-        QStringLiteral("Size, largest first"), QStringLiteral("Operation") };
-    for (const QString &text : texts)
-        m_order->addItem(text);
+    for (int i = 0; i <= int(TFileOrder::Operation); ++i)
+        m_order->addItem(QString());
+    applyLanguage();
     m_count->setObjectName(QStringLiteral("FileCountText"));
 
     auto *layout = new QHBoxLayout(this);
@@ -104,8 +105,31 @@ void TFileFilterBar::SetOrder(TFileOrder order)
 
 void TFileFilterBar::ShowCount(int shown, int total)
 {
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    m_shown = shown;
+    m_total = total;
     m_count->setText(shown == total
             ? QString()
-            : QStringLiteral("%1 of %2 files").arg(english.toString(shown), english.toString(total)));
+            : CaptionText(211, QStringLiteral("%1 of %2 files")).arg(NumberText(shown), NumberText(total)));
+}
+
+void TFileFilterBar::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        applyLanguage();
+}
+
+void TFileFilterBar::applyLanguage()
+{
+    // The shortcut as the desktop names it in its language ("Strg+F" in German).
+    m_edit->setPlaceholderText(CaptionText(204, QStringLiteral("Filter by target (%1)"))
+                                   .arg(QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText)));
+    const QString texts[] = { CaptionText(205, QStringLiteral("Package order")),
+        CaptionText(206, QStringLiteral("Target A-Z")), CaptionText(207, QStringLiteral("Target Z-A")),
+        CaptionText(208, QStringLiteral("Size, smallest first")),
+        CaptionText(209, QStringLiteral("Size, largest first")),
+        CaptionText(210, QStringLiteral("Operation")) };
+    for (int i = 0; i < m_order->count(); ++i)
+        m_order->setItemText(i, texts[i]);
+    ShowCount(m_shown, m_total);
 }

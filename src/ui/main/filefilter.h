@@ -42,11 +42,18 @@ public:
     void ShowCount(int shown, int total);
     QLineEdit *FilterEdit() const { return m_edit; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 Q_SIGNALS:
     void Changed();
 
 private:
+    void applyLanguage();
+
     QLineEdit *m_edit;
     QComboBox *m_order;
     QLabel *m_count;
+    int m_shown = 0;
+    int m_total = 0;
 };

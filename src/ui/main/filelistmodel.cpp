@@ -43,14 +43,24 @@ struct TBlockPart
     QString text;
 };
 
+QString languageKind()
+{
+    return CaptionText(225, QStringLiteral("Language"));
+}
+
+QString conditionKind()
+{
+    return CaptionText(226, QStringLiteral("Condition"));
+}
+
 TBlockPart branchPart(const TSISExpression &expression, const TSISIf &owner)
 {
     const qint32 language = expression.LanguageCondition();
     if (language >= 0)
-        return { QStringLiteral("Language"), LanguageName(quint32(language)) };
+        return { languageKind(), LanguageName(quint32(language)) };
     const QString condition = ConditionText(expression);
     if (condition != QLatin1String("ELSE"))
-        return { QStringLiteral("Condition"), condition };
+        return { conditionKind(), condition };
     // The default branch: none of the others. For language variants, the languages they name.
     QList<const TSISExpression *> others { &owner.Expression };
     for (int i = 0; i < owner.ElseIfs.Count(); ++i)
@@ -65,12 +75,12 @@ TBlockPart branchPart(const TSISExpression &expression, const TSISIf &owner)
         conditions << ConditionText(*other);
     }
     if (languages.size() == others.size())
-        return { QStringLiteral("Language"),
-            QStringLiteral("other than ") + languages.join(QStringLiteral(", ")) };
+        return { languageKind(),
+            CaptionText(227, QStringLiteral("other than %1")).arg(languages.join(QStringLiteral(", "))) };
     if (conditions.size() == 1)
-        return { QStringLiteral("Condition"), QStringLiteral("not ") + conditions.first() };
-    return { QStringLiteral("Condition"),
-        QStringLiteral("none of ") + conditions.join(QStringLiteral(", ")) };
+        return { conditionKind(), CaptionText(228, QStringLiteral("not %1")).arg(conditions.first()) };
+    return { conditionKind(),
+        CaptionText(229, QStringLiteral("none of %1")).arg(conditions.join(QStringLiteral(", "))) };
 }
 
 } // namespace
@@ -94,7 +104,7 @@ QString FileBlockText(const TSISFileDescription &entry)
     QString text;
     for (int i = 0; i < parts.size(); ++i) {
         if (i > 0 && parts.at(i).kind == parts.at(i - 1).kind)
-            text += QStringLiteral(" and ") + parts.at(i).text;
+            text = CaptionText(230, QStringLiteral("%1 and %2")).arg(text, parts.at(i).text);
         else
             text += (i > 0 ? QStringLiteral("; ") : QString()) + parts.at(i).kind + QStringLiteral(": ")
                 + parts.at(i).text;

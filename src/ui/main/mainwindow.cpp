@@ -25,6 +25,7 @@
 #include "ui/main/summarypanel.h"
 #include "ui/sign/signdialog.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/filefilters.h"
 #include "ui/widgets/readablestyle.h"
 
 #include <QAction>
@@ -187,8 +188,7 @@ void TMainF::createActions()
     m_openAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     m_openAction->setIcon(themeIcon("document-open", QStyle::SP_DialogOpenButton));
     connect(m_openAction, &QAction::triggered, this, [this] {
-        const QString path = TDialogs::OpenFileName(this, m_document.LastFolder(),
-            QStringLiteral("SIS packages (*.sis *.sisx *.n-gage *.dm);;All files (*)"));
+        const QString path = TDialogs::OpenFileName(this, m_document.LastFolder(), OpenPackageFilter());
         if (!path.isEmpty())
             OpenPackage(path);
     });
@@ -676,7 +676,8 @@ void TMainF::EditPackage()
         // Nothing to switch on: show where editing happens instead of doing nothing.
         ShowView(InfoView);
         statusBar()->showMessage(
-            QStringLiteral("The package is in edit mode already: click a framed field to change it"),
+            MessageText(200,
+                QStringLiteral("The package is in edit mode already: click a framed field to change it")),
             kStatusMessageMs);
         return;
     }
@@ -710,7 +711,7 @@ void TMainF::SignPackage()
         return;
     m_summary->CommitEdit();
     if (!confirmUnreadLoss(PartsLostOnSigning(Package()->Contents().Controller()),
-            QStringLiteral("Sign the package anyway?")))
+            MessageText(201, QStringLiteral("Sign the package anyway?"))))
         return;
     // The default key pair is made when the first signature needs it; without it the dialog only
     // lacks the default profile.
@@ -730,8 +731,10 @@ void TMainF::SignPackage()
         selected->IgnoreChanges = false;
     m_summary->ShowController(selected);
     updateCommands();
-    m_report->Report(QStringLiteral("Signed %1; save the package to keep the signature")
-                         .arg(selected ? selected->PackageName() : QStringLiteral("the package")));
+    m_report->Report(selected
+            ? MessageText(202, QStringLiteral("Signed %1; save the package to keep the signature"))
+                  .arg(selected->PackageName())
+            : MessageText(203, QStringLiteral("Signed the package; save it to keep the signature")));
 }
 
 void TMainF::fillRecentMenu()
@@ -831,6 +834,6 @@ void TMainF::runGuarded(const std::function<void()> &work)
     } catch (const QuillboxError &error) {
         TDialogs::ShowError(this, error.message());
     } catch (const TWorkCancelled &) {
-        m_report->Report(QStringLiteral("Cancelled"));
+        m_report->Report(MessageText(204, QStringLiteral("Cancelled")));
     }
 }

@@ -20,6 +20,7 @@
 #include "ui/package/propsdialog.h"
 #include "ui/package/versiondialog.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/filefilters.h"
 
 void TMainF::EditField(const QString &field)
 {
@@ -138,7 +139,7 @@ void TMainF::AddFileEntryCommand()
 bool TMainF::embedPackage(TSISInstallBlock &block, bool freePosition, QString path)
 {
     if (path.isEmpty())
-        path = TDialogs::OpenFileName(this, m_document.LastFolder(), PackageFileFilter());
+        path = TDialogs::OpenFileName(this, m_document.LastFolder(), EmbedPackageFilter());
     TSISController *component = block.OwningController();
     if (path.isEmpty() || !component)
         return false;

@@ -28,6 +28,7 @@
 #include "ui/main/viewcommands.h"
 #include "ui/package/extractoptionsdialog.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/filefilters.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -40,8 +41,10 @@
 
 namespace {
 
-const QString kNothingExtracted
-    = QStringLiteral("Nothing was extracted: the selected entries carry no file data");
+QString nothingExtracted()
+{
+    return MessageText(205, QStringLiteral("Nothing was extracted: the selected entries carry no file data"));
+}
 
 // The last component of the target, fit for a host file name.
 QString ownFileName(const TSISFileDescription &entry)
@@ -81,9 +84,8 @@ QStringList TMainF::ExtractSelectedTo(const QString &folder)
     if (!Package())
         return {};
     TLongWork work(this, &Package()->Contents(),
-        QStringLiteral("Extracting %1 into %2")
-            .arg(CountText(SelectedEntries().size(), QStringLiteral("file"), QStringLiteral("files")),
-                QDir::toNativeSeparators(folder)),
+        MessageText(206, QStringLiteral("Extracting %1 into %2"))
+            .arg(FileCountText(SelectedEntries().size()), QDir::toNativeSeparators(folder)),
         true);
     return Package()->Contents().ExtractEntries(SelectedEntries(), folder);
 }
@@ -96,12 +98,14 @@ void TMainF::extractFilesCommand()
     // A command that cannot do anything says why instead of asking for a place first.
     QString nothing;
     if (HasNoFileData(*Package()))
-        nothing = QStringLiteral("This package holds no file data, so no file can be extracted");
+        nothing = MessageText(
+            207, QStringLiteral("This package holds no file data, so no file can be extracted"));
     else if (entries.isEmpty())
-        nothing = QStringLiteral("Select the files to extract first");
+        nothing = MessageText(208, QStringLiteral("Select the files to extract first"));
     else if (std::all_of(entries.begin(), entries.end(),
                  [](const TSISFileDescription *e) { return e->Operation == FileOperation::Null; }))
-        nothing = QStringLiteral("The selected entries are removed on uninstall and have no data to extract");
+        nothing = MessageText(
+            209, QStringLiteral("The selected entries are removed on uninstall and have no data to extract"));
     if (!nothing.isEmpty()) {
         TDialogs::ShowInfo(this, nothing);
         return;
@@ -110,19 +114,19 @@ void TMainF::extractFilesCommand()
         if (entries.size() == 1) {
             int filter = 0;
             const QString proposed = m_document.LastFolder() + u'/' + ownFileName(*entries.first());
-            const QString path
-                = TDialogs::SaveFileName(this, proposed, QStringLiteral("All files (*)"), &filter);
+            const QString path = TDialogs::SaveFileName(this, proposed, AllFilesFilter(), &filter);
             if (path.isEmpty())
                 return;
             {
                 TLongWork work(this, &Package()->Contents(),
-                    QStringLiteral("Extracting %1").arg(QDir::toNativeSeparators(path)), false);
+                    MessageText(210, QStringLiteral("Extracting %1")).arg(QDir::toNativeSeparators(path)),
+                    false);
                 if (!Package()->Contents().ExtractEntry(*entries.first(), path)) {
-                    TDialogs::ShowInfo(this, kNothingExtracted);
+                    TDialogs::ShowInfo(this, nothingExtracted());
                     return;
                 }
             }
-            Report()->Report(QStringLiteral("Extracted %1 as %2")
+            Report()->Report(MessageText(211, QStringLiteral("Extracted %1 as %2"))
                                  .arg(entries.first()->Target.Text, QDir::toNativeSeparators(path)),
                 QFileInfo(path).absolutePath());
             return;
@@ -136,16 +140,17 @@ void TMainF::extractFilesCommand()
             written = ExtractSelectedTo(folder);
         } catch (const TWorkCancelled &) {
             Report()->Report(
-                QStringLiteral("Extraction cancelled; the complete files are in %1").arg(shown), folder);
+                MessageText(212, QStringLiteral("Extraction cancelled; the complete files are in %1"))
+                    .arg(shown),
+                folder);
             return;
         }
         if (written.isEmpty()) {
-            TDialogs::ShowInfo(this, kNothingExtracted);
+            TDialogs::ShowInfo(this, nothingExtracted());
             return;
         }
-        Report()->Report(
-            QStringLiteral("Extracted %1 into %2")
-                .arg(CountText(written.size(), QStringLiteral("file"), QStringLiteral("files")), shown),
+        Report()->Report(MessageText(213, QStringLiteral("Extracted %1 into %2"))
+                             .arg(FileCountText(written.size()), shown),
             folder);
         TDialogs::OpenWithDesktop(folder);
     });
@@ -227,16 +232,21 @@ void TMainF::fileMenuRequested(const QPoint &at)
     QMenu *drives = menu.addMenu(QStringLiteral("Change drive letter to"));
     drives->setObjectName(QStringLiteral("ChangeDriveMenu"));
     drives->setEnabled(edit);
+    // The letter is the mnemonic in every language; only the description is translated.
+    const QString driveN = CaptionText(223, QStringLiteral("drive %1:"));
     const struct
     {
         char drive;
-        const char *text;
-    } kDrives[] = { { '!', "&!:\\ (user defined)" }, { '$', "&$:\\ (system drive)" },
-        { 'c', "&c:\\ (phone memory)" }, { 'd', "&d:\\ (drive D:)" }, { 'e', "&e:\\ (drive E:)" },
-        { 'f', "&f:\\ (drive F:)" }, { 'z', "&z:\\ (ROM)" } };
+        QString text;
+    } kDrives[] = { { '!', CaptionText(220, QStringLiteral("user defined")) },
+        { '$', CaptionText(221, QStringLiteral("system drive")) },
+        { 'c', CaptionText(222, QStringLiteral("phone memory")) }, { 'd', driveN.arg(u'D') },
+        { 'e', driveN.arg(u'E') }, { 'f', driveN.arg(u'F') },
+        { 'z', CaptionText(224, QStringLiteral("ROM")) } };
     for (const auto &d : kDrives) {
         const QChar drive = QLatin1Char(d.drive);
-        drives->addAction(QString::fromLatin1(d.text), this, [this, drive] { ChangeDriveLetter(drive); });
+        drives->addAction(QStringLiteral("&%1:\\ (%2)").arg(drive, d.text), this,
+            [this, drive] { ChangeDriveLetter(drive); });
     }
     drives->addAction(QStringLiteral("&other..."), this, &TMainF::ChangeDriveLetterOther)
         ->setObjectName(QStringLiteral("OtherDriveMenuItem"));
@@ -396,8 +406,8 @@ void TMainF::savePkgTextAs()
         return;
     int filter = 0;
     const QString proposed = m_document.LastFolder() + u'/' + CleanFileName(controller->PackageName());
-    const QString path = TDialogs::SaveFileName(this, proposed, QStringLiteral("PKG File (*.pkg)"), &filter,
-        { { { QStringLiteral("pkg") }, QStringLiteral("pkg") } });
+    const QString path = TDialogs::SaveFileName(
+        this, proposed, PkgFileFilter(), &filter, { { { QStringLiteral("pkg") }, QStringLiteral("pkg") } });
     if (path.isEmpty())
         return;
     runGuarded([&] { SavePkgText(path); });

@@ -48,12 +48,14 @@ bool TMainF::NewFromFolderWith(const TFileListStruct &list)
         const QString shown = QDir::toNativeSeparators(list.SourceFolder);
         TAddFilesResult result;
         {
-            TLongWork work(
-                this, m_document.Progress, QStringLiteral("Building a package from %1").arg(shown), true);
+            TLongWork work(this, m_document.Progress,
+                MessageText(225, QStringLiteral("Building a package from %1")).arg(shown), true);
             try {
                 result = m_document.NewFromFolder(list, TempFreeSpace());
             } catch (const TWorkCancelled &) {
-                m_report->Report(QStringLiteral("Building from %1 cancelled; nothing was kept").arg(shown));
+                m_report->Report(
+                    MessageText(226, QStringLiteral("Building from %1 cancelled; nothing was kept"))
+                        .arg(shown));
                 return;
             }
         }
@@ -64,9 +66,8 @@ bool TMainF::NewFromFolderWith(const TFileListStruct &list)
                 this, MessageText(80, QStringLiteral("Free space available on the drive is too low")));
         if (!result.unreadable.isEmpty())
             TDialogs::ShowError(this, result.Report());
-        m_report->Report(QStringLiteral("Built %1 from %2 (%3); save it to keep it")
-                             .arg(QFileInfo(DisplayPath()).fileName(), shown,
-                                 CountText(result.added, QStringLiteral("file"), QStringLiteral("files"))),
+        m_report->Report(MessageText(227, QStringLiteral("Built %1 from %2 (%3); save it to keep it"))
+                             .arg(QFileInfo(DisplayPath()).fileName(), shown, FileCountText(result.added)),
             list.SourceFolder);
     });
     return built;

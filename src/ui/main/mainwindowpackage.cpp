@@ -26,6 +26,7 @@
 #include "ui/package/extractoptionsdialog.h"
 #include "ui/package/platformsdialog.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/filefilters.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -42,13 +43,14 @@ bool TMainF::OpenPackage(const QString &path)
         return openLegacyPackage(path);
     try {
         TLongWork work(this, m_document.Progress,
-            QStringLiteral("Opening %1").arg(QDir::toNativeSeparators(path)), true);
+            MessageText(216, QStringLiteral("Opening %1")).arg(QDir::toNativeSeparators(path)), true);
         m_document.Open(path);
     } catch (const QuillboxError &error) {
         TDialogs::ShowFileError(this, path, error.message());
         return false;
     } catch (const TWorkCancelled &) {
-        m_report->Report(QStringLiteral("Opening %1 cancelled").arg(QDir::toNativeSeparators(path)));
+        m_report->Report(
+            MessageText(217, QStringLiteral("Opening %1 cancelled")).arg(QDir::toNativeSeparators(path)));
         return false;
     }
     if (m_document.IsStub() && Options().AlertOfStubs)
@@ -56,10 +58,9 @@ bool TMainF::OpenPackage(const QString &path)
             this, MessageText(2, QStringLiteral("This is a stub sis package which contains no file data")));
     showPackage();
     m_recent->Add(m_document.OpenedPath());
-    m_report->Report(
-        QStringLiteral("Opened %1: %2")
-            .arg(QDir::toNativeSeparators(m_document.OpenedPath()),
-                CountText(m_fileModel->TotalRowCount(), QStringLiteral("file"), QStringLiteral("files"))),
+    m_report->Report(MessageText(218, QStringLiteral("Opened %1: %2"))
+                         .arg(QDir::toNativeSeparators(m_document.OpenedPath()),
+                             FileCountText(m_fileModel->TotalRowCount())),
         QFileInfo(m_document.OpenedPath()).absolutePath());
     return true;
 }
@@ -170,19 +171,19 @@ bool TMainF::confirmUnreadLoss(const QList<TUnreadPart> &lost, const QString &qu
 
 bool TMainF::writePackage(const QString &target)
 {
-    if (!confirmUnreadLoss(
-            PartsLostOnSave(Package()->Contents().Controller()), QStringLiteral("Save the package anyway?")))
+    if (!confirmUnreadLoss(PartsLostOnSave(Package()->Contents().Controller()),
+            MessageText(219, QStringLiteral("Save the package anyway?"))))
         return false;
     try {
         TLongWork work(this, &Package()->Contents(),
-            QStringLiteral("Saving %1").arg(QDir::toNativeSeparators(target)), false);
+            MessageText(220, QStringLiteral("Saving %1")).arg(QDir::toNativeSeparators(target)), false);
         m_document.Save(target);
     } catch (const QuillboxError &error) {
         TDialogs::ShowFileError(this, target, error.message());
         return false;
     }
-    m_report->Report(
-        QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(target)), QFileInfo(target).absolutePath());
+    m_report->Report(MessageText(221, QStringLiteral("Saved %1")).arg(QDir::toNativeSeparators(target)),
+        QFileInfo(target).absolutePath());
     return true;
 }
 
@@ -192,9 +193,11 @@ bool TMainF::SavePackageAs()
         return false;
     m_summary->CommitEdit();
     const bool stub = m_document.IsStub();
-    const QString stubFilter = QStringLiteral("ROM Stub Package (*.sis)");
-    const QString filters
-        = stub ? stubFilter : QStringLiteral("SIS Package (*.sis);;SISX package (*.sisx);;") + stubFilter;
+    const QString stubFilter = FileFilter(217, QStringLiteral("ROM Stub Package"), QStringLiteral("*.sis"));
+    const QString filters = stub ? stubFilter
+                                 : FileFilter(218, QStringLiteral("SIS Package"), QStringLiteral("*.sis"))
+            + QStringLiteral(";;") + FileFilter(219, QStringLiteral("SISX package"), QStringLiteral("*.sisx"))
+            + QStringLiteral(";;") + stubFilter;
     int filter
         = QFileInfo(DisplayPath()).suffix().compare(QLatin1String("sisx"), Qt::CaseInsensitive) == 0 ? 1 : 0;
     // A name without ".sis" or ".sisx" gets the suffix of the filter before the dialog checks it.
@@ -231,8 +234,8 @@ void TMainF::ExtractComponent(int index)
     if (!m_document.IsOpen())
         return;
     if (HasNoFileData(*Package())) {
-        TDialogs::ShowInfo(
-            this, QStringLiteral("This package holds no file data, so nothing can be extracted"));
+        TDialogs::ShowInfo(this,
+            MessageText(222, QStringLiteral("This package holds no file data, so nothing can be extracted")));
         return;
     }
     if (index >= Components().size()) {
@@ -270,55 +273,52 @@ void TMainF::ExtractComponent(int index)
         settings.path = expanded.isEmpty() ? settings.root : JoinPath({ settings.root, expanded });
         const QString shown = QDir::toNativeSeparators(QDir::cleanPath(settings.path));
         const QDateTime start = QDateTime::currentDateTime();
-        const auto written = [&] {
-            return CountText(
-                FilesWrittenSince(settings.path, start), QStringLiteral("file"), QStringLiteral("files"));
-        };
-        TLongWork work(
-            this, &package->Contents(), QStringLiteral("Extracting %1 into %2").arg(name, shown), true);
+        const auto written = [&] { return FileCountText(FilesWrittenSince(settings.path, start)); };
+        TLongWork work(this, &package->Contents(),
+            MessageText(206, QStringLiteral("Extracting %1 into %2")).arg(name, shown), true);
         try {
             ExtractAll(*package, settings, true);
         } catch (const TWorkCancelled &) {
-            m_report->Report(QStringLiteral("Extraction cancelled after %1; they are complete, in %2")
-                                 .arg(written(), shown),
+            m_report->Report(
+                MessageText(223, QStringLiteral("Extraction cancelled after %1; they are complete, in %2"))
+                    .arg(written(), shown),
                 settings.path);
             return;
         } catch (const TExtractionFailed &failure) {
-            m_report->Report(QStringLiteral("Extracted %1 into %2; %3 failed")
-                                 .arg(written(), shown,
-                                     CountText(failure.Failures().size(), QStringLiteral("file"),
-                                         QStringLiteral("files"))),
+            m_report->Report(MessageText(224, QStringLiteral("Extracted %1 into %2; %3 failed"))
+                                 .arg(written(), shown, FileCountText(failure.Failures().size())),
                 settings.path);
             throw;
         }
-        m_report->Report(QStringLiteral("Extracted %1 into %2").arg(written(), shown), settings.path);
+        m_report->Report(
+            MessageText(213, QStringLiteral("Extracted %1 into %2")).arg(written(), shown), settings.path);
         TDialogs::OpenWithDesktop(settings.path);
     });
 }
 
 void TMainF::NewFromPkg()
 {
-    const QString script
-        = TDialogs::OpenFileName(this, m_document.LastFolder(), QStringLiteral("PKG File (*.pkg)"));
+    const QString script = TDialogs::OpenFileName(this, m_document.LastFolder(), PkgFileFilter());
     if (script.isEmpty() || !ClosePackage())
         return;
     runGuarded([this, &script] {
         const QString shown = QDir::toNativeSeparators(script);
         {
-            TLongWork work(
-                this, m_document.Progress, QStringLiteral("Building a package from %1").arg(shown), true);
+            TLongWork work(this, m_document.Progress,
+                MessageText(225, QStringLiteral("Building a package from %1")).arg(shown), true);
             try {
                 m_document.NewFromScript(script);
             } catch (const TWorkCancelled &) {
-                m_report->Report(QStringLiteral("Building from %1 cancelled; nothing was kept").arg(shown));
+                m_report->Report(
+                    MessageText(226, QStringLiteral("Building from %1 cancelled; nothing was kept"))
+                        .arg(shown));
                 return;
             }
         }
         showPackage();
         m_report->Report(
-            QStringLiteral("Built %1 from %2 (%3); save it to keep it")
-                .arg(QFileInfo(DisplayPath()).fileName(), shown,
-                    CountText(m_fileModel->TotalRowCount(), QStringLiteral("file"), QStringLiteral("files"))),
+            MessageText(227, QStringLiteral("Built %1 from %2 (%3); save it to keep it"))
+                .arg(QFileInfo(DisplayPath()).fileName(), shown, FileCountText(m_fileModel->TotalRowCount())),
             QFileInfo(script).absolutePath());
     });
 }

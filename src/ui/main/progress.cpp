@@ -3,6 +3,9 @@
 
 #include "ui/main/progress.h"
 
+#include "app/settings/languageid.h"
+#include "app/settings/localization.h"
+#include "base/texts.h"
 #include "sis/contents.h"
 
 #include <QApplication>
@@ -25,7 +28,7 @@ TProgressWindow::TProgressWindow(QWidget *parent, const QString &label, bool can
     : m_label(label)
     , m_cancellable(cancellable)
 {
-    m_dialog = new QProgressDialog(label, QStringLiteral("Cancel"), 0, 0, parent);
+    m_dialog = new QProgressDialog(label, CaptionText(203, QStringLiteral("Cancel")), 0, 0, parent);
     m_dialog->setObjectName(QStringLiteral("ProgressF"));
     m_dialog->setWindowTitle(QStringLiteral("Quillbox"));
     // Nothing else may start while the work runs; only the dialog takes input.
@@ -76,8 +79,7 @@ void TProgressWindow::FileAdded(qint64 bytes)
     ++m_filesAdded;
     if (m_dialog && m_filesAdded % 16 == 1)
         m_dialog->setLabelText(m_label + QStringLiteral("\n")
-            + CountText(m_filesAdded, QStringLiteral("file"), QStringLiteral("files"))
-            + QStringLiteral(" added"));
+            + CaptionText(202, QStringLiteral("%1 added")).arg(FileCountText(m_filesAdded)));
     breathe();
 }
 
@@ -124,10 +126,52 @@ TLongWork::~TLongWork()
         *m_slot = m_previous;
 }
 
-QString CountText(qint64 count, const QString &singular, const QString &plural)
+QString NumberText(qint64 number)
 {
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(count) + u' '
-        + (count == 1 ? singular : plural);
+    const quint16 id = CurrentLanguageId();
+    return (id ? LocaleOfLanguageId(id) : QLocale(QLocale::English, QLocale::UnitedStates)).toString(number);
+}
+
+namespace {
+
+enum class TPlural { One, Few, Other };
+
+// The form of a noun after a count in the UI language: Russian has a form for 2-4 (and 22-24,
+// ...) besides the singular of 1, 21, 31, ...; Brazilian Portuguese writes 0 in the singular.
+TPlural pluralOf(qint64 count)
+{
+    const quint16 primary = CurrentLanguageId() & 0x3FF;
+    if (primary == 0x19) {
+        const qint64 ones = count % 10;
+        const qint64 tens = count % 100;
+        if (ones == 1 && tens != 11)
+            return TPlural::One;
+        if (ones >= 2 && ones <= 4 && (tens < 12 || tens > 14))
+            return TPlural::Few;
+        return TPlural::Other;
+    }
+    if (primary == 0x16)
+        return count <= 1 ? TPlural::One : TPlural::Other;
+    return count == 1 ? TPlural::One : TPlural::Other;
+}
+
+} // namespace
+
+QString FileCountText(qint64 count)
+{
+    QString text;
+    switch (pluralOf(count)) {
+    case TPlural::One:
+        text = CaptionText(200, QStringLiteral("%1 file"));
+        break;
+    case TPlural::Few:
+        text = CaptionText(212, QStringLiteral("%1 files"));
+        break;
+    case TPlural::Other:
+        text = CaptionText(201, QStringLiteral("%1 files"));
+        break;
+    }
+    return text.arg(NumberText(count));
 }
 
 int FilesWrittenSince(const QString &folder, const QDateTime &moment)

@@ -83,8 +83,10 @@ private:
     TDataProgress *m_previous = nullptr;
 };
 
-// "1 file", "20,001 files": counts as the window writes them.
-QString CountText(qint64 count, const QString &singular, const QString &plural);
+// A number as the UI language writes it ("20,001" in English, "20.001" in German).
+QString NumberText(qint64 number);
+// "1 file", "20,001 files": counts of files as the window writes them, in the UI language.
+QString FileCountText(qint64 count);
 
 // The files below the folder written at or after the moment: what an extraction into it wrote,
 // scripts included, whether the names were new or not.

@@ -6,6 +6,7 @@
 #include "app/contents/packageicon.h"
 #include "app/inspect/summary.h"
 #include "app/settings/folders.h"
+#include "app/settings/localization.h"
 #include "base/error.h"
 #include "base/savefile.h"
 #include "base/tables.h"
@@ -16,6 +17,7 @@
 #include "sis/packagecodes.h"
 #include "ui/sign/certdialog.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/filefilters.h"
 #include "ui/widgets/palettecolours.h"
 #include "ui/widgets/textlabel.h"
 #include "ui/widgets/uidedit.h"
@@ -211,7 +213,7 @@ void TSummaryPanel::ShowController(TSISController *controller)
     m_certList->clear();
     m_certList->setHeaderLabels(
         { CaptionText(4, QStringLiteral("Issued by")), CaptionText(5, QStringLiteral("Issued to")),
-            CaptionText(6, QStringLiteral("Validity")), QStringLiteral("Signature") });
+            CaptionText(6, QStringLiteral("Validity")), CaptionText(231, QStringLiteral("Signature")) });
     if (!controller) {
         m_left->ClearTexts();
         m_right->ClearTexts();
@@ -403,7 +405,8 @@ bool TSummaryPanel::commitDate()
         return true; // a stored value the field would refuse stays, and nothing is said
     TSISDate &date = m_controller->Info.CreationDate;
     if (!ParseCreationDate(text, &day, &month, &year)) {
-        TDialogs::ShowError(this, QStringLiteral("The creation date must be a real date written DD-MM-YYYY"));
+        TDialogs::ShowError(this,
+            MessageText(228, QStringLiteral("The creation date must be a real date written DD-MM-YYYY")));
         return false;
     }
     if (date.Day == day && date.Month + 1 == month && date.Year == year)
@@ -423,7 +426,8 @@ bool TSummaryPanel::commitTime()
         return true; // a stored value the field would refuse stays, and nothing is said
     TSISTime &time = m_controller->Info.CreationTime;
     if (!ParseCreationTime(text, &hours, &minutes, &seconds)) {
-        TDialogs::ShowError(this, QStringLiteral("The creation time must be a real time written HH:MM:SS"));
+        TDialogs::ShowError(
+            this, MessageText(229, QStringLiteral("The creation time must be a real time written HH:MM:SS")));
         return false;
     }
     if (time.Hours == hours && time.Minutes == minutes && time.Seconds == seconds)
@@ -457,6 +461,7 @@ void TSummaryPanel::certificateMenu(const QPoint &at)
     open->setObjectName(QStringLiteral("CertOpenMenuItem"));
     QAction *save = menu.addAction(QStringLiteral("Save as..."), this, &TSummaryPanel::saveCertificateAs);
     save->setObjectName(QStringLiteral("CertSaveMenuItem"));
+    ApplyToControls(&menu);
     menu.exec(m_certList->viewport()->mapToGlobal(at));
 }
 
@@ -478,8 +483,9 @@ void TSummaryPanel::saveCertificateAs()
     if (!m_controller || row < 0 || row >= m_controller->Signatures.Count())
         return;
     int filter = 0;
-    const QString path = TDialogs::SaveFileName(this, QString(), QStringLiteral("Certificate (*.cer)"),
-        &filter, { { { QStringLiteral("cer") }, QStringLiteral("cer") } });
+    const QString path = TDialogs::SaveFileName(this, QString(),
+        FileFilter(232, QStringLiteral("Certificate"), QStringLiteral("*.cer")), &filter,
+        { { { QStringLiteral("cer") }, QStringLiteral("cer") } });
     if (path.isEmpty())
         return;
     try {

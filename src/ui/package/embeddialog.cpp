@@ -16,6 +16,7 @@
 #include "ui/package/fileentrydialog.h"
 #include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/filefilters.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -25,11 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-QString PackageFileFilter()
-{
-    return QStringLiteral("SIS Packages (*.sis *.sisx);;SIS Package (*.sis);;SISX package (*.sisx)");
-}
 
 TEmbedPkgF::TEmbedPkgF(QWidget *parent)
     : QDialog(parent)
@@ -68,7 +64,7 @@ TEmbedPkgF::TEmbedPkgF(QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(browse, &QPushButton::clicked, this, [this] {
         const QString path
-            = TDialogs::OpenFileName(this, QFileInfo(m_path->text()).path(), PackageFileFilter());
+            = TDialogs::OpenFileName(this, QFileInfo(m_path->text()).path(), EmbedPackageFilter());
         if (!path.isEmpty())
             CheckPackageFile(path);
     });

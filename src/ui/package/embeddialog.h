@@ -52,6 +52,3 @@ private:
 // Embeds the package file into the block at the place the dialog gives; true when embedded.
 bool EmbedPackageCommand(TEmbedPkgF &dialog, TSISPackageContents &contents, TSISInstallBlock &block,
     bool freePosition, QString &path);
-
-// The open dialog's filter for package files.
-QString PackageFileFilter();

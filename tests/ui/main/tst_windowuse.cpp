@@ -501,7 +501,7 @@ private Q_SLOTS:
         // Workers finish the files they were writing: the report counts what is there.
         QCOMPARE(window.Report()->Text(),
             QStringLiteral("Extraction cancelled after %1; they are complete, in ")
-                    .arg(CountText(files.size(), QStringLiteral("file"), QStringLiteral("files")))
+                    .arg(FileCountText(files.size()))
                 + QDir::toNativeSeparators(folder));
         if (threads == 1)
             QCOMPARE(files.size(), 1);

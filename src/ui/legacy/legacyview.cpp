@@ -52,7 +52,7 @@ namespace {
 
 QString filesText(qint64 count)
 {
-    return CountText(count, QStringLiteral("file"), QStringLiteral("files"));
+    return FileCountText(count);
 }
 
 bool hasEmbedded(const TLegacyPackage &package)

@@ -53,10 +53,9 @@ bool TMainF::openLegacyPackage(const QString &path)
     showLegacyPackage();
     const QString opened = m_legacy->Document().Path();
     m_recent->Add(opened);
-    m_report->Report(QStringLiteral("Opened %1: %2 of the older SIS format, read-only")
-                         .arg(QDir::toNativeSeparators(opened),
-                             CountText(m_legacy->FileModel()->TotalRowCount(), QStringLiteral("file"),
-                                 QStringLiteral("files"))),
+    m_report->Report(
+        QStringLiteral("Opened %1: %2 of the older SIS format, read-only")
+            .arg(QDir::toNativeSeparators(opened), FileCountText(m_legacy->FileModel()->TotalRowCount())),
         QFileInfo(opened).absolutePath());
     return true;
 }

@@ -158,7 +158,8 @@ TLegacyExtractResult ExtractLegacyPackage(const TLegacyPackage &top, TSafeFolder
     return ExtractLegacyPlan(PlanLegacyExtraction(top, options), folder, progress);
 }
 
-TLegacyExtractResult ExtractLegacyPlan(const TLegacyPlan &plan, TSafeFolder &folder, TDataProgress *progress)
+TLegacyExtractResult ExtractLegacyPlan(
+    const TLegacyPlan &plan, TSafeFolder &folder, TDataProgress *progress, const QString &base)
 {
     qint64 total = 0;
     for (const TLegacyOutput &output : plan.outputs)
@@ -176,7 +177,7 @@ TLegacyExtractResult ExtractLegacyPlan(const TLegacyPlan &plan, TSafeFolder &fol
         if (output.kind == TLegacyOutput::Script && !result.failures.isEmpty()) {
             result.failures << QStringLiteral(
                 "The PKG script \"%1\" was not written: not every file was extracted")
-                                   .arg(folder.Root() + output.name);
+                                   .arg(folder.Root() + base + output.name);
             continue;
         }
         try {
@@ -184,7 +185,7 @@ TLegacyExtractResult ExtractLegacyPlan(const TLegacyPlan &plan, TSafeFolder &fol
                 result.skipped << LegacyAbsentMessage(shown);
                 continue;
             }
-            file = folder.Create(output.name);
+            file = folder.Create(base + output.name);
             if (output.kind == TLegacyOutput::Script) {
                 le::writeBytes(file->Device(), LegacyPkgText(plan, output.component).toUtf8());
             } else {

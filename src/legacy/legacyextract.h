@@ -65,8 +65,10 @@ TLegacyExtractResult ExtractLegacyPackage(const TLegacyPackage &top, TSafeFolder
     const TLegacyExtractOptions &options = {}, TDataProgress *progress = nullptr);
 // The same for a plan of the package, of which outputs may have been left out (the scripts still
 // name every file as the whole plan does).
-TLegacyExtractResult ExtractLegacyPlan(
-    const TLegacyPlan &plan, TSafeFolder &folder, TDataProgress *progress = nullptr);
+// base, "" or ending with "/", is where the package's folder lies below the folder: links are
+// followed up to the folder and never below it.
+TLegacyExtractResult ExtractLegacyPlan(const TLegacyPlan &plan, TSafeFolder &folder,
+    TDataProgress *progress = nullptr, const QString &base = QString());
 
 // The name a record's slot is shown and reported under: its destination with the language suffix
 // of its slot, or, without one, the plan's name.

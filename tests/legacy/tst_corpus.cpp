@@ -14,6 +14,7 @@
 #include "legacy/legacystructure.h"
 #include "legacy/legacysummary.h"
 #include "support/corpus.h"
+#include "support/legacycorpus.h"
 #include "support/testpaths.h"
 
 #include <QDirIterator>
@@ -26,20 +27,6 @@
 namespace {
 
 const QString kOther = QStringLiteral("other");
-
-// Skips when the corpus is missing, but fails in CI, where it must be there.
-QStringList legacyFiles()
-{
-    QStringList files;
-    QDirIterator it(CorpusPath(kOther), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly) && IsLegacySis(file.read(12)))
-            files << file.fileName();
-    }
-    files.sort();
-    return files;
-}
 
 QString corpusFile(const QString &name)
 {
@@ -101,7 +88,7 @@ private Q_SLOTS:
     void sweep()
     {
         REQUIRE_CORPUS();
-        const QStringList files = legacyFiles();
+        const QStringList files = LegacyCorpusFiles();
         QCOMPARE(files.size(), 32);
         int withData = 0;
         QStringList problems;

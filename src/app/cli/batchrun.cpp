@@ -7,6 +7,8 @@
 #include "app/cli/packagefiles.h"
 #include "app/cli/terminalprogress.h"
 #include "app/document/packageopen.h"
+#include "app/legacy/legacydocument.h"
+#include "app/legacy/legacyverbs.h"
 #include "app/settings/options.h"
 #include "base/error.h"
 #include "base/filenames.h"
@@ -213,23 +215,31 @@ void TBatchRun::extractPackage(int i, TBatchFolderTurn &turn)
 {
     const QString &path = m_items[size_t(i)].path;
     BatchOutcome &outcome = m_outcomes[size_t(i)];
+    QStringList skipped;
     try {
         QFile file;
-        std::unique_ptr<TSISFile> package = OpenPackageReadOnly(path, file);
+        const TAnyPackage package = OpenAnyPackageReadOnly(path, file);
         TPackageProgress progress(m_progress);
-        package->Contents().Progress = &progress;
         TSISDataExtractStruct settings;
         settings.EmbeddedAsPackages = m_parsed.embeddedAsPackages;
         settings.Subfolders = m_parsed.subfolders;
         settings.root = m_parsed.destination;
-        const QString folder = turn.Take(path, ExpandFolderFormat(m_format, path, *package));
+        const QString folder = turn.Take(path,
+            package.legacy ? ExpandFolderFormat(m_format, path, LegacyFolderFacts(*package.legacy))
+                           : ExpandFolderFormat(m_format, path, *package.sis));
         settings.path = WithTrailingSlash(m_parsed.destination + folder);
         if (m_parsed.verbosity != TBatchVerbosity::Quiet)
             say(i,
                 QStringLiteral("Extracting %1 into %2\n")
                     .arg(TerminalText(path), TerminalText(settings.path)));
         outcome.folder = settings.path;
-        outcome.kept = ExtractSelected(*package, settings, choicesFor(i));
+        if (package.legacy) {
+            outcome.kept
+                = ExtractLegacySelected(*package.legacy, settings, choicesFor(i), skipped, &progress);
+        } else {
+            package.sis->Contents().Progress = &progress;
+            outcome.kept = ExtractSelected(*package.sis, settings, choicesFor(i));
+        }
     } catch (const TExtractionFailed &failure) {
         for (const QString &message : failure.Failures())
             say(i, errorLine(path, message));
@@ -238,6 +248,10 @@ void TBatchRun::extractPackage(int i, TBatchFolderTurn &turn)
         say(i, errorLine(path, error.message()));
         outcome.errors = QStringList { error.message() };
     }
+    // A stub's files, whose data is not in the package: said, not failed.
+    if (m_parsed.verbosity != TBatchVerbosity::Quiet)
+        for (const QString &message : std::as_const(skipped))
+            say(i, errorLine(path, message));
 }
 
 TExtractChoices TBatchRun::choicesFor(int i)

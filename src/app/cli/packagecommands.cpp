@@ -8,11 +8,16 @@
 #include "app/cli/packageinput.h"
 #include "app/inspect/structure.h"
 #include "app/inspect/summary.h"
+#include "app/legacy/legacyverbs.h"
 #include "app/settings/options.h"
 #include "app/sign/signsession.h"
 #include "base/error.h"
 #include "base/tables.h"
 #include "base/terminaltext.h"
+#include "legacy/legacypackage.h"
+#include "legacy/legacypkg.h"
+#include "legacy/legacystructure.h"
+#include "legacy/legacysummary.h"
 #include "pkg/generator.h"
 #include "sign/signatureverify.h"
 #include "sis/condition.h"
@@ -21,16 +26,30 @@
 
 namespace {
 
-// Opens the one package a verb works on ("-": standard input), reporting failures; null when it
-// could not be opened.
-std::unique_ptr<TSISFile> openArgument(const QString &path, TPackageArgument &argument, CommandIo &io)
+// Opens the one package a verb works on ("-": standard input), of either format, reporting
+// failures; neither is set when it could not be opened.
+TAnyPackage openArgument(const QString &path, TPackageArgument &argument, CommandIo &io)
 {
     try {
         return argument.Open(path);
     } catch (const QuillboxError &error) {
         io.err << FileErrorLine(ShownArgument(path), error.message());
-        return nullptr;
+        return {};
     }
+}
+
+bool opened(const TAnyPackage &package)
+{
+    return package.sis || package.legacy;
+}
+
+// Whether --component names one of the count components, saying so when it does not.
+bool componentExists(int component, qsizetype count, const QString &path, CommandIo &io)
+{
+    if (component < count)
+        return true;
+    io.err << FileErrorLine(ShownArgument(path), QStringLiteral("the package has %1 components").arg(count));
+    return false;
 }
 
 void collectComponents(TSISInstallBlock &block, QList<TSISController *> &list);
@@ -191,14 +210,18 @@ InfoCommand::InfoCommand()
 
 int InfoCommand::run(const TCommandCall &call, CommandIo &io)
 {
-    return RunFileListVerb(call, io, [](TSISFile &package, const QString &path, bool json) {
-        TFileReport report;
-        if (json)
-            report.json = PackageInfoJson(package, path);
-        else
-            report.text = PackageInfoText(package);
-        return report;
-    });
+    return RunFileListVerb(
+        call, io,
+        [](TSISFile &package, const QString &path, bool json) {
+            return FormReport(
+                json, [&] { return PackageInfoJson(package, path); },
+                [&] { return PackageInfoText(package); });
+        },
+        {},
+        [](const TLegacyPackage &package, const QString &path, bool json) {
+            return FormReport(
+                json, [&] { return LegacyInfoJson(package, path); }, [&] { return LegacyInfoText(package); });
+        });
 }
 
 PkgCommand::PkgCommand()
@@ -222,18 +245,21 @@ int PkgCommand::run(const TCommandCall &call, CommandIo &io)
     const int component
         = call.Has(QStringLiteral("--component")) ? call.Value(QStringLiteral("--component")).toInt() : 0;
     TPackageArgument argument;
-    std::unique_ptr<TSISFile> package = openArgument(path, argument, io);
-    if (!package)
+    const TAnyPackage package = openArgument(path, argument, io);
+    if (!opened(package))
         return ExitFailed;
-    const QList<TSISController *> components = FileComponents(*package);
-    if (component >= components.size()) {
-        io.err << FileErrorLine(
-            ShownArgument(path), QStringLiteral("the package has %1 components").arg(components.size()));
-        return ExitFailed;
+    if (package.legacy) {
+        if (!componentExists(component, LegacyComponents(*package.legacy).size(), path, io))
+            return ExitFailed;
+        io.out << LegacyPkgText(*package.legacy, component);
+        return ExitOk;
     }
+    const QList<TSISController *> components = FileComponents(*package.sis);
+    if (!componentExists(component, components.size(), path, io))
+        return ExitFailed;
     TPkgGeneratorSettings settings;
     TSISController *chosen = components[component];
-    for (TSISFile *inner : FilePackages(*package))
+    for (TSISFile *inner : FilePackages(*package.sis))
         if (chosen->OwningContents() == &inner->Contents())
             settings.StubPackage = HasNoFileData(*inner);
     settings.ExtractToSubfolders = Options().ExtractComponentsToSubdirs;
@@ -257,9 +283,10 @@ StructureCommand::StructureCommand()
 int StructureCommand::run(const TCommandCall &call, CommandIo &io)
 {
     TPackageArgument argument;
-    std::unique_ptr<TSISFile> package = openArgument(call.Value(QStringLiteral("FILE")), argument, io);
-    if (!package)
+    const TAnyPackage package = openArgument(call.Value(QStringLiteral("FILE")), argument, io);
+    if (!opened(package))
         return ExitFailed;
-    io.out << StructureText(PackageStructure(*package));
+    io.out << (package.legacy ? LegacyStructureText(LegacyStructure(*package.legacy))
+                              : StructureText(PackageStructure(*package.sis)));
     return ExitOk;
 }

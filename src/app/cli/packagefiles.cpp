@@ -5,6 +5,7 @@
 
 #include "app/cli/packageinput.h"
 #include "app/cli/terminalprogress.h"
+#include "app/document/formatcheck.h"
 #include "base/error.h"
 #include "base/savefile.h"
 #include "base/terminaltext.h"
@@ -85,8 +86,8 @@ QString NGagePackageRole(int index)
     return index == 0 ? QStringLiteral("meta-data") : QStringLiteral("game");
 }
 
-int ReportFiles(
-    const TFileListArguments &call, CommandIo &io, const TFileReporter &report, const QString &task)
+int ReportFiles(const TFileListArguments &call, CommandIo &io, const TFileReporter &report,
+    const QString &task, const TLegacyReporter &legacy)
 {
     const bool several = call.files.size() > 1;
     bool ok = true;
@@ -100,8 +101,10 @@ int ReportFiles(
         TFileReport result;
         try {
             TPackageArgument argument;
-            std::unique_ptr<TSISFile> package = argument.Open(path);
-            result = report(*package, path);
+            const TAnyPackage package = argument.Open(path);
+            if (package.legacy && !legacy)
+                throwError(LegacyReadOnlyMessage());
+            result = package.legacy ? legacy(*package.legacy, path) : report(*package.sis, path);
         } catch (const QuillboxError &error) {
             line.Print(FileErrorLine(ShownArgument(path), error.message()));
             result.ok = false;
@@ -127,10 +130,28 @@ int ReportFiles(
     return ok ? ExitOk : ExitFailed;
 }
 
-int RunFileListVerb(const TCommandCall &call, CommandIo &io, const TFormReporter &report, const QString &task)
+TFileReport FormReport(
+    bool json, const std::function<QJsonObject()> &asJson, const std::function<QString()> &asText, bool ok)
+{
+    TFileReport report;
+    report.ok = ok;
+    if (json)
+        report.json = asJson();
+    else
+        report.text = asText();
+    return report;
+}
+
+int RunFileListVerb(const TCommandCall &call, CommandIo &io, const TFormReporter &report, const QString &task,
+    const TLegacyFormReporter &legacy)
 {
     const TFileListArguments files = FileListFrom(call);
+    TLegacyReporter legacyReport;
+    if (legacy)
+        legacyReport = [&](const TLegacyPackage &package, const QString &path) {
+            return legacy(package, path, files.json);
+        };
     return ReportFiles(
         files, io, [&](TSISFile &package, const QString &path) { return report(package, path, files.json); },
-        task);
+        task, legacyReport);
 }

@@ -16,6 +16,7 @@
 
 class QuillboxError;
 class TSISFile;
+struct TLegacyPackage;
 
 // "quillbox: FILE: message", or "quillbox: message" when the message names the file already (or
 // there is no file to name); the message's control characters shown escaped and its further lines
@@ -64,17 +65,24 @@ struct TFileReport
     QJsonObject json;
     bool ok = true;
 };
+// The report in the form asked for: the JSON object or the text, only the one made.
+TFileReport FormReport(bool json, const std::function<QJsonObject()> &asJson,
+    const std::function<QString()> &asText, bool ok = true);
 using TFileReporter = std::function<TFileReport(TSISFile &package, const QString &path)>;
+// The report of a package of the older format; a verb without one refuses such packages.
+using TLegacyReporter = std::function<TFileReport(const TLegacyPackage &package, const QString &path)>;
 
 // Opens every file ("-": standard input) and reports it; a file that cannot be opened is reported
 // as an error (on the error stream, and as {"file", "error"} in JSON) and the others go on.
 // Several files in text get a "File: PATH" line each. With a task ("Verifying") and several files,
 // a terminal's error stream shows how many are done. Returns 0 when every file was opened and
 // reported ok, else 1.
-int ReportFiles(
-    const TFileListArguments &call, CommandIo &io, const TFileReporter &report, const QString &task = {});
+int ReportFiles(const TFileListArguments &call, CommandIo &io, const TFileReporter &report,
+    const QString &task = {}, const TLegacyReporter &legacy = {});
 
 // A verb over "[--json] FILE...": ReportFiles with the report of each file in the form asked for.
 using TFormReporter = std::function<TFileReport(TSISFile &package, const QString &path, bool json)>;
-int RunFileListVerb(
-    const TCommandCall &call, CommandIo &io, const TFormReporter &report, const QString &task = {});
+using TLegacyFormReporter
+    = std::function<TFileReport(const TLegacyPackage &package, const QString &path, bool json)>;
+int RunFileListVerb(const TCommandCall &call, CommandIo &io, const TFormReporter &report,
+    const QString &task = {}, const TLegacyFormReporter &legacy = {});

@@ -3,6 +3,7 @@
 
 #include "app/cli/packageinput.h"
 
+#include "app/document/formatcheck.h"
 #include "app/document/packageopen.h"
 #include "base/error.h"
 #include "sis/sisfile.h"
@@ -51,16 +52,21 @@ QString ShownArgument(const QString &argument)
     return IsStandardInput(argument) ? QStringLiteral("standard input") : argument;
 }
 
-std::unique_ptr<TSISFile> TPackageArgument::Open(const QString &argument)
+TAnyPackage TPackageArgument::Open(const QString &argument)
 {
     if (!IsStandardInput(argument))
-        return OpenPackageReadOnly(argument, m_file);
+        return OpenAnyPackageReadOnly(argument, m_file);
     m_copyFolder
         = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quillbox-input-XXXXXX"));
     if (!m_copyFolder->isValid())
         throwError(QStringLiteral("Cannot copy standard input: %1").arg(m_copyFolder->errorString()));
-    copyStandardInput(m_copyFolder->filePath(QStringLiteral("input.sis")));
-    return openCopy();
+    const QString copy = m_copyFolder->filePath(QStringLiteral("input.sis"));
+    copyStandardInput(copy);
+    if (IsLegacyPackageFile(copy))
+        return OpenAnyPackageReadOnly(copy, m_file);
+    TAnyPackage package;
+    package.sis = openCopy();
+    return package;
 }
 
 // A package is tried first (its message is the one given when nothing fits), then the containers

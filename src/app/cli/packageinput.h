@@ -7,7 +7,10 @@
 // its offsets, which a pipe cannot give, so standard input is copied into a temporary file first
 // (in the system's temporary folder, gone with this object), at most kMaxStandardInputBytes of it:
 // an endless input would otherwise fill the disk. Its container is found by its bytes, as a file's
-// is by its name: a Symbian 9 package, an N-Gage file, or a store download file.
+// is by its name: a Symbian 9 package, an N-Gage file, or a store download file; a package of the
+// older format is told by its first bytes, wherever it comes from.
+
+#include "app/document/packageopen.h"
 
 #include <QFile>
 #include <QString>
@@ -26,8 +29,9 @@ QString ShownArgument(const QString &argument);
 class TPackageArgument
 {
 public:
-    // Raises QuillboxError with the reader's message, or why standard input could not be copied.
-    std::unique_ptr<TSISFile> Open(const QString &argument);
+    // A package of either format. Raises QuillboxError with the reader's message, or why standard
+    // input could not be copied.
+    TAnyPackage Open(const QString &argument);
 
 private:
     std::unique_ptr<TSISFile> openCopy();

@@ -6,6 +6,7 @@
 #include "app/cli/infojson.h"
 #include "app/cli/packagefiles.h"
 #include "app/cli/packageverify.h"
+#include "app/legacy/legacyverbs.h"
 #include "app/sign/signsession.h"
 #include "base/terminaltext.h"
 #include "base/uidtext.h"
@@ -46,8 +47,7 @@ QString VerificationText(const TPackageVerification &verification)
                         .arg(TerminalText(s.signer.validFrom), TerminalText(s.signer.validTo));
         }
         for (const TFileCheck &f : c.files)
-            text += QStringLiteral("  File %1: %2%3\n")
-                        .arg(TerminalText(f.title), DigestVerdictText(f.verdict), reasonSuffix(f.reason));
+            text += FileCheckLine(f);
     }
     text += verification.ok() ? QStringLiteral("Verified\n") : QStringLiteral("Not verified\n");
     return text;
@@ -70,14 +70,8 @@ QJsonObject VerificationJson(const TPackageVerification &verification, const QSt
                 object.insert(QStringLiteral("signer"), CertificateJson(s.signer));
             signatures.append(object);
         }
-        for (const TFileCheck &f : c.files) {
-            QJsonObject object { { QStringLiteral("target"), f.target }, { QStringLiteral("title"), f.title },
-                { QStringLiteral("fileIndex"), qint64(f.fileIndex) },
-                { QStringLiteral("verdict"), DigestVerdictText(f.verdict) } };
-            if (!f.reason.isEmpty())
-                object.insert(QStringLiteral("reason"), f.reason);
-            files.append(object);
-        }
+        for (const TFileCheck &f : c.files)
+            files.append(FileCheckJson(f));
         components.append(
             QJsonObject { { QStringLiteral("index"), c.index }, { QStringLiteral("name"), c.name },
                 { QStringLiteral("uid"), UidText(c.uid) }, { QStringLiteral("verified"), c.ok() },
@@ -85,6 +79,22 @@ QJsonObject VerificationJson(const TPackageVerification &verification, const QSt
     }
     return { { QStringLiteral("file"), path }, { QStringLiteral("verified"), verification.ok() },
         { QStringLiteral("components"), components } };
+}
+
+QString FileCheckLine(const TFileCheck &check)
+{
+    return QStringLiteral("  File %1: %2%3\n")
+        .arg(TerminalText(check.title), DigestVerdictText(check.verdict), reasonSuffix(check.reason));
+}
+
+QJsonObject FileCheckJson(const TFileCheck &check)
+{
+    QJsonObject object { { QStringLiteral("target"), check.target }, { QStringLiteral("title"), check.title },
+        { QStringLiteral("fileIndex"), qint64(check.fileIndex) },
+        { QStringLiteral("verdict"), DigestVerdictText(check.verdict) } };
+    if (!check.reason.isEmpty())
+        object.insert(QStringLiteral("reason"), check.reason);
+    return object;
 }
 
 VerifyCommand::VerifyCommand()
@@ -95,7 +105,9 @@ VerifyCommand::VerifyCommand()
             "Check every signature of every component over the bytes it covers against its signer's "
             "certificate (valid, invalid or unsupported algorithm; the signer's subject, issuer, validity, "
             "self-signed or not), and every file's data against its SHA-1 digest (entries without one are "
-            "not checked). Exit status 0 only when everything present verifies."),
+            "not checked). A package of the older SIS format is checked by its checksums and every file's "
+            "data; its signature, if any, is reported as not checked, as the format has no public rule "
+            "to verify it by. Exit status 0 only when everything present verifies."),
         .arguments = FileListArguments(QStringLiteral("Print one JSON object per file, as --info does.")),
         .examples = { { QStringLiteral("quillbox --verify -- *.sis > /dev/null || echo damaged"),
             QStringLiteral("Whether every package of the folder verifies.") } },
@@ -109,13 +121,16 @@ int VerifyCommand::run(const TCommandCall &call, CommandIo &io)
         call, io,
         [](TSISFile &package, const QString &path, bool json) {
             const TPackageVerification verification = VerifyPackage(package);
-            TFileReport report;
-            report.ok = verification.ok();
-            if (json)
-                report.json = VerificationJson(verification, path);
-            else
-                report.text = VerificationText(verification);
-            return report;
+            return FormReport(
+                json, [&] { return VerificationJson(verification, path); },
+                [&] { return VerificationText(verification); }, verification.ok());
         },
-        QStringLiteral("Verifying"));
+        QStringLiteral("Verifying"),
+        // The older format: its checksums and every file's data; its signature is not checked.
+        [](const TLegacyPackage &package, const QString &path, bool json) {
+            const TLegacyVerification verification = VerifyLegacyPackage(package);
+            return FormReport(
+                json, [&] { return LegacyVerificationJson(verification, path); },
+                [&] { return LegacyVerificationText(verification); }, verification.ok());
+        });
 }

@@ -11,6 +11,7 @@
 
 #include <QJsonObject>
 
+struct TFileCheck;
 struct TPackageVerification;
 
 class VerifyCommand : public Command
@@ -24,3 +25,6 @@ protected:
 
 QString VerificationText(const TPackageVerification &verification);
 QJsonObject VerificationJson(const TPackageVerification &verification, const QString &path);
+// One file's check as both formats report it: "  File TITLE: VERDICT (REASON)" and its object.
+QString FileCheckLine(const TFileCheck &check);
+QJsonObject FileCheckJson(const TFileCheck &check);

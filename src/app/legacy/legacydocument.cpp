@@ -4,6 +4,7 @@
 #include "app/legacy/legacydocument.h"
 
 #include "app/document/formatcheck.h"
+#include "app/legacy/legacyverbs.h"
 #include "base/dataprogress.h"
 #include "base/error.h"
 #include "base/filenames.h"
@@ -29,21 +30,6 @@ const TLegacyPackage *containerOf(const TLegacyPackage &top, const TLegacyPackag
                 if (inner.get() == &component)
                     return package;
     return nullptr;
-}
-
-QString embeddedText(const TLegacyPackage &package)
-{
-    QStringList parts;
-    // PKG order, as the file list and the script show them.
-    for (auto it = package.records.rbegin(); it != package.records.rend(); ++it)
-        for (const auto &inner : it->components)
-            if (inner)
-                parts << QStringLiteral("%1 (%2)").arg(
-                    inner->Name().isEmpty() ? QStringLiteral("unnamed") : inner->Name(),
-                    UidText(inner->header.uid1));
-            else
-                parts << QStringLiteral("%1 (unreadable)").arg(UidText(it->details));
-    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -105,18 +91,7 @@ void TLegacyDocument::SelectComponent(int index)
 QList<TLegacySummaryField> TLegacyDocument::Summary(int index) const
 {
     const TLegacyPackage *component = Component(index);
-    if (!component)
-        return {};
-    QList<TLegacySummaryField> fields = LegacySummary(*component);
-    const QString embedded = embeddedText(*component);
-    // Beside the package lines, which count them among the files.
-    qsizetype at = 0;
-    while (at < fields.size() && fields.at(at).label != QLatin1String("Package lines"))
-        ++at;
-    fields.insert(std::min(at + 1, fields.size()),
-        TLegacySummaryField {
-            QStringLiteral("Embedded packages"), embedded.isEmpty() ? QStringLiteral("none") : embedded });
-    return fields;
+    return component ? LegacyComponentSummary(*component) : QList<TLegacySummaryField>();
 }
 
 QList<QByteArray> TLegacyDocument::Certificates(int index) const

@@ -20,8 +20,8 @@
 #include "support/legacybuilder.h"
 #include "support/sispackagebuilder.h"
 #include "support/testbytes.h"
+#include "support/testpaths.h"
 
-#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <zlib.h>
@@ -70,16 +70,6 @@ QByteArray fixture()
         TFixtureRecord::File(QStringLiteral(""), "Welcome", 1, 2) };
     outer.records[0].source = QStringLiteral("C:\\TEMP\\MKS0\\inner.sis");
     return outer.Build();
-}
-
-QStringList filesBelow(const QString &root)
-{
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next().mid(root.size() + 1);
-    files.sort();
-    return files;
 }
 
 QStringList targets(const QList<TLegacyListedFile> &files)
@@ -231,7 +221,7 @@ private Q_SLOTS:
         const QStringList written = document.ExtractFiles(document.Files(0, true), out.path(), failures);
         QCOMPARE(failures, QStringList());
         QCOMPARE(written.size(), 5);
-        QCOMPARE(filesBelow(out.path()),
+        QCOMPARE(FilesBelow(out.path()),
             (QStringList { "Text(0-4).txt", "inner.sis", "x(0-1).txt", "x(1-0).txt", "x.txt" }));
         QFile first(out.filePath(QStringLiteral("x.txt")));
         QVERIFY(first.open(QIODevice::ReadOnly));
@@ -262,11 +252,11 @@ private Q_SLOTS:
         QStringList failures;
         document.ExtractFiles(files, out.path(), failures);
         QCOMPARE(failures, QStringList { "The data of !:\\bad.txt is damaged" });
-        QCOMPARE(filesBelow(out.path()), QStringList { "good.txt" });
+        QCOMPARE(FilesBelow(out.path()), QStringList { "good.txt" });
         QTemporaryDir temp;
         QCOMPARE(MessageOf([&] { TLegacyFileCopy(document, files.last(), temp.path()); }),
             QStringLiteral("The data of !:\\bad.txt is damaged"));
-        QCOMPARE(filesBelow(temp.path()), QStringList());
+        QCOMPARE(FilesBelow(temp.path()), QStringList());
     }
 
     // The page of the file contents window: by the target, except for executables whose header is

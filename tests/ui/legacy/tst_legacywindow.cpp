@@ -14,6 +14,7 @@
 #include "support/legacybuilder.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
+#include "support/testpaths.h"
 #include "ui/contents/filecontentswindow.h"
 #include "ui/inspect/console.h"
 #include "ui/legacy/legacyfilemodel.h"
@@ -25,7 +26,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -78,16 +78,6 @@ int selectLegacyRow(TMainF &window, const QString &ending)
             return i;
         }
     return -1;
-}
-
-QStringList filesBelow(const QString &root)
-{
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next().mid(root.size() + 1);
-    files.sort();
-    return files;
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -275,7 +265,7 @@ private Q_SLOTS:
         window.ExtractAllFiles();
         QCOMPARE(TDialogs::TakeMessages(), QStringList());
         const QString folder = unpacked + QFileInfo(kScreenshot).completeBaseName();
-        const QStringList written = filesBelow(folder);
+        const QStringList written = FilesBelow(folder);
         QVERIFY2(written.contains(QStringLiteral("system/apps/Screenshot/Screenshot.r01")),
             qPrintable(written.join(u' ')));
         QVERIFY(written.contains(QStringLiteral("system/apps/Screenshot/Screenshot.r93")));
@@ -293,7 +283,7 @@ private Q_SLOTS:
         TDialogs::QueuePath(chosen);
         window.Legacy()->ExtractSelected();
         QCOMPARE(TDialogs::TakeMessages(), QStringList());
-        const QStringList picked = filesBelow(chosen);
+        const QStringList picked = FilesBelow(chosen);
         // 26 language variants of one resource side by side, and the other files, the null
         // file left out.
         QCOMPARE(picked.filter(QStringLiteral("Screenshot.r")).size(), 26);
@@ -318,7 +308,7 @@ private Q_SLOTS:
         const QString path
             = unpacked + QFileInfo(kAddOns).completeBaseName() + QStringLiteral("/YTools_PkZip_2ndEd.sis");
         QFile written(path);
-        QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(filesBelow(unpacked).join(u' ')));
+        QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(FilesBelow(unpacked).join(u' ')));
         const auto inner = TLegacyPackage::Read(written);
         QCOMPARE(inner->header.uid1, 0x20007142u);
         QVERIFY(inner->checksumOk);
@@ -354,7 +344,7 @@ private Q_SLOTS:
             shown.first().startsWith(QLatin1String("The data of !:\\system\\apps\\x\\bad.txt is damaged\n"
                                                    "The PKG script ")),
             qPrintable(shown.first()));
-        QCOMPARE(filesBelow(unpacked + QStringLiteral("damaged")), QStringList { "system/apps/x/good.txt" });
+        QCOMPARE(FilesBelow(unpacked + QStringLiteral("damaged")), QStringList { "system/apps/x/good.txt" });
         QVERIFY2(window.Report()->Text().contains(QLatin1String("2 files failed")),
             qPrintable(window.Report()->Text()));
     }

@@ -31,6 +31,11 @@ QString synopsisItem(const TArgumentSpec &argument)
 
 } // namespace
 
+QString GroupTitle(const QString &group)
+{
+    return group.left(1) + group.mid(1).toLower() + QLatin1Char('s');
+}
+
 QString HelpListEntry(const QString &term, const QString &help)
 {
     QString line = QStringLiteral("  ") + term;
@@ -58,8 +63,15 @@ QString argumentList(const QString &title, const std::vector<const TArgumentSpec
 QString SynopsisArguments(const TCommandSpec &spec)
 {
     QStringList items;
-    for (const TArgumentSpec &argument : spec.arguments)
-        items << synopsisItem(argument);
+    QStringList groups;
+    for (const TArgumentSpec &argument : spec.arguments) {
+        if (argument.group.isEmpty()) {
+            items << synopsisItem(argument);
+        } else if (!groups.contains(argument.group)) {
+            groups << argument.group;
+            items << argument.group + QStringLiteral("...");
+        }
+    }
     return items.join(QLatin1Char(' '));
 }
 
@@ -111,12 +123,26 @@ QString CommandHelpText(const TCommandSpec &spec)
     text += WrapText(spec.description.isEmpty() ? spec.summary : spec.description, kHelpWidth)
         + QLatin1Char('\n');
     std::vector<const TArgumentSpec *> positionals, options;
-    for (const TArgumentSpec &argument : spec.arguments)
+    QStringList groups;
+    for (const TArgumentSpec &argument : spec.arguments) {
+        if (!argument.group.isEmpty()) {
+            if (!groups.contains(argument.group))
+                groups << argument.group;
+            continue;
+        }
         (argument.IsOption() ? options : positionals).push_back(&argument);
+    }
     for (const TArgumentSpec &argument : GlobalOptions())
         options.push_back(&argument);
     text += argumentList(QStringLiteral("Arguments"), positionals);
     text += argumentList(QStringLiteral("Options"), options);
+    for (const QString &group : groups) {
+        std::vector<const TArgumentSpec *> members;
+        for (const TArgumentSpec &argument : spec.arguments)
+            if (argument.group == group)
+                members.push_back(&argument);
+        text += argumentList(GroupTitle(group), members);
+    }
     if (!spec.examples.isEmpty()) {
         text += QStringLiteral("\nExamples:\n");
         for (const TExample &example : spec.examples)

@@ -29,6 +29,9 @@ QString ArgumentTerm(const TArgumentSpec &argument);
 // stay apart. No final line end.
 QString WrapText(const QString &text, int width, int indent = 0);
 
+// The heading of a group's options in the help: "OPERATION" gives "Operations".
+QString GroupTitle(const QString &group);
+
 // "  TERM   help", the help wrapped in its column below the term's (or below a long term).
 QString HelpListEntry(const QString &term, const QString &help);
 

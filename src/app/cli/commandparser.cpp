@@ -23,11 +23,19 @@ QStringList TCommandCall::Values(const QString &key) const
 
 void TCommandCall::Add(const TArgumentSpec &argument, const QString &value)
 {
+    Add(argument, QStringList { value });
+}
+
+void TCommandCall::Add(const TArgumentSpec &argument, const QStringList &words)
+{
     // A flag's value is empty, never null, so that Value() tells it from an option not given.
-    const QString stored = value.isNull() ? QStringLiteral("") : value;
+    QStringList stored;
+    for (const QString &word : words)
+        stored << (word.isNull() ? QStringLiteral("") : word);
     if (argument.IsOption()) {
         for (const QString &name : argument.names)
             m_values[name] << stored;
+        m_sequence.append({ argument.Key(), stored });
     } else {
         m_values[argument.valueName] << stored;
         m_positionals << stored;
@@ -58,7 +66,7 @@ private:
     bool takeShortOption(const QString &word);
     bool takeBundle(const QString &word);
     bool takeValue(const TArgumentSpec &option, const QString &shownName, std::optional<QString> inlineValue);
-    bool record(const TArgumentSpec &argument, const QString &shownName, const QString &value);
+    bool record(const TArgumentSpec &argument, const QString &shownName, const QStringList &words);
     bool checkRequiredOptions();
     bool distributePositionals();
     bool fail(const QString &error);
@@ -138,7 +146,7 @@ bool TArgumentParser::takeBundle(const QString &word)
             const QString rest = word.mid(i + 1);
             return takeValue(*option, name, rest.isEmpty() ? std::nullopt : std::optional<QString>(rest));
         }
-        if (!record(*option, name, QString()))
+        if (!record(*option, name, { QString() }))
             return false;
     }
     return true;
@@ -150,7 +158,7 @@ bool TArgumentParser::takeValue(
     if (!option.TakesValue()) {
         if (inlineValue)
             return fail(QStringLiteral("option %1 takes no value").arg(quoted(shownName)));
-        return record(option, shownName, QString());
+        return record(option, shownName, { QString() });
     }
     if (!inlineValue && m_next < m_args.size())
         inlineValue = m_args.at(m_next++);
@@ -160,10 +168,20 @@ bool TArgumentParser::takeValue(
                 ? QStringLiteral("option %1 needs a value (%2)").arg(quoted(shownName), option.valueName)
                 : message);
     }
-    return record(option, shownName, *inlineValue);
+    QStringList words { *inlineValue };
+    while (words.size() < option.words) {
+        if (m_next >= m_args.size())
+            return fail(QStringLiteral("option %1 needs %2 values (%3)")
+                            .arg(quoted(shownName))
+                            .arg(option.words)
+                            .arg(option.valueName));
+        words << m_args.at(m_next++);
+    }
+    return record(option, shownName, words);
 }
 
-bool TArgumentParser::record(const TArgumentSpec &argument, const QString &shownName, const QString &value)
+bool TArgumentParser::record(
+    const TArgumentSpec &argument, const QString &shownName, const QStringList &words)
 {
     const bool given = m_result.call.Has(argument.Key());
     if (given && argument.IsOption() && !argument.Repeatable()) {
@@ -172,11 +190,13 @@ bool TArgumentParser::record(const TArgumentSpec &argument, const QString &shown
         return fail(QStringLiteral("option %1 given more than once").arg(quoted(shownName)));
     }
     if (argument.check) {
-        const QString message = argument.check(value);
-        if (!message.isEmpty())
-            return fail(message);
+        for (const QString &word : words) {
+            const QString message = argument.check(word);
+            if (!message.isEmpty())
+                return fail(message);
+        }
     }
-    m_result.call.Add(argument, value);
+    m_result.call.Add(argument, words);
     return true;
 }
 
@@ -232,7 +252,7 @@ bool TArgumentParser::distributePositionals()
             // An empty name names nothing; the shell passed an unset variable.
             if (word.isEmpty())
                 return fail(QStringLiteral("empty argument for ") + argument->valueName);
-            if (!record(*argument, argument->valueName, word))
+            if (!record(*argument, argument->valueName, { word }))
                 return false;
         }
     }

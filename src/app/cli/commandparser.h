@@ -28,11 +28,23 @@ public:
     // Every positional argument, in order.
     const QStringList &Positionals() const { return m_positionals; }
 
+    // One option as it was given: its key (first name) and its words.
+    struct TGiven
+    {
+        QString key;
+        QStringList words;
+    };
+    // Every option in the order given, for verbs whose options are steps done in that order.
+    const QList<TGiven> &Sequence() const { return m_sequence; }
+
     void Add(const TArgumentSpec &argument, const QString &value);
+    // An option of several words: Values() lists them one after another.
+    void Add(const TArgumentSpec &argument, const QStringList &words);
 
 private:
     QHash<QString, QStringList> m_values; // by every name of the option, or the positional's name
     QStringList m_positionals;
+    QList<TGiven> m_sequence;
 };
 
 struct TParsedCall

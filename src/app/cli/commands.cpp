@@ -5,7 +5,9 @@
 
 #include "app/cli/batchrun.h"
 #include "app/cli/buildcommand.h"
+#include "app/cli/editcommand.h"
 #include "app/cli/exportimagescommand.h"
+#include "app/cli/fromfoldercommand.h"
 #include "app/cli/packagecommands.h"
 #include "app/cli/profilecommands.h"
 #include "app/cli/signcommand.h"
@@ -23,6 +25,8 @@ CommandList MakeCommands()
     list.push_back(std::make_unique<VerifyCommand>());
     list.push_back(std::make_unique<ExportImagesCommand>());
     list.push_back(std::make_unique<BuildCommand>());
+    list.push_back(std::make_unique<FromFolderCommand>());
+    list.push_back(std::make_unique<EditCommand>());
     list.push_back(std::make_unique<SignCommand>());
     list.push_back(std::make_unique<ProfilesCommand>());
     list.push_back(std::make_unique<AddProfileCommand>());

@@ -51,6 +51,13 @@ struct TArgumentSpec
     // The single-dash words of batch extraction are compared without regard to case.
     bool anyCase = false;
     TValueCheck check;
+    // How many words an option's value takes: "--add-file SOURCE TARGET" takes 2, the first of
+    // which may be joined ("--add-file=SOURCE TARGET"). The words after the first are taken as they
+    // are, empty ones too, and are the verb's to check.
+    int words = 1;
+    // The synopsis word that stands for the options of a group ("OPERATION"): the synopsis shows it
+    // once, where the group's first option is declared, and the help lists the group apart.
+    QString group;
 
     bool IsOption() const { return !names.isEmpty(); }
     bool TakesValue() const { return !IsOption() || !valueName.isEmpty(); }

@@ -16,11 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-// damage: the store's corruption message, when it did not read whole; its profiles before the
-// damage are used all the same.
-int findProfile(const TSignSession &session, const QString &name, const QString &damage)
+int FindSigningProfile(const TSignSession &session, const QString &name, const QString &damage)
 {
     const QString after = damage.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(damage);
     if (session.Store().count() == 0)
@@ -32,8 +28,6 @@ int findProfile(const TSignSession &session, const QString &name, const QString 
         throwError(QStringLiteral("No signing profile named \"%1\"").arg(name) + after);
     return index;
 }
-
-} // namespace
 
 void SignPackageFile(const QString &input, const QString &output, const QString &storePath,
     const QString &profileName, bool includeEmbedded, QString *storeDamage)
@@ -47,7 +41,7 @@ void SignPackageFile(const QString &input, const QString &output, const QString 
     const QString damage = session.LoadKeepingGood();
     if (storeDamage)
         *storeDamage = damage;
-    const int profile = findProfile(session, profileName, damage);
+    const int profile = FindSigningProfile(session, profileName, damage);
     QFile file;
     std::unique_ptr<TSISFile> package = OpenPackageReadOnly(input, file);
     // Signed, a package whose file data is damaged still does not install; the SDK's signer

@@ -28,6 +28,12 @@ protected:
 void SignPackageFile(const QString &input, const QString &output, const QString &storePath,
     const QString &profileName, bool includeEmbedded, QString *storeDamage = nullptr);
 
+class TSignSession;
+// The index of the profile of that name (the first profile when name is empty); raises when the
+// store has none or no profile of that name. damage: the store's corruption message, when it did
+// not read whole, for the messages; its profiles before the damage are used all the same.
+int FindSigningProfile(const TSignSession &session, const QString &name, const QString &damage);
+
 // Why a package whose file data is damaged is not signed: the first damage found (as
 // TSISPackageContents::CheckAllData gives it) and how many files are damaged in all.
 QString DamagedPackageMessage(const QStringList &damage);

@@ -80,6 +80,12 @@ void CheckDependencyNames(const TSISController &controller, const TSISDependency
             QStringLiteral("Amount of dependency names does no match the amount of supported languages")));
 }
 
+QString ProposedDeviceName(quint32 uid)
+{
+    const QString device = DeviceName(uid);
+    return device.isEmpty() ? QStringLiteral("Machine UID") : device;
+}
+
 int AddTargetDevice(TSISController &controller, quint32 uid, const QString &name)
 {
     TSISDependency &device = controller.Prerequisites.TargetDevices.Add();

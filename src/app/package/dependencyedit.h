@@ -26,6 +26,8 @@ QString DependencyDisplayName(const TSISDependency &dependency);
 // dependency has one name per language.
 void CheckDependencyNames(const TSISController &controller, const TSISDependency &dependency);
 
+// The name the target device dialog's box shows for a UID: the device table's, else "Machine UID".
+QString ProposedDeviceName(quint32 uid);
 // Appends a target device: the UID, "from" version 0.0.0 and the name for every supported
 // language. Returns its index.
 int AddTargetDevice(TSISController &controller, quint32 uid, const QString &name);

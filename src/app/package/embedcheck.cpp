@@ -4,12 +4,16 @@
 #include "app/package/embedcheck.h"
 
 #include "base/checksum.h"
+#include "base/error.h"
 #include "base/regularfile.h"
 #include "base/texts.h"
 #include "legacy/packageformat.h"
 #include "sis/condition.h"
+#include "sis/contents.h"
+#include "sis/editing.h"
 #include "sis/info.h"
 #include "sis/installblock.h"
+#include "sis/sisfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +57,20 @@ bool NotInstalledConditionOffered(quint8 installType, quint32 uid3)
     return !(uid3 == 0xA00000EB && installType == InstallType::SP);
 }
 
+bool NotInstalledConditionOffered(const QString &path, quint32 uid3)
+{
+    QFile file;
+    if (!OpenRegularFile(file, path).isEmpty())
+        return true;
+    try {
+        TSISFile package;
+        package.LoadFromStream(file, 0);
+        return NotInstalledConditionOffered(package.Contents().Controller().Info.InstallType, uid3);
+    } catch (const QuillboxError &) {
+        return true;
+    }
+}
+
 TSISInstallBlock &AddNotInstalledCondition(TSISInstallBlock &block, quint32 uid3)
 {
     TSISIf &branch = block.Ifs.Add();
@@ -61,4 +79,26 @@ TSISInstallBlock &AddNotInstalledCondition(TSISInstallBlock &block, quint32 uid3
     branch.Expression.LeftOperand->LeftOperand
         = std::make_unique<TSISExpression>(ExprOperator::Number, qint32(uid3));
     return branch.InstallBlock;
+}
+
+QString EmbedRefusal(const QString &path)
+{
+    const TPackageFileCheck check = CheckPackageFileHeader(path);
+    QFile file;
+    if (!check.Refusal.isEmpty())
+        return check.Refusal;
+    if (!OpenRegularFile(file, path).isEmpty() || file.size() <= 16 || !check.Passes)
+        return MessageText(120, QStringLiteral("SIS package is not supported"));
+    return {};
+}
+
+TSISController &EmbedPackageFile(
+    TSISPackageContents &contents, TSISInstallBlock &block, int position, const QString &path)
+{
+    const QString refusal = EmbedRefusal(path);
+    if (!refusal.isEmpty())
+        throw QuillboxError(refusal);
+    QFile file;
+    OpenForReading(file, path);
+    return EmbedPackage(contents, block, position, file);
 }

@@ -3,9 +3,13 @@
 
 #include "app/package/fileentryedit.h"
 
+#include "app/package/fileentryposition.h"
 #include "base/regularfile.h"
 #include "base/texts.h"
 #include "e32/e32image.h"
+#include "sis/contents.h"
+#include "sis/controller.h"
+#include "sis/editing.h"
 #include "sis/extractnames.h"
 #include "sis/filedescription.h"
 
@@ -137,4 +141,40 @@ TEntryTake TakeFileEntryValues(TSISFileDescription &entry, const TFileEntryValue
     if (!values.Source.isEmpty() && FileSha1(values.Source) != entry.Digest)
         changed = true;
     return { changed ? TEntryResult::Changed : TEntryResult::Unchanged, {} };
+}
+
+TFileEntryValues EntryValues(const TSISFileDescription &entry)
+{
+    constexpr quint32 kRunBoxes = FileOption::RunInstall | FileOption::RunRemove | FileOption::RunWaitEnd
+        | FileOption::RunSendEnd | FileOption::RunByMime;
+    TFileEntryValues values;
+    values.Operation = entry.Operation == 0 ? FileOperation::Install : entry.Operation;
+    values.Options = entry.Options;
+    if (values.Operation == FileOperation::Run) {
+        values.Options = entry.Options & kRunBoxes;
+        values.MimeType = entry.MimeType.Text;
+    }
+    values.Target = entry.Target.Text;
+    return values;
+}
+
+TSISFileDescription &AddEditedEntry(TSISPackageContents &contents, TSISInstallBlock &block,
+    const TSISFileDescription &edited, const QString &source, TSISInstallBlock *positionBlock,
+    int positionIndex)
+{
+    TSISFileDescription &added = source.isEmpty() || edited.Operation == FileOperation::Null
+        ? AddFileEntry(contents, block, edited.Target.Text, nullptr, edited.Operation)
+        : AddFileEntryFromDisk(contents, block, edited.Target.Text, source, edited.Operation);
+    added.Options = edited.Options;
+    added.MimeType = edited.MimeType;
+    if (positionBlock)
+        MoveFileEntry(added, *positionBlock, positionIndex);
+    return added;
+}
+
+void ReplaceEntryContents(TSISPackageContents &contents, TSISFileDescription &entry, const QString &source)
+{
+    contents.SetFileContentsFromFile(entry, source);
+    if (TSISController *controller = OwningController(entry))
+        controller->InvalidateSignatures(false);
 }

@@ -11,6 +11,8 @@
 #include <QString>
 
 class TSISFileDescription;
+class TSISInstallBlock;
+class TSISPackageContents;
 
 // A device target for a host file: executables go to "!:\sys\bin\", files under a "private"
 // folder keep that path, resources and packages their usual folders, the rest "!:\system\".
@@ -40,3 +42,19 @@ struct TEntryTake
 // SHA-1 differs from the entry's digest only counts as a change. Without write only the missing
 // source file is reported.
 TEntryTake TakeFileEntryValues(TSISFileDescription &entry, const TFileEntryValues &values, bool write);
+
+// What the dialog's controls hold when it opens on the entry and nothing is touched: a run entry
+// keeps only the bits of its five boxes, and its MIME type.
+TFileEntryValues EntryValues(const TSISFileDescription &entry);
+
+// The add-file command once the dialog took its values into a loose entry: the entry is added to
+// the block with the source's contents (no data for operation 8, none read without a source), its
+// options and MIME type, and is moved to the index the position tree gave in positionBlock (when
+// given). Raises the model's errors of reading the source; returns the entry added.
+TSISFileDescription &AddEditedEntry(TSISPackageContents &contents, TSISInstallBlock &block,
+    const TSISFileDescription &edited, const QString &source, TSISInstallBlock *positionBlock = nullptr,
+    int positionIndex = 0);
+
+// A source chosen in the dialog replaces the entry's contents; the signatures of the controller
+// holding the entry go, whatever component is shown.
+void ReplaceEntryContents(TSISPackageContents &contents, TSISFileDescription &entry, const QString &source);

@@ -7,6 +7,7 @@
 #include "base/tables.h"
 #include "base/texts.h"
 #include "sis/controller.h"
+#include "sis/packagecodes.h"
 
 #include <algorithm>
 
@@ -184,6 +185,38 @@ void DeleteLanguageRow(TSISController &controller, int row)
         if (row < names.Count())
             names.Delete(row);
     });
+}
+
+bool SetPackageUid(TSISInfo &info, quint32 uid)
+{
+    // Left as it was: nothing to store or refuse, even where a package holds a UID that could not
+    // be typed.
+    if (uid == info.UID())
+        return false;
+    if (uid == 0)
+        throw QuillboxError(MessageText(11, QStringLiteral("UID value is wrong")));
+    info.SetUID(uid);
+    return true;
+}
+
+bool SetInstallTypeIndex(TSISInfo &info, int index)
+{
+    quint8 type = info.InstallType;
+    quint8 flags = info.InstallFlags;
+    if (!ApplyInstallTypeChoice(index, type, flags)
+        || (type == info.InstallType && flags == info.InstallFlags))
+        return false;
+    info.InstallType = type;
+    info.InstallFlags = flags;
+    return true;
+}
+
+bool SetVendorUniqueName(TSISController &controller, const QString &name)
+{
+    if (controller.Info.VendorUniqueName.Text == name)
+        return false;
+    controller.Info.VendorUniqueName.Set(name);
+    return true;
 }
 
 bool TakeVersion(TSISVersion &version, const QString &major, const QString &minor, const QString &build)

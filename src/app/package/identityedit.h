@@ -13,6 +13,7 @@
 #include <QString>
 
 class TSISController;
+class TSISInfo;
 class TSISStringArray;
 struct TSISVersion;
 
@@ -54,6 +55,16 @@ int ApplyNameEntry(TSISController &controller, TPropsMode mode, bool editing, in
 // Deletes language i with its entry in every per-language list; "The package must have at least one
 // name" when it is the only one.
 void DeleteLanguageRow(TSISController &controller, int row);
+
+// The package UID committed in the summary: 0 is refused with "UID value is wrong". True when it
+// changed.
+bool SetPackageUid(TSISInfo &info, quint32 uid);
+// The install-type list's index (InstallTypeChoices): 0 SA, 1 SP, 2 PU, 3 SA with the ROM-upgrade
+// flag, 4 PA, 5 PP; every index but 3 clears the flag. An index outside the list changes nothing.
+// True when the type or the flags changed.
+bool SetInstallTypeIndex(TSISInfo &info, int index);
+// The vendor unique name edit of the vendor names dialog. True when it changed.
+bool SetVendorUniqueName(TSISController &controller, const QString &name);
 
 // Takes the texts of the version dialog: a text that is not an integer keeps its number. True when
 // the version changed.

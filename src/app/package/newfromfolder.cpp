@@ -3,7 +3,9 @@
 
 #include "app/package/newfromfolder.h"
 
+#include "app/package/identityedit.h"
 #include "base/regularfile.h"
+#include "base/tables.h"
 #include "base/texts.h"
 #include "sis/contents.h"
 #include "sis/controller.h"

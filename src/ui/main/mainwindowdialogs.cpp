@@ -94,10 +94,10 @@ bool TMainF::editFileEntry(TSISFileDescription &entry)
         return false;
     if (!source.isEmpty()) {
         TLongWork work(this, &Package()->Contents());
-        Package()->Contents().SetFileContentsFromFile(entry, source);
-    }
-    if (TSISController *controller = OwningController(entry))
+        ReplaceEntryContents(Package()->Contents(), entry, source);
+    } else if (TSISController *controller = OwningController(entry)) {
         controller->InvalidateSignatures(false);
+    }
     return true;
 }
 

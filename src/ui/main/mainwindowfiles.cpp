@@ -6,6 +6,7 @@
 
 #include "app/contents/filecontentscopy.h"
 #include "app/document/projectnotify.h"
+#include "app/package/driveletter.h"
 #include "app/settings/folders.h"
 #include "app/settings/localization.h"
 #include "app/settings/options.h"
@@ -281,15 +282,7 @@ void TMainF::DeleteSelectedFiles()
 
 void TMainF::ChangeDriveLetter(QChar drive)
 {
-    bool changed = false;
-    for (TSISFileDescription *entry : SelectedEntries()) {
-        QString &target = entry->Target.Text;
-        if (target.size() < 2 || target.at(1) != u':' || target.at(0).toLower() == drive.toLower())
-            continue;
-        target.replace(0, 2, QString(drive) + u':');
-        changed = true;
-    }
-    if (!changed)
+    if (!::ChangeDriveLetter(SelectedEntries(), drive))
         return;
     m_fileList->viewport()->update();
     ProjectNotify().MarkModified();

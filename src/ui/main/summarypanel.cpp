@@ -5,6 +5,7 @@
 
 #include "app/contents/packageicon.h"
 #include "app/inspect/summary.h"
+#include "app/package/identityedit.h"
 #include "app/settings/folders.h"
 #include "app/settings/localization.h"
 #include "base/error.h"
@@ -381,16 +382,14 @@ bool TSummaryPanel::commitUid()
     const quint32 uid = m_uidEditor->UID();
     TTextLabel *label = m_editing;
     closeEditor(); // before the message box takes the focus
-    // Left as it was: nothing to store or refuse, even where a package holds a UID that could
-    // not be typed.
-    if (uid == m_controller->Info.UID())
-        return true;
-    if (uid == 0) {
-        TDialogs::ShowError(this, MessageText(11, QStringLiteral("UID value is wrong")));
+    try {
+        if (!SetPackageUid(m_controller->Info, uid))
+            return true;
+    } catch (const QuillboxError &error) {
+        TDialogs::ShowError(this, error.message());
         label->setText(UidText(m_controller->Info.UID()));
         return false;
     }
-    m_controller->Info.SetUID(uid);
     Q_EMIT Changed();
     return true;
 }
@@ -439,17 +438,8 @@ bool TSummaryPanel::commitTime()
 
 void TSummaryPanel::commitInstallType(int index)
 {
-    if (!m_controller)
-        return;
-    TSISInfo &info = m_controller->Info;
-    quint8 type = info.InstallType;
-    quint8 flags = info.InstallFlags;
-    if (!ApplyInstallTypeChoice(index, type, flags)
-        || (type == info.InstallType && flags == info.InstallFlags))
-        return;
-    info.InstallType = type;
-    info.InstallFlags = flags;
-    Q_EMIT Changed();
+    if (m_controller && SetInstallTypeIndex(m_controller->Info, index))
+        Q_EMIT Changed();
 }
 
 void TSummaryPanel::certificateMenu(const QPoint &at)

@@ -104,17 +104,7 @@ bool TEmbedPkgF::CheckPackageFile(const QString &path)
         return false;
     }
     m_uid3 = check.Uid3;
-    QFile file;
-    if (OpenRegularFile(file, path).isEmpty()) {
-        try {
-            TSISFile package;
-            package.LoadFromStream(file, 0);
-            m_condition->setEnabled(
-                NotInstalledConditionOffered(package.Contents().Controller().Info.InstallType, m_uid3));
-        } catch (const QuillboxError &) {
-            // The embedding reports what is wrong with it.
-        }
-    }
+    m_condition->setEnabled(NotInstalledConditionOffered(path, m_uid3));
     return true;
 }
 
@@ -137,12 +127,10 @@ bool TEmbedPkgF::ChoosePackagePosition(
     m_view->setFocus();
     const bool accepted = exec() == QDialog::Accepted;
     // The path may have been edited: a file that would be refused must not leave an empty IF.
-    const TPackageFileCheck chosen = CheckPackageFileHeader(m_path->text());
-    const bool usable = accepted && QFileInfo(m_path->text()).size() > 16 && chosen.Passes;
+    const QString refusal = EmbedRefusal(m_path->text());
+    const bool usable = accepted && refusal.isEmpty();
     if (accepted && !usable)
-        TDialogs::ShowError(this,
-            chosen.Refusal.isEmpty() ? QStringLiteral("SIS package is not supported")
-                                     : TDialogs::FileErrorText(m_path->text(), chosen.Refusal));
+        TDialogs::ShowError(this, TDialogs::FileErrorText(m_path->text(), refusal));
     if (usable) {
         path = m_path->text();
         position = m_tree->EntryIndex();
@@ -167,14 +155,11 @@ bool EmbedPackageCommand(TEmbedPkgF &dialog, TSISPackageContents &contents, TSIS
     int position = 0;
     if (!dialog.ChoosePackagePosition(target, position, path, freePosition))
         return false;
-    QFile file;
-    const TPackageFileCheck check = CheckPackageFileHeader(path);
-    if (!OpenRegularFile(file, path).isEmpty() || file.size() <= 16 || !check.Passes) {
-        TDialogs::ShowError(&dialog,
-            check.Refusal.isEmpty() ? QStringLiteral("SIS package is not supported")
-                                    : TDialogs::FileErrorText(path, check.Refusal));
+    const QString refusal = EmbedRefusal(path);
+    if (!refusal.isEmpty()) {
+        TDialogs::ShowError(&dialog, TDialogs::FileErrorText(path, refusal));
         return false;
     }
-    EmbedPackage(contents, *target, position, file);
+    EmbedPackageFile(contents, *target, position, path);
     return true;
 }

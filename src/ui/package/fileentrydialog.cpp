@@ -432,13 +432,6 @@ bool AddFileCommand(TFPEditF &dialog, TSISFile &package, TSISInstallBlock &block
     TSISFileDescription entry;
     if (!dialog.EditFileEntry(entry, false, source, &block))
         return false;
-    TSISPackageContents &contents = package.Contents();
-    TSISFileDescription &added = source.isEmpty() || entry.Operation == FileOperation::Null
-        ? AddFileEntry(contents, block, entry.Target.Text, nullptr, entry.Operation)
-        : AddFileEntryFromDisk(contents, block, entry.Target.Text, source, entry.Operation);
-    added.Options = entry.Options;
-    added.MimeType = entry.MimeType;
-    if (dialog.PositionBlock())
-        MoveFileEntry(added, *dialog.PositionBlock(), dialog.PositionIndex());
+    AddEditedEntry(package.Contents(), block, entry, source, dialog.PositionBlock(), dialog.PositionIndex());
     return true;
 }

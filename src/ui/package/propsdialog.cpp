@@ -145,10 +145,8 @@ QWidget *TPropsF::makeNamesPage()
     vendor->addWidget(namesLabel, 2, 0, 1, 2);
     layout->addWidget(m_vendorRow);
     connect(m_vendorEdit, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (m_controller && m_controller->Info.VendorUniqueName.Text != text) {
-            m_controller->Info.VendorUniqueName.Set(text);
+        if (m_controller && SetVendorUniqueName(*m_controller, text))
             modified();
-        }
     });
     connect(setLocal, &QPushButton::clicked, this, [this] {
         if (m_controller && SetLocalVendorNames(*m_controller)) {
@@ -467,7 +465,7 @@ void TPropsF::deviceEntry(bool editing)
             const int index = name->findData(uid->text());
             name->setCurrentIndex(index);
             if (index < 0)
-                name->setEditText(QStringLiteral("Machine UID"));
+                name->setEditText(ProposedDeviceName(value));
         }
         syncing = false;
     };

@@ -7,6 +7,7 @@
 #include "base/stream.h"
 #include "formats/nvgpaint.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -62,25 +63,37 @@ int CoordinateCount(QByteArrayView segments)
 
 QString PathData(QByteArrayView segments, const QStringList &coordinates)
 {
-    QStringList parts;
+    // One string grown in place: a real icon has thousands of coordinates.
+    QString text;
+    const auto add = [&text](const QString &part) {
+        if (!text.isEmpty())
+            text += u' ';
+        text += part;
+    };
+    const auto addCoordinates = [&](qsizetype from, qsizetype count) {
+        for (qsizetype i = from; i < std::min(from + count, coordinates.size()); ++i)
+            add(coordinates.at(i));
+    };
     qsizetype next = 0;
     for (const char byte : segments) {
         const int segment = quint8(byte) >> 1;
         const bool relative = (byte & 1) != 0;
         const QChar letter = QChar::fromLatin1(kLetters[segment]);
-        parts.append(relative && segment != 0 ? letter.toLower() : letter);
+        add(relative && segment != 0 ? letter.toLower() : letter);
         if (segment >= 9) {
             // OpenVG's counter-clockwise is SVG's positive sweep.
             const bool large = segment >= 11;
             const bool sweep = segment == 9 || segment == 11;
-            parts << coordinates.mid(next, 3) << QString::number(int(large)) << QString::number(int(sweep))
-                  << coordinates.mid(next + 3, 2);
+            addCoordinates(next, 3);
+            add(QString::number(int(large)));
+            add(QString::number(int(sweep)));
+            addCoordinates(next + 3, 2);
         } else {
-            parts << coordinates.mid(next, kCoordinates[segment]);
+            addCoordinates(next, kCoordinates[segment]);
         }
         next += kCoordinates[segment];
     }
-    return parts.join(u' ');
+    return text;
 }
 
 QString ColourText(const float rgba[4])

@@ -5,9 +5,11 @@
 
 #include "base/error.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -34,21 +36,55 @@ qint64 RoundDiv(qint64 a, qint64 b)
     return 2 * (a - q * b) >= b ? q + 1 : q;
 }
 
+// Written into a buffer rather than pieced together: every coordinate of a picture comes here.
 QString Decimal(qint64 scaled, int decimals, qint64 scale)
 {
     if (scaled == 0)
         return QStringLiteral("0");
     const bool negative = scaled < 0;
-    const qint64 magnitude = negative ? -scaled : scaled;
-    QString text = QString::number(magnitude / scale);
-    if (decimals > 0) {
-        QString fraction = QString::number(magnitude % scale).rightJustified(decimals, u'0');
-        while (fraction.endsWith(u'0'))
-            fraction.chop(1);
-        if (!fraction.isEmpty())
-            text += u'.' + fraction;
+    const quint64 magnitude = negative ? 0 - quint64(scaled) : quint64(scaled);
+    char buffer[48];
+    char *const end = buffer + sizeof buffer;
+    char *at = end;
+    quint64 fraction = magnitude % quint64(scale);
+    int digits = decimals;
+    while (digits > 0 && fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
     }
-    return negative ? u'-' + text : text;
+    if (digits > 0) {
+        for (int i = 0; i < digits; ++i, fraction /= 10)
+            *--at = char('0' + fraction % 10);
+        *--at = '.';
+    }
+    quint64 whole = magnitude / quint64(scale);
+    do {
+        *--at = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative)
+        *--at = '-';
+    return QString::fromLatin1(at, end - at);
+}
+
+constexpr qint64 kPowersOfTen[kMaxFixedDecimals + 1] = { 1, 10, 100, 1000, 10000, 100000 };
+
+// The fewest decimals (and the digits at that scale) whose decimal reads back as the 16.16
+// value, the nearer of the two neighbours first; five decimals always read back.
+std::pair<int, qint64> ShortestFixedFraction(qint32 value)
+{
+    for (int decimals = 0; decimals <= kMaxFixedDecimals; ++decimals) {
+        const qint64 scale = kPowersOfTen[decimals];
+        const qint64 numerator = qint64(value) * scale;
+        const qint64 below = FloorDiv(numerator, kFixedOne);
+        const bool upFirst = 2 * (numerator - below * kFixedOne) >= kFixedOne;
+        const qint64 nearest = upFirst ? below + 1 : below;
+        for (const qint64 candidate : { nearest, upFirst ? below : below + 1 }) {
+            if (RoundDiv(candidate * kFixedOne, scale) == value || decimals == kMaxFixedDecimals)
+                return { decimals, candidate };
+        }
+    }
+    return { kMaxFixedDecimals, 0 }; // not reached
 }
 
 bool IsXmlChar(char16_t c)
@@ -58,8 +94,23 @@ bool IsXmlChar(char16_t c)
     return c != 0xFFFE && c != 0xFFFF;
 }
 
+// Whether the text may hold something Escaped changes; most attribute values (numbers, path
+// data) hold nothing and are passed on as they are.
+bool MayNeedEscaping(const QString &text)
+{
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x20 || c == u'&' || c == u'<' || c == u'>' || c == u'"' || QChar::isSurrogate(c)
+            || c >= 0xFFFE)
+            return true;
+    }
+    return false;
+}
+
 QString Escaped(const QString &text, bool attribute)
 {
+    if (!MayNeedEscaping(text))
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -104,18 +155,22 @@ namespace svgtext {
 
 QString Fixed(qint32 value)
 {
-    qint64 scale = 1;
-    for (int decimals = 0; decimals <= kMaxFixedDecimals; ++decimals, scale *= 10) {
-        const qint64 numerator = qint64(value) * scale;
-        const qint64 below = FloorDiv(numerator, kFixedOne);
-        const bool upFirst = 2 * (numerator - below * kFixedOne) >= kFixedOne;
-        const qint64 nearest = upFirst ? below + 1 : below;
-        for (const qint64 candidate : { nearest, upFirst ? below : below + 1 }) {
-            if (RoundDiv(candidate * kFixedOne, scale) == value || decimals == kMaxFixedDecimals)
-                return Decimal(candidate, decimals, scale);
-        }
+    // Which decimal a value takes depends only on its fraction (the whole part moves the candidate
+    // and its reading back by whole numbers alike), so the choice is made once per fraction: real
+    // icons repeat few fractions over thousands of coordinates.
+    static std::atomic<quint32> chosen[kFixedOne]; // kChosen | decimals << 20 | digits, 0 until known
+    constexpr quint32 kChosen = 1u << 31;
+    const qint64 whole = FloorDiv(value, kFixedOne);
+    const qint32 fraction = qint32(value - whole * kFixedOne);
+    quint32 choice = chosen[fraction].load(std::memory_order_relaxed);
+    if (choice == 0) {
+        const auto [decimals, digits] = ShortestFixedFraction(fraction);
+        choice = kChosen | quint32(decimals) << 20 | quint32(digits);
+        chosen[fraction].store(choice, std::memory_order_relaxed);
     }
-    return QString(); // not reached: five decimals always read back
+    const int decimals = int(choice >> 20 & 0xF);
+    const qint64 scale = kPowersOfTen[decimals];
+    return Decimal(whole * scale + qint64(choice & 0xFFFFF), decimals, scale);
 }
 
 QString Float(float value)

@@ -98,6 +98,15 @@ void TestVectorIcon::numbers_data()
     QTest::newRow("fixed smallest step") << false << qint64(1) << "0.00002";
     QTest::newRow("fixed lowest") << false << qint64(qint32(0x80000000)) << "-32768";
     QTest::newRow("fixed highest") << false << qint64(0x7FFFFFFF) << "32767.99998";
+    // Values that share a fraction (.5 below zero is -2 + .5) take the same decimals.
+    QTest::newRow("fixed -1.5") << false << qint64(qint32(0xFFFE8000)) << "-1.5";
+    QTest::newRow("fixed 2.5") << false << qint64(0x00028000) << "2.5";
+    QTest::newRow("fixed -2.99998") << false << qint64(qint32(0xFFFD0001)) << "-2.99998";
+    QTest::newRow("fixed 7.00002") << false << qint64(0x00070001) << "7.00002";
+    // 1/64 lies halfway between two five-decimal neighbours that both read back.
+    QTest::newRow("fixed 1/64") << false << qint64(1024) << "0.01563";
+    QTest::newRow("fixed -1/64") << false << qint64(-1024) << "-0.01562";
+    QTest::newRow("fixed -3 - 1/64") << false << qint64(-3 * 65536 - 1024) << "-3.01562";
     QTest::newRow("float multiple of 1/65536")
         << true << qint64(std::bit_cast<quint32>(19660.0f / 65536)) << "0.29999";
     QTest::newRow("float tenth") << true << qint64(std::bit_cast<quint32>(0.1f)) << "0.1";

@@ -272,7 +272,8 @@ void TSignSession::ChangeStore(const std::function<void(TCertStore &)> &change)
         if (m_requireWholeStore || error.message() != StoreCorruptedMessage()) {
             const QString where
                 = error.message().contains(m_storePath) ? QString() : m_storePath + QStringLiteral(": ");
-            throwError(where + error.message() + QStringLiteral("; it is left unchanged"));
+            throwError(
+                MessageText(243, QStringLiteral("%1; it is left unchanged")).arg(where + error.message()));
         }
     }
     // From here on the session shows what the file holds, also when the change fails.

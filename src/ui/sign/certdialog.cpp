@@ -3,6 +3,7 @@
 
 #include "ui/sign/certdialog.h"
 
+#include "app/settings/localization.h"
 #include "app/sign/certificaterows.h"
 #include "base/texts.h"
 #include "x509/x509.h"
@@ -79,6 +80,7 @@ void TCertF::Fill(std::shared_ptr<const TX509Certificate> certificate)
 void TCertF::Open(std::shared_ptr<const TX509Certificate> certificate)
 {
     Fill(std::move(certificate));
+    ApplyToControls(this);
     exec();
 }
 

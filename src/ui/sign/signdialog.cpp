@@ -67,10 +67,11 @@ QString damagedSigningQuestion(const QStringList &damage)
     constexpr int kNamed = 8;
     QString text = damage.mid(0, kNamed).join(u'\n');
     if (damage.size() > kNamed)
-        text += QStringLiteral("\n(%1 damaged files in all)").arg(damage.size());
-    return text
-        + QStringLiteral("\n\nA package whose file data is damaged does not install, signed or not. "
-                         "Sign it anyway?");
+        text += u'\n' + MessageText(240, QStringLiteral("(%1 damaged files in all)")).arg(damage.size());
+    return text + QStringLiteral("\n\n")
+        + MessageText(241,
+            QStringLiteral("A package whose file data is damaged does not install, signed or not. "
+                           "Sign it anyway?"));
 }
 
 } // namespace
@@ -84,8 +85,8 @@ TSignPkgF::TSignPkgF(QWidget *parent)
     m_pages->setObjectName(QStringLiteral("SignPkgPages"));
     m_packagePage = makePackagePage();
     m_keyPairsPage = makeKeyPairsPage();
-    m_pages->addTab(m_packagePage, QStringLiteral("Package"));
-    m_pages->addTab(m_keyPairsPage, QStringLiteral("Key pairs"));
+    m_pages->addTab(m_packagePage, QString());
+    m_pages->addTab(m_keyPairsPage, QString());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_pages);
@@ -219,13 +220,18 @@ void TSignPkgF::applyLanguage()
         CaptionText(66, QStringLiteral("Cert. validity period")) });
     m_addCaption = m_addProfile->text();
     m_clearCaption = m_clearProfile->text();
-    m_helpText->setText(QStringLiteral(
-        "Select the component you would like to sign in the list from the left side of the window, "
-        "then choose a profile with a certificate against which the selected component will be "
-        "signed and press \"%1\" to do signing.When it's done you will see a newly added signature "
-        "in the list under the list of components.\n\nTo delete current signatures of the component "
-        "select them in the list and press \"%2\". This must be done before signing.")
-                            .arg(plainCaption(m_addSignature), plainCaption(m_deleteSignature)));
+    m_pages->setTabText(0, CaptionText(240, QStringLiteral("Package")));
+    m_pages->setTabText(1, CaptionText(241, QStringLiteral("Key pairs")));
+    const QString signing = CaptionText(242,
+        QStringLiteral("Select the component you would like to sign in the list from the left side of the "
+                       "window, then choose a profile with a certificate against which the selected "
+                       "component will be signed and press \"%1\" to do signing. When it's done you will "
+                       "see a newly added signature in the list under the list of components."));
+    const QString deleting = CaptionText(245,
+        QStringLiteral("To delete current signatures of the component select them in the list and press "
+                       "\"%1\". This must be done before signing."));
+    m_helpText->setText(signing.arg(plainCaption(m_addSignature)) + QStringLiteral("\n\n")
+        + deleting.arg(plainCaption(m_deleteSignature)));
 }
 
 void TSignPkgF::fillComponents()
@@ -271,7 +277,8 @@ void TSignPkgF::fillSignatures()
 bool TSignPkgF::confirmDamagedData()
 {
     if (!m_dataChecked) {
-        TLongWork work(this, m_contents, QStringLiteral("Checking the file data of the package"));
+        TLongWork work(
+            this, m_contents, MessageText(242, QStringLiteral("Checking the file data of the package")));
         m_damage = m_contents->CheckAllData();
         m_dataChecked = true;
     }

@@ -9,6 +9,7 @@
 #include "base/texts.h"
 #include "ui/sign/signdialog.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/filefilters.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -171,10 +172,13 @@ QWidget *TSignPkgF::makeProfileEditGroup()
     grid->addWidget(m_deleteProfile, 9, 0, Qt::AlignLeft);
     grid->setRowStretch(10, 1);
 
-    connect(browseCert, &QPushButton::clicked, this,
-        [this] { browse(m_certEdit, QStringLiteral("Certificates"), QStringLiteral("*.cer"), m_keyEdit); });
+    connect(browseCert, &QPushButton::clicked, this, [this] {
+        browse(
+            m_certEdit, CaptionText(243, QStringLiteral("Certificates")), QStringLiteral("*.cer"), m_keyEdit);
+    });
     connect(browseKey, &QPushButton::clicked, this, [this] {
-        browse(m_keyEdit, QStringLiteral("Key files"), QStringLiteral("*.key"), m_passphraseEdit);
+        browse(m_keyEdit, CaptionText(244, QStringLiteral("Key files")), QStringLiteral("*.key"),
+            m_passphraseEdit);
     });
     connect(m_showLetters, &QCheckBox::toggled, this, [this] { updatePassphraseEcho(); });
     connect(m_passphraseEdit, &QLineEdit::returnPressed, m_nameEdit, [this] { m_nameEdit->setFocus(); });
@@ -368,7 +372,7 @@ void TSignPkgF::browse(QLineEdit *edit, const QString &kind, const QString &patt
     const QString current
         = edit->text().isEmpty() ? QString() : ResolveStorePath(m_session->StoreFolder(), edit->text());
     const QString folder = current.isEmpty() ? m_session->StoreFolder() : QFileInfo(current).absolutePath();
-    const QString filters = QStringLiteral("%1 (%2);;All files (*)").arg(kind, pattern);
+    const QString filters = kind + QStringLiteral(" (") + pattern + QStringLiteral(");;") + AllFilesFilter();
     const QString path = TDialogs::OpenFileName(this, folder, filters);
     if (path.isEmpty())
         return;

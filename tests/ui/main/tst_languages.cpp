@@ -334,6 +334,21 @@ private Q_SLOTS:
             [&] { window.EditField(QStringLiteral("VersionValue")); });
         checkDialog(QStringLiteral("SignPkgF"), QStringLiteral("language-%1-signing").arg(code),
             [&] { window.SignPackage(); });
+        // What the signing dialog composes: its tabs, and its help naming its buttons.
+        QStringList signing;
+        WhenModal(QStringLiteral("SignPkgF"), [&](QWidget *dialog) {
+            auto *tabs = dialog->findChild<QTabWidget *>(QStringLiteral("SignPkgPages"));
+            signing << tabs->tabText(0) << tabs->tabText(1)
+                    << dialog->findChild<QLabel *>(QStringLiteral("SignHelpL"))->text();
+            qobject_cast<QDialog *>(dialog)->reject();
+        });
+        window.SignPackage();
+        QCOMPARE(signing.size(), 3);
+        bool found = false;
+        QCOMPARE(signing.at(0), language->Localization.CaptionText(240, &found));
+        QCOMPARE(signing.at(1), language->Localization.CaptionText(241, &found));
+        QVERIFY(signing.at(2).contains(
+            QString(language->Localization.NamedCaption(QStringLiteral("DeleteSignatureBtn"))).remove(u'&')));
         checkDialog(
             QStringLiteral("PropsF"), QStringLiteral("language-%1-devices").arg(code),
             [&] { window.EditField(QStringLiteral("TargetDevicesValue")); }, true);

@@ -185,7 +185,7 @@ private Q_SLOTS:
         QCOMPARE(d.choice()->count(), 0);
         QVERIFY(!d.button("DeleteSignatureBtn")->isEnabled());
         QVERIFY(
-            d.get<QLabel>("SignHelpL")->text().contains("and press \"Add signature\" to do signing.When"));
+            d.get<QLabel>("SignHelpL")->text().contains("and press \"Add signature\" to do signing. When"));
 
         d.button("AddSignatureBtn")->click();
         QCOMPARE(TDialogs::TakeMessages(),

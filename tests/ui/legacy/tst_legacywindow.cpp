@@ -8,10 +8,12 @@
 // Symbian 9 packages. A file of neither format is refused, naming what it starts with.
 
 #include "../main/mainwindowfixture.h"
+#include "base/uidtext.h"
 #include "legacy/legacypackage.h"
 #include "legacy/legacysummary.h"
 #include "support/corpus.h"
 #include "support/legacybuilder.h"
+#include "support/legacycorpus.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "support/testpaths.h"
@@ -157,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(!summary->FieldText(QStringLiteral("Requisites")).isNull());
         QVERIFY(!summary->FieldText(QStringLiteral("Embedded packages")).isNull());
         QCOMPARE(ComponentNames(window).size(), components);
-        SaveRowScreenshot(&window, QStringLiteral("legacywindow-info-"));
+        SaveRowScreenshot(&window, QStringLiteral("legacy-info-"));
 
         // The files, in PKG order, one row per language slot, of the subcomponents too.
         window.ShowView(TMainF::ContentsView);
@@ -167,7 +169,7 @@ private Q_SLOTS:
             for (const TLegacyFileRow &row : LegacyFileRows(*component))
                 expected << row.target;
         QCOMPARE(legacyTitles(window), expected);
-        SaveRowScreenshot(&window, QStringLiteral("legacywindow-files-"));
+        SaveRowScreenshot(&window, QStringLiteral("legacy-files-"));
 
         // The PKG text in the old syntax.
         window.ShowView(TMainF::PkgTextView);
@@ -175,7 +177,7 @@ private Q_SLOTS:
         QVERIFY2(window.Legacy()->PkgText().contains(QLatin1String("\n&")),
             qPrintable(window.Legacy()->PkgText()));
         QVERIFY(window.Legacy()->PkgText().contains(QStringLiteral("(%1)").arg(uid)));
-        SaveRowScreenshot(&window, QStringLiteral("legacywindow-pkg-"));
+        SaveRowScreenshot(&window, QStringLiteral("legacy-pkg-"));
     }
 
     // The component selector lists the embedded packages; each shows its own summary, files and
@@ -204,7 +206,7 @@ private Q_SLOTS:
         QVERIFY(window.Legacy()->FileModel()->rowCount() < all);
         window.ShowView(TMainF::PkgTextView);
         QVERIFY(window.Legacy()->PkgText().contains(QLatin1String("(0x20007141)")));
-        SaveScreenshot(&window, QStringLiteral("legacywindow-component"));
+        SaveScreenshot(&window, QStringLiteral("legacy-component"));
     }
 
     // View details opens the file in the file contents window, read-only, on a temporary copy
@@ -244,7 +246,7 @@ private Q_SLOTS:
             QCOMPARE(contents->LoadError(), QString());
             QVERIFY(!contents->Contents()->Editable());
             QVERIFY(dialog->windowTitle().startsWith(file));
-            SaveRowScreenshot(dialog, QStringLiteral("legacywindow-details-"));
+            SaveRowScreenshot(dialog, QStringLiteral("legacy-details-"));
             click(dialog, "CloseBtn");
         });
         window.Legacy()->Page(1)->findChild<QPushButton *>(QStringLiteral("ViewDetailsBtn"))->click();
@@ -276,7 +278,7 @@ private Q_SLOTS:
             window.Report()->Text().startsWith(QStringLiteral("Extracted %1 files into").arg(written.size())),
             qPrintable(window.Report()->Text()));
         QCOMPARE(TDialogs::TakeOpenedPaths().size(), 1);
-        SaveScreenshot(&window, QStringLiteral("legacywindow-extracted"));
+        SaveScreenshot(&window, QStringLiteral("legacy-extracted"));
 
         window.Legacy()->FileList()->selectAll();
         const QString chosen = m_work + QStringLiteral("/chosen");
@@ -347,6 +349,39 @@ private Q_SLOTS:
         QCOMPARE(FilesBelow(unpacked + QStringLiteral("damaged")), QStringList { "system/apps/x/good.txt" });
         QVERIFY2(window.Report()->Text().contains(QLatin1String("2 files failed")),
             qPrintable(window.Report()->Text()));
+    }
+
+    // Every package of the older format in the corpus opens in one window after the other, each
+    // with all its file rows, its script and its summary.
+    void corpus()
+    {
+        REQUIRE_CORPUS();
+        TMainF window;
+        QStringList problems;
+        const QStringList files = LegacyCorpusFiles();
+        QCOMPARE(files.size(), 32);
+        for (const QString &path : files) {
+            const QString name = QFileInfo(path).fileName();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const auto read = TLegacyPackage::Read(file);
+            if (!ShowPackageFiles(window, path) || !window.Legacy()->IsOpen()) {
+                problems << name + QStringLiteral(": not opened ") + TDialogs::TakeMessages().join(u' ');
+                continue;
+            }
+            QStringList expected;
+            for (const TLegacyPackage *component : LegacyComponents(*read))
+                for (const TLegacyFileRow &row : LegacyFileRows(*component))
+                    expected << row.target;
+            if (legacyTitles(window) != expected)
+                problems << name + QStringLiteral(": the file list differs");
+            if (!window.Legacy()->PkgText().contains(UidText(read->header.uid1)))
+                problems << name + QStringLiteral(": no script");
+            if (window.Legacy()->Summary()->FieldText(QStringLiteral("UID")) != UidText(read->header.uid1))
+                problems << name + QStringLiteral(": no summary");
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QCOMPARE(TDialogs::TakeMessages(), QStringList());
     }
 
     // From an older package to a Symbian 9 one and back: each shows in its own views with its own
@@ -442,7 +477,7 @@ private Q_SLOTS:
                 console->Transcript().contains(QStringLiteral(">hash(selected)\nPackages of the older SIS "
                                                               "format keep no digest of their files\n>hash")),
                 qPrintable(console->Transcript()));
-            SaveScreenshot(dialog, QStringLiteral("legacywindow-console"));
+            SaveScreenshot(dialog, QStringLiteral("legacy-console"));
             dialog->close();
         });
         window.findChild<QAction *>(QStringLiteral("ConsoleAction"))->trigger();

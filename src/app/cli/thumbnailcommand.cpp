@@ -59,7 +59,8 @@ ThumbnailCommand::ThumbnailCommand()
         .description = QStringLiteral(
             "Write the picture of a package as a PNG of SIZE x SIZE pixels: its application icon (from its "
             "_aif.mif, _aif.mbm, a MIF of \\resource\\apps\\ named with the package UID, or its logo), or a "
-            "parcel for a package without one. The installed thumbnailer calls it for file managers; it "
+            "parcel for a package without one (and for a package of the older SIS format). The installed "
+            "thumbnailer calls it for file managers; it "
             "draws without a display. A file that is no package gives exit status 1 and writes nothing."),
         .arguments = { Positional(QStringLiteral("IN"), QStringLiteral("The package."), PackageFiles()),
             Positional(QStringLiteral("OUT.png"), QStringLiteral("The PNG file written."),
@@ -79,8 +80,9 @@ int ThumbnailCommand::run(const TCommandCall &call, CommandIo &io)
     QImage picture;
     try {
         QFile file;
-        const std::unique_ptr<TSISFile> package = OpenPackageReadOnly(in, file);
-        picture = packagePicture(*package, size);
+        const TAnyPackage package = OpenAnyPackageReadOnly(in, file);
+        // A package of the older format keeps its icon in an AIF, which is not drawn: the parcel.
+        picture = package.sis ? packagePicture(*package.sis, size) : GenericPackagePicture(size);
     } catch (const QuillboxError &error) {
         io.err << FileErrorLine(in, error);
         return ExitFailed;

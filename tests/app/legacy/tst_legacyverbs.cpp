@@ -8,6 +8,7 @@
 
 #include "app/cli/batch.h"
 #include "app/cli/commandline.h"
+#include "app/contents/packageicon.h"
 #include "legacy/legacypackage.h"
 #include "support/capturedrun.h"
 #include "support/corpus.h"
@@ -17,6 +18,7 @@
 #include "support/testbytes.h"
 #include "support/testpaths.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -203,6 +205,18 @@ private Q_SLOTS:
                                      "verify its signature by\n"),
             qPrintable(result.out));
         QVERIFY(result.out.endsWith("Not verified\n"));
+    }
+
+    // The thumbnailer draws the parcel for a package of the older format, whose icon lies in an AIF.
+    void thumbnail()
+    {
+        const QString in = write(QStringLiteral("outer.sis"), fixture());
+        const QString out = m_dir.filePath(QStringLiteral("outer.png"));
+        const TCapturedRun result = run({ "--thumbnail", in, out, "48" });
+        QCOMPARE(result.status, 0);
+        QCOMPARE(QImage(out).size(), QSize(48, 48));
+        QCOMPARE(QImage(out).convertToFormat(QImage::Format_ARGB32),
+            GenericPackagePicture(48).convertToFormat(QImage::Format_ARGB32));
     }
 
     // A file of neither format is refused by every verb, naming what it starts with.

@@ -9,6 +9,7 @@
 // calls exit with 2.
 
 #include "app/cli/editcommand.h"
+#include "app/cli/editoperations.h"
 #include "app/cli/packagecommands.h"
 #include "app/contents/filecontents.h"
 #include "app/contents/filecontentscopy.h"
@@ -21,9 +22,11 @@
 #include "app/package/fileentryedit.h"
 #include "app/package/fileentryposition.h"
 #include "app/package/identityedit.h"
+#include "app/sign/signsession.h"
 #include "base/checksum.h"
 #include "base/tables.h"
 #include "e32/e32image.h"
+#include "sign/certstore.h"
 #include "sis/contents.h"
 #include "sis/contentstree.h"
 #include "sis/controller.h"
@@ -31,6 +34,7 @@
 #include "sis/sisfile.h"
 #include "support/capturedrun.h"
 #include "support/corpus.h"
+#include "support/signfiles.h"
 #include "support/testbytes.h"
 
 #include <QCryptographicHash>
@@ -216,6 +220,7 @@ private Q_SLOTS:
     void savesOverItsInput();
     void romStub();
     void stepsRunInOrder();
+    void signsLast();
 };
 
 void TestEditCommand::initTestCase()
@@ -777,6 +782,52 @@ void TestEditCommand::stepsRunInOrder()
     const QString text = pkgText(out, 0);
     // Each file goes first, as the dialog places a new entry: the later one ends up before.
     QVERIFY(text.indexOf("!:\\data\\b.txt") < text.indexOf("!:\\data\\a.txt"));
+}
+
+// --sign-with signs last, after the changes dropped the old signatures, as "Add signature" in the
+// window signs the changed package: one fresh signature that verifies, the same bytes.
+void TestEditCommand::signsLast()
+{
+    REQUIRE_CORPUS();
+    const QString folder = path(QStringLiteral("store"));
+    QVERIFY(QDir().mkpath(folder));
+    signfiles::KeyPairFiles files;
+    QVERIFY(signfiles::makeKeyPair(folder, "work", signfiles::KeyKind::Rsa2048Pkcs8, "a passphrase", files));
+    TCertStore profiles;
+    TKeyPair &profile = profiles.AddProfile();
+    profile.ProfileName = QStringLiteral("Work");
+    profile.CertFile = QStringLiteral("work.cer");
+    profile.KeyFile = QStringLiteral("work.key");
+    profile.Passphrase = MaskPassphrase(QStringLiteral("a passphrase"));
+    const QString store = folder + QStringLiteral("/certstore.dat");
+    profiles.SaveStore(store);
+
+    const QString input = CorpusPath(kEmbedding);
+    const QString out = path(QStringLiteral("signed.sis"));
+    QFile::remove(out);
+    EditPackageFile(
+        input, out, 0, { { "--set-version", { "2.0.0" } }, { "--sign-with", { "Work" } } }, store);
+    QFile file;
+    std::unique_ptr<TSISFile> package = OpenPackageReadOnly(out, file);
+    TSISController &top = package->Contents().Controller();
+    QCOMPARE(signatureCounts(*package), QList<int>({ 1, signatureCounts(input).at(1) }));
+    QCOMPARE(signfiles::verifiedSignatures(top, top), 1);
+
+    const QString inWindow = path(QStringLiteral("signed-window.sis"));
+    QFile::remove(inWindow);
+    TProjectNotify notify;
+    TPackageDocument document(notify);
+    document.SetTempFolder(QDir::tempPath() + u'/');
+    document.Open(input);
+    TSISController &component = *document.SelectedComponent();
+    QVERIFY(TakeVersion(component.Info.Version, "2", "0", "0"));
+    notify.MarkModified();
+    component.InvalidateSignatures(false);
+    TSignSession session(store);
+    session.Load();
+    session.Sign(session.FindProfile(QStringLiteral("Work")), component, [] { return false; });
+    document.Save(inWindow);
+    QVERIFY(readFile(inWindow) == readFile(out));
 }
 
 CORPUS_TEST_GUILESS_MAIN(TestEditCommand)

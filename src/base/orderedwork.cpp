@@ -15,8 +15,9 @@
 namespace {
 
 // Items of small files end every few microseconds, so the hand-over costs what the items do
-// unless it is cheap: an item's end and its consumption take no lock, the consumer spins a moment
-// before it sleeps, and a sleeper is woken only when it has something to do.
+// unless it is cheap: an item's end and its consumption take no lock, the consumer makes items
+// itself or spins a moment before it sleeps, and a sleeper is woken only when it has something to
+// do.
 class OrderedRun
 {
 public:
@@ -30,8 +31,11 @@ public:
 
     ~OrderedRun() { stop(); }
 
-    void start(int threads)
+    // helps: the calling thread produces items too while it waits (when no window needs it
+    // free), so that the threads at work are as many as asked for and no more.
+    void start(int threads, bool helps)
     {
+        m_helps = helps;
         for (int t = 0; t < threads; ++t)
             m_threads.emplace_back([this] { produceLoop(); });
     }
@@ -66,6 +70,15 @@ public:
 private:
     void waitFor(int i)
     {
+        // Items after it that may start are made here meanwhile.
+        while (m_helps && !m_done[size_t(i)].load(std::memory_order_acquire)) {
+            std::unique_lock<std::mutex> lock(m_lock);
+            const int next = claim();
+            if (next < 0)
+                break;
+            lock.unlock();
+            produce(next, lock);
+        }
         for (int spin = 0; spin < kSpins; ++spin) {
             if (m_done[size_t(i)].load(std::memory_order_acquire))
                 return;
@@ -73,7 +86,7 @@ private:
         }
         const auto done = [&] { return m_done[size_t(i)].load(); };
         std::unique_lock<std::mutex> lock(m_lock);
-        // Set before looking, as the producer stores before it looks here (see produceLoop).
+        // Set before looking, as the producer stores before it looks here (see produce).
         m_awaited.store(i);
         if (!m_work.waiting) {
             m_consumerWakes.wait(lock, done);
@@ -104,6 +117,46 @@ private:
         return held == 0 || held + m_work.weight(m_next) <= m_work.budget;
     }
 
+    // The next item, taken when it may start; -1 when none may. m_lock held.
+    int claim()
+    {
+        if (m_stopped || m_failed || !mayStart())
+            return -1;
+        const int i = m_next++;
+        // As taken now: what the item holds may change while it is worked on.
+        m_weights[size_t(i)] = m_work.weight(i);
+        m_held.fetch_add(m_weights[size_t(i)]);
+        return i;
+    }
+
+    // Produces item i (m_lock not held) and leaves the lock held after.
+    void produce(int i, std::unique_lock<std::mutex> &lock)
+    {
+        std::exception_ptr error;
+        try {
+            m_work.produce(i);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (error) {
+            lock.lock();
+            // Every item before it has started already; none after it needs to.
+            m_errors[size_t(i)] = error;
+            m_failed = true;
+            m_done[size_t(i)].store(true);
+            m_consumerWakes.notify_all();
+            m_producerWakes.notify_all();
+            return;
+        }
+        m_done[size_t(i)].store(true);
+        // Only the item the consumer sleeps on wakes it; it set what it waits for before it
+        // looked at the item, so either it saw the item done or this sees it waiting. The lock
+        // makes sure it sleeps already.
+        lock.lock();
+        if (m_awaited.load() == i)
+            m_consumerWakes.notify_one();
+    }
+
     void produceLoop()
     {
         std::unique_lock<std::mutex> lock(m_lock);
@@ -114,39 +167,11 @@ private:
                 m_producerWakes.wait(lock, ready);
                 m_budgetWaiters.fetch_sub(1);
             }
-            if (m_stopped || m_failed || m_next >= m_work.count)
+            const int i = claim();
+            if (i < 0)
                 return;
-            const int i = m_next++;
-            // As taken now: what the item holds may change while it is worked on.
-            m_weights[size_t(i)] = m_work.weight(i);
-            m_held.fetch_add(m_weights[size_t(i)]);
             lock.unlock();
-            std::exception_ptr error;
-            try {
-                m_work.produce(i);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            if (error) {
-                lock.lock();
-                // Every item before it has started already; none after it needs to.
-                m_errors[size_t(i)] = error;
-                m_failed = true;
-                m_done[size_t(i)].store(true);
-                m_consumerWakes.notify_all();
-                m_producerWakes.notify_all();
-                continue;
-            }
-            m_done[size_t(i)].store(true);
-            // Only the item the consumer sleeps on wakes it; it set what it waits for before it
-            // looked at the item, so either it saw the item done or this sees it waiting. The
-            // lock makes sure it sleeps already.
-            if (m_awaited.load() == i) {
-                lock.lock();
-                m_consumerWakes.notify_one();
-                continue;
-            }
-            lock.lock();
+            produce(i, lock);
         }
     }
 
@@ -175,6 +200,7 @@ private:
     std::atomic<qint64> m_held { 0 };
     std::atomic<int> m_budgetWaiters { 0 };
     std::atomic<int> m_awaited { -1 }; // the item the consumer sleeps on
+    bool m_helps = false;
     bool m_failed = false; // under m_lock
     bool m_stopped = false; // under m_lock
 };
@@ -194,6 +220,8 @@ void RunOrdered(const TOrderedWork &work, int threads)
         return;
     }
     OrderedRun run(work);
-    run.start(threads);
+    // A caller that must stay free for a window only waits; any other makes items as well.
+    const bool helps = !work.waiting;
+    run.start(helps ? threads - 1 : threads, helps);
     run.consumeAll();
 }

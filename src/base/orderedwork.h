@@ -19,7 +19,8 @@ struct TOrderedWork
     // items started and not yet consumed stay within budget (one item may always start).
     std::function<qint64(int)> weight;
     qint64 budget = 0;
-    // Runs on a worker thread; items start in index order.
+    // Runs on a worker thread, items starting in index order; without a waiting hook the calling
+    // thread makes items too while it waits, so that no more threads work than asked for.
     std::function<void(int)> produce;
     // Runs on the calling thread, in index order, once the item is produced.
     std::function<void(int)> consume;

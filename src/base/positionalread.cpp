@@ -122,17 +122,33 @@ std::shared_ptr<const TSharedBlocks::Block> TSharedBlocks::block(qint64 index)
     auto found = m_blocks.find(index);
     if (found != m_blocks.end()) {
         std::shared_ptr<Block> held = found->second;
+        held->used = ++m_uses;
         m_loaded.wait(guard, [&] { return held->ready; });
         return held;
     }
     auto fresh = std::make_shared<Block>();
+    fresh->used = ++m_uses;
     m_blocks.emplace(index, fresh);
-    // Drop blocks nobody holds, oldest positions first; the one being made stays.
-    for (auto it = m_blocks.begin(); m_blocks.size() > m_capacity && it != m_blocks.end();) {
-        if (it->second != fresh && it->second->ready && it->second.use_count() == 1)
-            it = m_blocks.erase(it);
-        else
-            ++it;
+    // Drop blocks nobody holds: first those a reader has moved past (the next block is held),
+    // then those used longest ago; the one being made stays.
+    while (m_blocks.size() > m_capacity) {
+        const auto rank
+            = [&](auto it) { return std::pair(!m_blocks.contains(it->first + 1), it->second->used); };
+        auto oldest = m_blocks.end();
+        for (auto it = m_blocks.begin(); it != m_blocks.end(); ++it)
+            if (it->second != fresh && it->second->ready && it->second.use_count() == 1
+                && (oldest == m_blocks.end() || rank(it) < rank(oldest)))
+                oldest = it;
+        if (oldest == m_blocks.end())
+            break;
+        // Its memory serves the next block: fresh pages cost the readers a fault each.
+        if (m_spare.size() < 2)
+            m_spare.push_back(std::move(oldest->second->bytes));
+        m_blocks.erase(oldest);
+    }
+    if (!m_spare.empty()) {
+        fresh->bytes = std::move(m_spare.back());
+        m_spare.pop_back();
     }
     guard.unlock();
     const qint64 start = index * m_blockSize;

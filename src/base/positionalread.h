@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class TPositionalSource
 {
@@ -65,8 +66,9 @@ private:
 
 // Small reads from many threads through blocks of the source read once and shared: a thread that
 // needs a block nobody holds reads it, the others wait for it or find it there. Reads larger than
-// a block go to the source directly. Blocks nobody uses go when more than `blocks` are held, the
-// ones furthest back first (the readers move forward through the source).
+// a block go to the source directly. Blocks nobody uses go when more than `blocks` are held: first
+// those a reader has moved past, then those used longest ago (readers move forward through the
+// source, maybe in several places at once).
 class TSharedBlocks : public TPositionalSource
 {
 public:
@@ -79,6 +81,7 @@ private:
         QByteArray bytes;
         bool ready = false;
         bool failed = false;
+        quint64 used = 0; // when it was last asked for, under m_lock
     };
     std::shared_ptr<const Block> block(qint64 index);
 
@@ -88,4 +91,6 @@ private:
     std::mutex m_lock;
     std::condition_variable m_loaded;
     std::map<qint64, std::shared_ptr<Block>> m_blocks;
+    quint64 m_uses = 0;
+    std::vector<QByteArray> m_spare; // the bytes of blocks dropped, for the next ones
 };

@@ -87,10 +87,11 @@ void RunInOrder(int count, const std::function<void(int)> &task,
     std::vector<std::exception_ptr> errors(size_t(std::max(count, 0)));
     TOrderedWork work;
     work.count = count;
-    // Tasks run at most this far ahead of what has been reported, so that work stopped by the
-    // caller ends soon and results wait in few slots.
+    // Tasks run at most this far ahead of what has been reported. Where a window may stop the
+    // work they stay close, so that few more end after the stop; elsewhere they run further
+    // ahead, so that one task held up for a moment (a busy file system) leaves the others busy.
     work.weight = [](int) { return qint64(1); };
-    work.budget = qint64(std::max(threads, 1)) * 4;
+    work.budget = qint64(std::max(threads, 1)) * (waiting ? 4 : 32);
     work.produce = [&](int i) {
         try {
             task(i);

@@ -13,6 +13,9 @@
 #include "sis/dataprogress.h"
 #include "sis/extract.h"
 
+#include <algorithm>
+#include <numeric>
+
 namespace {
 
 quint64 storedBytesOf(TSISController &controller, quint32 fileIndex)
@@ -164,16 +167,75 @@ std::vector<char> filesInPlanOrder(const TExtractionPlan &plan, const QString &b
     return ordered;
 }
 
-// Runs work on every planned file, on up to `threads` threads, each file by one of them; the
-// calling thread reports in plan order: a failure into failures (each message once), success to
-// succeeded (when work said it wrote something), and the progress. Files marked in ordered (when
-// given) are worked on by the calling thread itself, in plan order. Files of a package without a
-// source stream are passed over.
-void forEachPlannedFile(const TExtractionPlan &plan, TDataProgress *progress, QStringList &failures,
-    int threads, const std::function<bool(const TPlannedFile &, TPositionalSource &)> &work,
-    const std::function<void(const TPlannedFile &)> &succeeded, const std::vector<char> &ordered = {})
+// A folder takes one new name at a time (the system locks it while it adds one), so files written
+// in plan order, folder after folder, keep every worker waiting on the same folder. They are
+// written in lanes instead: up to kFolderLanes folders side by side, one file of each in turn, the
+// next folder taking the lane of one that is done, each folder's files in plan order. The order
+// does not depend on the thread count, so neither does what progress hears. Files that need plan
+// order (see filesInPlanOrder) keep it all.
+constexpr int kFolderLanes = 32;
+
+std::vector<int> inFolderLanes(
+    const TExtractionPlan &plan, const QString &base, const std::vector<char> &ordered)
 {
     const std::vector<TPlannedFile> &files = plan.Files();
+    std::vector<int> order(files.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (std::find(ordered.begin(), ordered.end(), 1) != ordered.end())
+        return order;
+    // The files of each folder, the folders in the order their first files come.
+    QHash<QString, size_t> folderOf;
+    std::vector<std::vector<int>> folders;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QString path = base + files[i].path;
+        const QString folder = path.left(std::max<qsizetype>(path.lastIndexOf(u'/'), 0));
+        const auto known = folderOf.constFind(folder);
+        const size_t f = known != folderOf.constEnd() ? *known : folders.size();
+        if (f == folders.size()) {
+            folderOf.insert(folder, f);
+            folders.emplace_back();
+        }
+        folders[f].push_back(int(i));
+    }
+    if (folders.size() < 2)
+        return order;
+    order.clear();
+    struct Lane
+    {
+        size_t folder;
+        size_t next;
+    };
+    std::vector<Lane> lanes;
+    size_t nextFolder = 0;
+    while (order.size() < files.size()) {
+        while (lanes.size() < size_t(kFolderLanes) && nextFolder < folders.size())
+            lanes.push_back({ nextFolder++, 0 });
+        for (Lane &lane : lanes)
+            order.push_back(folders[lane.folder][lane.next++]);
+        std::erase_if(lanes, [&](const Lane &lane) { return lane.next == folders[lane.folder].size(); });
+    }
+    return order;
+}
+
+// Runs work on every planned file, on up to `threads` threads, each file by one of them, taking
+// them in `order` (a permutation of the plan; none: plan order); the calling thread reports in
+// plan order: a failure into failures (each message once) and success to succeeded (when work
+// said it wrote something); progress hears of the files as they end, in `order`. Files marked in
+// ordered (when given) are worked on by the calling thread itself, in plan order (the order keeps
+// them so). Files of a package without a source stream are passed over.
+void forEachPlannedFile(const TExtractionPlan &plan, TDataProgress *progress, QStringList &failures,
+    int threads, const std::function<bool(const TPlannedFile &, TPositionalSource &)> &work,
+    const std::function<void(const TPlannedFile &)> &succeeded, const std::vector<char> &ordered = {},
+    std::vector<int> order = {})
+{
+    const std::vector<TPlannedFile> &files = plan.Files();
+    // Readers move forward in one place, or in as many as there are lanes: a block for each and
+    // two for each thread.
+    const int blockCount = (order.empty() ? 1 : kFolderLanes) + 2 * std::max(threads, 1) + 2;
+    if (order.empty()) {
+        order.resize(files.size());
+        std::iota(order.begin(), order.end(), 0);
+    }
     // One positional reader per source stream, shared by the workers; small files are read
     // through blocks they share, as many as run at once and a few.
     std::vector<std::unique_ptr<TPositionalSource>> sources;
@@ -195,44 +257,55 @@ void forEachPlannedFile(const TExtractionPlan &plan, TDataProgress *progress, QS
             continue;
         TPositionalSource *&blocks = shared[stream];
         if (!blocks) {
-            sources.push_back(
-                std::make_unique<TSharedBlocks>(*source, kSharedBlock, 2 * std::max(threads, 1) + 2));
+            sources.push_back(std::make_unique<TSharedBlocks>(*source, kSharedBlock, blockCount));
             blocks = sources.back().get();
         }
         sourceOf[i] = blocks;
     }
     const auto inOrder = [&](size_t i) { return i < ordered.size() && ordered[i]; };
+    // What each file came to, kept until every file before it in the plan is reported.
     std::vector<char> wrote(files.size(), 0);
+    std::vector<char> ended(files.size(), 0);
+    std::vector<QString> failed(files.size());
+    size_t reported = 0;
     quint64 done = 0;
     RunInOrder(
         int(files.size()),
-        [&](int i) {
-            if (sourceOf[size_t(i)] && !inOrder(size_t(i)))
-                wrote[size_t(i)] = work(files[size_t(i)], *sourceOf[size_t(i)]);
+        [&](int k) {
+            const size_t i = size_t(order[size_t(k)]);
+            if (sourceOf[i] && !inOrder(i))
+                wrote[i] = work(files[i], *sourceOf[i]);
         },
-        [&](int i, std::exception_ptr error) {
-            const TPlannedFile &file = files[size_t(i)];
-            if (!sourceOf[size_t(i)])
-                return;
-            try {
-                if (error)
-                    std::rethrow_exception(error);
-                if (inOrder(size_t(i)))
-                    wrote[size_t(i)] = work(file, *sourceOf[size_t(i)]);
-            } catch (const QuillboxError &failure) {
-                note(failures, failure.message());
-                wrote[size_t(i)] = false;
+        [&](int k, std::exception_ptr error) {
+            const size_t i = size_t(order[size_t(k)]);
+            const TPlannedFile &file = files[i];
+            if (sourceOf[i]) {
+                try {
+                    if (error)
+                        std::rethrow_exception(error);
+                    if (inOrder(i))
+                        wrote[i] = work(file, *sourceOf[i]);
+                } catch (const QuillboxError &failure) {
+                    failed[i] = failure.message();
+                    wrote[i] = false;
+                }
             }
-            if (wrote[size_t(i)] && succeeded)
-                succeeded(file);
+            ended[i] = 1;
+            for (; reported < files.size() && ended[reported]; ++reported) {
+                if (!failed[reported].isNull())
+                    note(failures, std::exchange(failed[reported], QString()));
+                if (wrote[reported] && succeeded)
+                    succeeded(files[reported]);
+            }
+            if (!sourceOf[i])
+                return;
             done = saturatingAdd(done, file.storedBytes);
             if (progress)
                 progress->Progressed(ProgressBytes(done));
         },
-        [&](int) {
-            if (progress)
-                progress->Waiting();
-        },
+        // Only a window needs the calling thread free; otherwise it writes files too.
+        progress ? std::function<void(int)>([progress](int) { progress->Waiting(); })
+                 : std::function<void(int)>(),
         threads);
 }
 
@@ -243,6 +316,7 @@ void RunExtraction(const TExtractionPlan &plan, TSafeFolder &folder, const QStri
 {
     if (progress)
         progress->Started(QStringLiteral("Extracting"), ProgressBytes(plan.StoredBytes()));
+    const std::vector<char> ordered = filesInPlanOrder(plan, base);
     forEachPlannedFile(
         plan, progress, failures, threads,
         [&](const TPlannedFile &file, TPositionalSource &source) {
@@ -257,7 +331,7 @@ void RunExtraction(const TExtractionPlan &plan, TSafeFolder &folder, const QStri
                 data.OnFileExtraction(entry, folder.Root() + base + file.path);
             }
         },
-        filesInPlanOrder(plan, base));
+        ordered, inFolderLanes(plan, base, ordered));
     for (const TPlannedPackage &package : plan.Packages()) {
         TSISPackageContents *contents = package.controller->OwningContents();
         if (!contents)

@@ -79,9 +79,9 @@ private:
 
 // Writes the planned files and package files below base (relative to the folder: "" or ending
 // with "/"). A file that fails is reported in failures (each message once) and the run goes on.
-// Files are inflated and written on up to `threads` threads, each file by one of them; progress,
-// OnFileExtraction and failures come on the calling thread in plan order, exactly as with one
-// thread. Package files follow, one by one.
+// Files are inflated and written on up to `threads` threads, each file by one of them, several
+// folders side by side; OnFileExtraction and failures come on the calling thread in plan order,
+// progress as the files end, exactly as with one thread. Package files follow, one by one.
 void RunExtraction(const TExtractionPlan &plan, TSafeFolder &folder, const QString &base,
     TDataProgress *progress, QStringList &failures, int threads = WorkerThreads());
 

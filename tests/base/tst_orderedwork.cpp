@@ -40,7 +40,8 @@ private Q_SLOTS:
         QTest::newRow("more threads than items") << 3 << 16 << qint64(1000);
     }
     // Each item weighs 100 + its index modulo 5 times 10; none may start while the held weight
-    // would pass the budget, unless nothing is held.
+    // would pass the budget, unless nothing is held. No more items are made at once than there
+    // are threads, the calling thread's own included.
     void consumedInOrderWithinBudget()
     {
         QFETCH(int, count);
@@ -50,6 +51,8 @@ private Q_SLOTS:
         std::vector<int> produced(size_t(count), 0);
         std::atomic<qint64> held { 0 };
         std::atomic<bool> overBudget { false };
+        std::atomic<int> running { 0 };
+        std::atomic<int> mostRunning { 0 };
         const auto weight = [](int i) { return qint64(100 + i % 5 * 10); };
         TOrderedWork work;
         work.count = count;
@@ -59,8 +62,12 @@ private Q_SLOTS:
             const qint64 now = held.fetch_add(weight(i)) + weight(i);
             if (now > std::max(budget, weight(i)))
                 overBudget = true;
+            const int at = ++running;
+            for (int most = mostRunning.load(); at > most && !mostRunning.compare_exchange_weak(most, at);) {
+            }
             unevenWork(i);
             ++produced[size_t(i)];
+            --running;
         };
         work.consume = [&](int i) {
             QCOMPARE(produced[size_t(i)], 1);
@@ -72,6 +79,7 @@ private Q_SLOTS:
         for (int i = 0; i < count; ++i)
             QCOMPARE(consumed[size_t(i)], i);
         QVERIFY(!overBudget.load());
+        QVERIFY2(mostRunning.load() <= std::max(threads, 1), qPrintable(QString::number(mostRunning.load())));
     }
 
     void produceErrorArrivesInOrder_data()

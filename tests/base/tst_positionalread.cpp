@@ -42,6 +42,19 @@ bool readsMatch(TPositionalSource &source, const QByteArray &bytes, int reads, q
     return true;
 }
 
+// Counts the reads that reach the source.
+class CountingSource : public TPositionalSource
+{
+public:
+    using TPositionalSource::TPositionalSource;
+    qint64 ReadAt(qint64 position, char *data, qint64 n) override
+    {
+        ++reads;
+        return TPositionalSource::ReadAt(position, data, n);
+    }
+    int reads = 0;
+};
+
 } // namespace
 
 class TestPositionalRead : public QObject
@@ -90,6 +103,40 @@ private Q_SLOTS:
         for (std::thread &reader : readers)
             reader.join();
         QCOMPARE(failures.load(), 0);
+    }
+
+    // Files written folder by folder side by side are read in as many places at once: each block
+    // is read once while there is a block for each place, however far apart the places lie.
+    void sharedBlocksReadOnceFromSeveralPlaces_data()
+    {
+        QTest::addColumn<int>("places");
+        QTest::addColumn<int>("capacity");
+        QTest::newRow("two places") << 2 << 3;
+        QTest::newRow("three places") << 3 << 4;
+        QTest::newRow("eight places, spare blocks") << 8 << 12;
+    }
+    void sharedBlocksReadOnceFromSeveralPlaces()
+    {
+        QFETCH(int, places);
+        QFETCH(int, capacity);
+        constexpr qint64 kBlock = 4096;
+        constexpr qint64 kRead = 1000;
+        constexpr qint64 kPlaceBlocks = 6; // how far each place moves
+        const QByteArray bytes = sourceBytes(qsizetype(places * 2 * kPlaceBlocks * kBlock));
+        QBuffer buffer;
+        buffer.setData(bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        CountingSource source(buffer);
+        TSharedBlocks blocks(source, kBlock, capacity);
+        QByteArray got(kRead, Qt::Uninitialized);
+        // Place p starts at block 2 * kPlaceBlocks * p; the places take turns, one read each.
+        for (qint64 step = 0; step * kRead < kPlaceBlocks * kBlock - kRead; ++step)
+            for (int p = 0; p < places; ++p) {
+                const qint64 position = 2 * kPlaceBlocks * kBlock * p + step * kRead;
+                QCOMPARE(blocks.ReadAt(position, got.data(), kRead), kRead);
+                QCOMPARE(got, bytes.mid(position, kRead));
+            }
+        QCOMPARE(source.reads, int(places * kPlaceBlocks));
     }
 
     void readWindowGivesTheSourceBytes_data()

@@ -171,6 +171,17 @@ Outcome extract(const QString &package, const QString &scene, const QString &whe
     }
     outcome.files = filesBelow(folder);
     outcome.events = progress.events + hooked;
+    // Files may be written in any order; the hook hears of them in plan order all the same.
+    QStringList planned;
+    for (const TPlannedFile &file : plan.Files())
+        planned << u'/' + file.path;
+    qsizetype last = -1;
+    for (const QString &call : std::as_const(hooked)) {
+        const qsizetype at = planned.indexOf(call.section(u' ', -1));
+        if (at <= last)
+            outcome.events << QStringLiteral("hook out of plan order: ") + call;
+        last = at;
+    }
     // Each run has a folder of its own.
     outcome.failures.replaceInStrings(where, QStringLiteral("<work>"));
     if (progress.otherThread)
@@ -204,6 +215,17 @@ private Q_SLOTS:
         QVERIFY2(one.failures.size() == failures, qPrintable(one.failures.join(u'\n')));
         QVERIFY(one.failures.contains(QStringLiteral("The data of !:\\data\\f3\\file11.dat is damaged")));
         QVERIFY(!one.events.contains(QStringLiteral("progress from another thread")));
+        QVERIFY2(one.events.filter(QStringLiteral("out of plan order")).isEmpty(),
+            qPrintable(one.events.join(u'\n')));
+        // Failures come in plan order: those of the small file 11 before that of the large file
+        // 41, which is written first as it is alone in its folder.
+        const auto failureAt = [&](const char *name) {
+            const auto found = std::find_if(one.failures.begin(), one.failures.end(),
+                [&](const QString &failure) { return failure.contains(QLatin1String(name)); });
+            return found == one.failures.end() ? -1 : found - one.failures.begin();
+        };
+        QVERIFY(failureAt("file11.dat") >= 0);
+        QVERIFY(failureAt("file11.dat") < failureAt("large41.dat"));
         // Both names that clash are written, and both components' file0.dat.
         for (const char *name : { "data/f1/SAME.dat ", "data/f1/same(0-9).dat ", "data/f0/file0.dat ",
                  "data/f0/file0(1-0).dat " })

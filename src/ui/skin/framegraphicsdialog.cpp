@@ -8,6 +8,7 @@
 #include "ui/skin/imagechoices.h"
 #include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/filefilters.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -106,8 +107,7 @@ void TFrameGraphDlg::accept()
 
 void TFrameGraphDlg::browse()
 {
-    const QString path = TDialogs::OpenFileName(
-        this, QString(), QStringLiteral("SVG files (*.svg *.svgb *.svgz *.svgt *.nvg)"));
+    const QString path = TDialogs::OpenFileName(this, QString(), SvgFileFilter());
     if (path.isEmpty())
         return;
     m_file->setText(path);

@@ -11,6 +11,7 @@
 #include "ui/skin/imagechoices.h"
 #include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/filefilters.h"
 #include "ui/widgets/uidedit.h"
 
 #include <QComboBox>
@@ -27,8 +28,10 @@
 namespace {
 
 // SVG sources as the image lists take them; bitmaps go into the skin's MBM.
-const QString kIconFilters
-    = QStringLiteral("SVG files (*.svg *.svgb *.svgz *.svgt *.nvg);;Bitmap files (*.bmp)");
+QString iconFilters()
+{
+    return SvgFileFilter() + QStringLiteral(";;") + BitmapFileFilter();
+}
 
 } // namespace
 
@@ -113,7 +116,7 @@ void TSkinAppIconPropsF::updateOptions()
 
 void TSkinAppIconPropsF::browse()
 {
-    const QString path = TDialogs::OpenFileName(this, QString(), kIconFilters);
+    const QString path = TDialogs::OpenFileName(this, QString(), iconFilters());
     if (path.isEmpty())
         return;
     m_file->setText(path);

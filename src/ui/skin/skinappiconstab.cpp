@@ -124,7 +124,7 @@ void TSkinAppIconsTab::fill(const QList<const TAppIcon *> &select)
         ++listed;
     }
     m_count->setText(QStringLiteral("%1 %2/%3")
-                         .arg(QStringLiteral("Icons:")) // its number names another text in the language files
+                         .arg(CaptionText(262, QStringLiteral("Icons:")))
                          .arg(listed)
                          .arg(m_rows.size()));
     if (QListWidgetItem *current = m_list->selectedItems().value(0))

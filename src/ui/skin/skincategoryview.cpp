@@ -6,6 +6,7 @@
 #include "app/skin/skincategories.h"
 #include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/filefilters.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -89,7 +90,8 @@ void LayOutSkinTab(QWidget &tab, QTreeWidget &tree, const QList<QWidget *> &task
 void BrowseSkinImageFile(QWidget *parent, QLineEdit &file, QRadioButton &fileOption)
 {
     const QString path = TDialogs::OpenFileName(parent, QFileInfo(file.text()).path(),
-        QStringLiteral("Images (*.svg *.svgb *.svgz *.svgt *.nvg *.bmp);;All files (*)"));
+        ImageFileFilter(QStringLiteral("*.svg *.svgb *.svgz *.svgt *.nvg *.bmp")) + QStringLiteral(";;")
+            + AllFilesFilter());
     if (path.isEmpty())
         return;
     file.setText(path);

@@ -46,7 +46,8 @@ TSkinColorsTab::TSkinColorsTab(TSkinSession &session, QWidget *parent)
             QStringLiteral("SkinColorTasksL"), QStringLiteral("SkinColorListFilterL"),
             QStringLiteral("SkinColorListFilterEdit") });
 
-    FillSkinCategoryView(*m_tree, TSkinCategoryTree::Colours(), QStringLiteral("All Colours"));
+    FillSkinCategoryView(
+        *m_tree, TSkinCategoryTree::Colours(), CaptionText(257, QStringLiteral("All Colours")));
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &TSkinColorsTab::Refresh);
     connect(m_filter, &QLineEdit::textChanged, this, &TSkinColorsTab::Refresh);
     connect(m_add, &TLinkLabel::Clicked, this, &TSkinColorsTab::AddColourGroups);

@@ -7,6 +7,7 @@
 #include "app/skin/skinimageexport.h"
 #include "base/error.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/filefilters.h"
 
 #include <QFileInfo>
 
@@ -22,7 +23,8 @@ void ExtractSkinImages(QWidget *parent, TSkinSession &session, const QList<TSkin
             int filter = 0;
             const TDialogs::TSaveSuffix suffix { {}, extension };
             const QString path = TDialogs::SaveFileName(parent, files.first().name,
-                QStringLiteral("Images (*.%1);;All files (*)").arg(extension), &filter, { suffix, suffix });
+                ImageFileFilter(QStringLiteral("*.") + extension) + QStringLiteral(";;") + AllFilesFilter(),
+                &filter, { suffix, suffix });
             if (path.isEmpty())
                 return;
             WriteSkinExportFile(session, files.first(), path);

@@ -3,8 +3,10 @@
 
 #include "ui/skin/skinnamestab.h"
 
+#include "app/settings/localization.h"
 #include "app/skin/skinsession.h"
 #include "base/error.h"
+#include "base/texts.h"
 #include "ui/widgets/dialogs.h"
 
 #include <QGridLayout>
@@ -17,17 +19,29 @@
 
 namespace {
 
-// The help text of the tab. Its three parts are numbered texts whose numbers the signing dialog's
-// messages use in the shipped language file, so the English texts stand here as they are.
+QString menuCaption(const QString &name, const QString &english)
+{
+    const QString caption = NamedCaption(name);
+    return QString(caption.isEmpty() ? english : caption).remove(u'&');
+}
+
+// The help text of the tab; it names the menu command and the button by their captions.
 QString helpText(bool editable)
 {
-    QString text = QStringLiteral(
-        "Modification of name, relative installation path and names of resource files is available");
+    QString text = CaptionText(254,
+        QStringLiteral(
+            "Modification of name, relative installation path and names of resource files is available"));
     if (!editable)
-        text += u' ' + QStringLiteral("(press Tools->Edit package in the main menu of Quillbox)");
-    return text
-        + QStringLiteral(". Installation path is a folder where files of the skin are copied to during "
-                         "installation. Use Generate button to change it if necessary");
+        text += u' '
+            + CaptionText(255, QStringLiteral("(press %1 in the main menu of Quillbox)"))
+                  .arg(menuCaption(QStringLiteral("ToolsMenu"), QStringLiteral("Tools"))
+                      + QStringLiteral("->")
+                      + menuCaption(QStringLiteral("EditPkgMenuItem"), QStringLiteral("Edit package")));
+    return text + QStringLiteral(". ")
+        + CaptionText(256,
+            QStringLiteral("Installation path is a folder where files of the skin are copied to during "
+                           "installation. Use %1 button to change it if necessary"))
+              .arg(menuCaption(QStringLiteral("SkinRandPathBtn"), QStringLiteral("Generate")));
 }
 
 QLineEdit *addRow(QGridLayout *grid, int row, const QString &labelName, const QString &caption,

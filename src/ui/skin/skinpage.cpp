@@ -5,6 +5,7 @@
 
 #include "app/contents/filecontents.h"
 #include "app/settings/folders.h"
+#include "base/texts.h"
 #include "ui/skin/skinappiconstab.h"
 #include "ui/skin/skincolorstab.h"
 #include "ui/skin/skinnamestab.h"
@@ -35,10 +36,11 @@ TSkinPage::TSkinPage(std::unique_ptr<TSkinSession> session, QWidget *parent)
     m_appIcons = new TSkinAppIconsTab(*m_session, m_tabs);
     m_res = new TSkinResTab(*m_session, m_tabs);
     m_colors = new TSkinColorsTab(*m_session, m_tabs);
-    m_tabs->addTab(m_names, QStringLiteral("Names"));
-    m_tabs->addTab(m_appIcons, QStringLiteral("Application icons"));
-    m_tabs->addTab(m_res, QStringLiteral("Resources"));
-    m_tabs->addTab(m_colors, QStringLiteral("Colours"));
+    // The page lives while its modal window shows, so the language cannot change under it.
+    m_tabs->addTab(m_names, CaptionText(250, QStringLiteral("Names")));
+    m_tabs->addTab(m_appIcons, CaptionText(251, QStringLiteral("Application icons")));
+    m_tabs->addTab(m_res, CaptionText(252, QStringLiteral("Resources")));
+    m_tabs->addTab(m_colors, CaptionText(253, QStringLiteral("Colours")));
     // Another tab may have changed the icons' images.
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_tabs->widget(index) == m_appIcons)

@@ -56,7 +56,8 @@ TSkinResTab::TSkinResTab(TSkinSession &session, QWidget *parent)
             QStringLiteral("SkinResTasksL"), QStringLiteral("SkinResListFilterL"),
             QStringLiteral("SkinResListFilterEdit") });
 
-    FillSkinCategoryView(*m_tree, TSkinCategoryTree::Resources(), QStringLiteral("All Resources"));
+    FillSkinCategoryView(
+        *m_tree, TSkinCategoryTree::Resources(), CaptionText(258, QStringLiteral("All Resources")));
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { Refresh(); });
     connect(m_filter, &QLineEdit::textChanged, this, [this] { Refresh(); });
     connect(m_add, &TLinkLabel::Clicked, this, &TSkinResTab::AddResource);

@@ -32,3 +32,18 @@ QString PkgFileFilter()
 {
     return FileFilter(216, QStringLiteral("PKG File"), QStringLiteral("*.pkg"));
 }
+
+QString SvgFileFilter()
+{
+    return FileFilter(260, QStringLiteral("SVG files"), QStringLiteral("*.svg *.svgb *.svgz *.svgt *.nvg"));
+}
+
+QString BitmapFileFilter()
+{
+    return FileFilter(261, QStringLiteral("Bitmap files"), QStringLiteral("*.bmp"));
+}
+
+QString ImageFileFilter(const QString &patterns)
+{
+    return FileFilter(259, QStringLiteral("Images"), patterns);
+}

@@ -15,3 +15,6 @@ QString AllFilesFilter(); // "All files (*)"
 QString OpenPackageFilter(); // every kind of package, then all files
 QString EmbedPackageFilter(); // the packages that can be embedded, then each kind
 QString PkgFileFilter(); // PKG scripts
+QString SvgFileFilter(); // the vector image sources the image lists take
+QString BitmapFileFilter(); // Windows bitmaps
+QString ImageFileFilter(const QString &patterns); // "Images (patterns)"

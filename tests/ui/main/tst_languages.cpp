@@ -5,6 +5,7 @@
 // Language menu as a person does: the texts change, no text is cut, and no two controls of one
 // menu or dialog share a mnemonic. Saves language-<code>.png of each state it checks.
 
+#include "../skin/skinpagefixture.h"
 #include "app/settings/localization.h"
 #include "mainwindowfixture.h"
 #include "support/corpus.h"
@@ -33,6 +34,9 @@ namespace {
 
 const QString kManyParts = QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.appinstall/"
                                           "installationservices__swi__test__tsishelper__data__test1.sis");
+// A theme whose skin opens on the skin pages.
+const QString kTheme = QStringLiteral("sis/SymbianSource__oss.FCL.sf.mw.uiresources/"
+                                      "skins__Symbian__srcdata__themepackage.sis");
 
 QString shippedLanguages()
 {
@@ -373,6 +377,20 @@ private Q_SLOTS:
         checkDialog(
             QStringLiteral("PkgOptsF"), QStringLiteral("language-%1-options").arg(code),
             [&] { window.EditField(QStringLiteral("OptionsValue")); }, true);
+
+        // The skin pages of a theme: their tabs, and the help naming the menu command to edit with.
+        QVERIFY(window.OpenPackage(CorpusPath(kTheme)));
+        window.ShowView(TMainF::ContentsView);
+        QVERIFY(viewSkin(window, [&](TFileContF &contents, TSkinPage &page) {
+            bool found = false;
+            for (int i = 0; i < 4; ++i)
+                QCOMPARE(page.Tabs()->tabText(i), language->Localization.CaptionText(250 + i, &found));
+            const QString tools
+                = QString(language->Localization.NamedCaption(QStringLiteral("ToolsMenu"))).remove(u'&');
+            QVERIFY2(page.NamesTab()->HelpLabel()->text().contains(tools + QStringLiteral("->")),
+                qPrintable(page.NamesTab()->HelpLabel()->text()));
+            checkWindow(&contents, QStringLiteral("language-%1-skin").arg(code));
+        }));
         TMainF::ApplyLanguage(kFallbackLanguageId);
     }
 };

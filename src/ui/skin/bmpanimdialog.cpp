@@ -209,7 +209,7 @@ void TBmpAnimManF::setRowPicture(QTreeWidgetItem &item, int frame)
 {
     const int index = m_session->FrameMifIndex(frame);
     const QImage picture = index >= 0 && m_images ? m_images->MifEntryPicture(index) : QImage();
-    item.setIcon(1, picture.isNull() ? StockPictureIcon() : QIcon(QPixmap::fromImage(picture)));
+    item.setIcon(1, PictureIcon(QPixmap::fromImage(picture)));
 }
 
 void TBmpAnimManF::refreshRow(int row)

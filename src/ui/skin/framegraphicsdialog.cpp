@@ -79,7 +79,7 @@ bool TFrameGraphDlg::Execute(const TFrameImageSource &images, int entry, TFrameG
     for (int i = 0; i < m_entryCount; ++i)
         AddImageChoice(*m_images, images.MifEntryName(i), [source = &images, i] {
             const QImage picture = source->MifEntryPicture(i);
-            return picture.isNull() ? StockPictureIcon() : QIcon(QPixmap::fromImage(picture));
+            return PictureIcon(QPixmap::fromImage(picture));
         });
     m_images->setCurrentIndex(entry >= 0 && entry < m_entryCount ? entry : -1);
     updateEnabled();

@@ -47,11 +47,12 @@ public:
         const int size = TSkinItemList::kPictureSize;
         const QString imageName = index.data(kImageNameRole).toString();
         const QRect pictureRect(row.left() + kMargin, row.top() + (row.height() - size) / 2, size, size);
+        const bool selected = option.state & QStyle::State_Selected;
         if (!picture.isNull())
-            painter->drawPixmap(pictureRect.topLeft(), picture);
+            DrawPicture(*painter, pictureRect, picture,
+                option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
         else if (!imageName.isEmpty()) // an image that cannot be drawn
             StockPictureIcon().paint(painter, pictureRect.adjusted(6, 6, -6, -6));
-        const bool selected = option.state & QStyle::State_Selected;
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         const int left = row.left() + size + 2 * kMargin;
         const int lineHeight = option.fontMetrics.height();

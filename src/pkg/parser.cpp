@@ -6,12 +6,12 @@
 #include "base/error.h"
 #include "base/regularfile.h"
 #include "base/tables.h"
+#include "base/textcodec.h"
 #include "pkg/messages.h"
 #include "pkg/vocabulary.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <algorithm>
 #include <utility>
 
@@ -70,20 +70,7 @@ TPkgParser::~TPkgParser() = default;
 
 QStringList TPkgParser::DecodeScript(const QByteArray &bytes)
 {
-    QString text;
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(bytes.mid(3));
-    } else if (bytes.startsWith("\xFF\xFE")) {
-        text = QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
-    } else if (bytes.startsWith("\xFE\xFF")) {
-        text = QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
-    } else {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        text = utf8(bytes);
-        if (utf8.hasError())
-            text = QString::fromLatin1(bytes);
-    }
-    return splitLines(text);
+    return splitLines(DecodeText(bytes));
 }
 
 TPkgScript TPkgParser::ParseFile(const QString &fileName)

@@ -5,12 +5,10 @@
 
 #include "base/regularfile.h"
 #include "base/savefile.h"
+#include "base/textcodec.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
-#include <algorithm>
 
 namespace {
 
@@ -65,24 +63,8 @@ bool TIniFile::Load(const QString &path)
 
 void TIniFile::LoadBytes(const QByteArray &bytes)
 {
-    QString text;
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        m_encoding = bytes.startsWith("\xFF") ? TEncoding::Utf16LE : TEncoding::Utf16BE;
-        QStringDecoder decoder(
-            m_encoding == TEncoding::Utf16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
-            QStringDecoder::Flag::Stateless);
-        text = decoder(bytes.mid(2));
-    } else {
-        const bool marked = bytes.startsWith("\xEF\xBB\xBF");
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        text = decoder(marked ? bytes.mid(3) : bytes);
-        m_encoding = marked ? TEncoding::Utf8WithMark : TEncoding::Utf8;
-        // Bytes that are no UTF-8 are Latin-1, and stay the bytes they were when written back.
-        if (decoder.hasError() && !marked) {
-            text = QString::fromLatin1(bytes);
-            m_encoding = TEncoding::Latin1;
-        }
-    }
+    // Bytes that are no UTF-8 are Latin-1, and stay the bytes they were when written back.
+    const QString text = DecodeText(bytes, &m_encoding);
     m_crLf = text.contains(QLatin1String("\r\n"));
     LoadText(text);
 }
@@ -104,25 +86,7 @@ QByteArray TIniFile::ToBytes() const
     QString text;
     for (const QString &line : m_lines)
         text += line + lineEnd;
-    switch (m_encoding) {
-    case TEncoding::Utf8:
-        return text.toUtf8();
-    case TEncoding::Utf8WithMark:
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    case TEncoding::Latin1: {
-        // A value Latin-1 cannot hold makes it UTF-8, which reads back the same text.
-        const bool fits
-            = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
-        return fits ? text.toLatin1() : text.toUtf8();
-    }
-    case TEncoding::Utf16LE:
-    case TEncoding::Utf16BE:
-        break;
-    }
-    QStringEncoder encoder(
-        m_encoding == TEncoding::Utf16LE ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE,
-        QStringEncoder::Flag::WriteBom);
-    return encoder(text);
+    return EncodeText(text, m_encoding);
 }
 
 bool TIniFile::Save(const QString &path) const

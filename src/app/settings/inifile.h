@@ -11,6 +11,8 @@
 // program does not change (unknown keys and sections, comments) is kept as it was. Failures are
 // reported by return values, never raised.
 
+#include "base/textcodec.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,7 +27,7 @@ public:
     // A settings file larger than this is not a settings file; it reads as unreadable.
     static constexpr qint64 kMaxFileSize = 8 * 1024 * 1024;
 
-    enum class TEncoding { Utf8, Utf8WithMark, Utf16LE, Utf16BE, Latin1 };
+    using TEncoding = TTextEncoding;
 
     TIniFile() = default;
 

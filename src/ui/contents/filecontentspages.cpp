@@ -5,9 +5,9 @@
 
 #include "ui/contents/filecontentspages.h"
 
-#include "app/contents/filecontentstext.h"
 #include "app/settings/localization.h"
 #include "app/settings/options.h"
+#include "base/textcodec.h"
 #include "ui/contents/hexview.h"
 #include "ui/skin/skinpage.h"
 #include "ui/widgets/dialogparts.h"

@@ -12,6 +12,7 @@
 #include "app/settings/options.h"
 #include "base/error.h"
 #include "base/savefile.h"
+#include "base/textcodec.h"
 #include "base/texts.h"
 #include "pkg/generator.h"
 #include "sis/contentstree.h"
@@ -38,7 +39,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSaveFile>
-#include <QStringEncoder>
 
 namespace {
 
@@ -412,11 +412,10 @@ void TMainF::SavePkgText(const QString &path)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString text = m_pkgText->toPlainText();
     text.replace(u'\n', QStringLiteral("\r\n"));
-    QStringEncoder encoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-    file.write(encoder.encode(text));
+    file.write(EncodeUtf16Le(text));
     if (!CommitSaveFile(file))
         throwError(kWriteErrorMessage);
 }

@@ -11,7 +11,6 @@
 #include "app/contents/filecontentse32.h"
 #include "app/contents/filecontentsimages.h"
 #include "app/contents/filecontentsresource.h"
-#include "app/contents/filecontentstext.h"
 #include "app/skin/skinsearch.h"
 #include "base/checksum.h"
 #include "base/error.h"
@@ -172,31 +171,6 @@ private Q_SLOTS:
         QFETCH(quint32, capabilities);
         QFETCH(int, page);
         QCOMPARE(int(ContentPageFor(target, operation, capabilities)), page);
-    }
-
-    void textDecoding_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("text");
-        const QString sample = QStringLiteral("K\u00f6nig \u20ac");
-        QByteArray le("\xFF\xFE");
-        QByteArray be("\xFE\xFF");
-        for (QChar c : sample) {
-            le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
-            be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
-        }
-        QTest::newRow("utf-16le bom") << le << sample;
-        QTest::newRow("utf-16be bom") << be << sample;
-        QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF") + sample.toUtf8() << sample;
-        QTest::newRow("utf-8") << sample.toUtf8() << sample;
-        QTest::newRow("8-bit") << QByteArray("K\xF6nig") << QStringLiteral("K\u00f6nig");
-        QTest::newRow("empty") << QByteArray() << QString();
-    }
-    void textDecoding()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, text);
-        QCOMPARE(DecodeText(bytes), text);
     }
 
     // UID3 and the secure ID change in the file with both checksums right; the SID change moves

@@ -8,10 +8,10 @@
 
 #include "../main/mainwindowfixture.h"
 #include "app/contents/filecontentse32.h"
-#include "app/contents/filecontentstext.h"
 #include "app/document/projectnotify.h"
 #include "app/settings/options.h"
 #include "base/checksum.h"
+#include "base/textcodec.h"
 #include "base/uidtext.h"
 #include "formats/skinitems.h"
 #include "sis/sisfile.h"

@@ -351,7 +351,7 @@ QString FileOptionsText(const TSISFileDescription &entry)
 
 QString PkgSourceName(const TSISFileDescription &entry)
 {
-    return ExtractionHostName(const_cast<TSISFileDescription &>(entry));
+    return ExtractionHostName(entry);
 }
 
 QString JoinPkgLines(const QStringList &lines)

@@ -56,13 +56,13 @@ protected:
     void WriteContent(QIODevice &stream) override;
 };
 
-template <class F> void TSISInstallBlock::ForEachBlock(F &&visit)
+template <class Block, class F> void TSISInstallBlock::visitBlocks(Block &block, F &visit)
 {
-    visit(*this);
-    for (int i = 0; i < Ifs.Count(); ++i) {
-        TSISIf &branch = Ifs.If(i);
-        branch.InstallBlock.ForEachBlock(visit);
+    visit(block);
+    for (int i = 0; i < block.Ifs.Count(); ++i) {
+        TSISIf &branch = block.Ifs.If(i);
+        visitBlocks<Block>(branch.InstallBlock, visit);
         for (int j = 0; j < branch.ElseIfs.Count(); ++j)
-            branch.ElseIfs.Item(j).InstallBlock.ForEachBlock(visit);
+            visitBlocks<Block>(branch.ElseIfs.Item(j).InstallBlock, visit);
     }
 }

@@ -95,7 +95,7 @@ quint32 TSISController::AbsoluteDataIndex() const
 QList<TSISController *> TSISController::EmbeddedControllers() const
 {
     QList<TSISController *> list;
-    const_cast<TSISInstallBlock &>(InstallBlock).ForEachBlock([&](TSISInstallBlock &block) {
+    InstallBlock.ForEachBlock([&](const TSISInstallBlock &block) {
         for (int i = 0; i < block.Controllers.Count(); ++i)
             list << &block.Controllers.Controller(i);
     });
@@ -115,16 +115,15 @@ TSISController *TSISController::FindByDataIndex(quint32 index)
 bool TSISController::HasEmbeddedPackages() const
 {
     bool found = false;
-    const_cast<TSISInstallBlock &>(InstallBlock).ForEachBlock([&](TSISInstallBlock &block) {
-        found = found || block.Controllers.Count() > 0;
-    });
+    InstallBlock.ForEachBlock(
+        [&](const TSISInstallBlock &block) { found = found || block.Controllers.Count() > 0; });
     return found;
 }
 
 quint32 TSISController::CombinedCapabilities() const
 {
     quint32 capabilities = 0;
-    const_cast<TSISInstallBlock &>(InstallBlock).ForEachBlock([&](TSISInstallBlock &block) {
+    InstallBlock.ForEachBlock([&](const TSISInstallBlock &block) {
         for (int i = 0; i < block.Files.Count(); ++i)
             capabilities |= block.Files.Item(i).Capabilities;
     });

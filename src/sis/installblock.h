@@ -54,13 +54,18 @@ public:
     quint64 ContentLength() const override;
 
     // Visits this block and every If and ElseIf block below it, in order (each If's block, then
-    // its ElseIf blocks), without entering embedded controllers.
-    template <class F> void ForEachBlock(F &&visit);
+    // its ElseIf blocks), without entering embedded controllers. The const form visits const
+    // blocks.
+    template <class F> void ForEachBlock(F &&visit) { visitBlocks(*this, visit); }
+    template <class F> void ForEachBlock(F &&visit) const { visitBlocks(*this, visit); }
 
 protected:
     void ReadContent(QIODevice &stream, quint64 length) override;
     void WriteContent(QIODevice &stream) override;
 
 private:
+    // Block is TSISInstallBlock or const TSISInstallBlock.
+    template <class Block, class F> static void visitBlocks(Block &block, F &visit);
+
     TSISField *m_owner;
 };

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <cctype>
+#include <utility>
 
 namespace {
 
@@ -72,13 +73,21 @@ void readDekInfo(const QByteArray &line, TPrivateKey &key)
 }
 
 // A PEM key of a kind that cannot sign packages ("-----BEGIN EC PRIVATE KEY-----") is named as such.
+// Looks at views only: a copy of a line of key text would stay behind unwiped.
 void throwOtherKeyKind(const QList<QByteArray> &lines)
 {
+    const QByteArrayView begin("-----BEGIN ");
+    const QByteArrayView end(" PRIVATE KEY-----");
     for (const QByteArray &line : lines) {
-        const QByteArray upper = line.trimmed().toUpper();
-        if (!upper.startsWith("-----BEGIN ") || !upper.endsWith(" PRIVATE KEY-----"))
+        const QByteArrayView marker = QByteArrayView(line).trimmed();
+        if (marker.size() < begin.size() + end.size()
+            || marker.first(begin.size()).compare(begin, Qt::CaseInsensitive) != 0
+            || marker.last(end.size()).compare(end, Qt::CaseInsensitive) != 0)
             continue;
-        const QByteArray kind = upper.mid(11, upper.size() - 11 - 17).trimmed();
+        const QByteArray kind = marker.sliced(begin.size(), marker.size() - begin.size() - end.size())
+                                    .trimmed()
+                                    .toByteArray()
+                                    .toUpper();
         if (kind.isEmpty() || kind == "RSA" || kind == "DSA" || kind == "ENCRYPTED")
             continue;
         throwError(QStringLiteral("Signature algorithm is not supported: the private key is an %1 key; %2")
@@ -86,20 +95,36 @@ void throwOtherKeyKind(const QList<QByteArray> &lines)
     }
 }
 
+bool sameNoCase(QByteArrayView line, QByteArrayView text)
+{
+    return line.compare(text, Qt::CaseInsensitive) == 0;
+}
+
+bool containsNoCase(QByteArrayView line, QByteArrayView word)
+{
+    for (qsizetype i = 0; i + word.size() <= line.size(); ++i)
+        if (sameNoCase(line.sliced(i, word.size()), word))
+            return true;
+    return false;
+}
+
 } // namespace
 
 void ReadKeyFile(QIODevice &stream, TPrivateKey &key)
 {
-    const QByteArray contents = stream.readAll();
-    const QList<QByteArray> lines = SplitTextLines(contents);
+    // Every buffer that held the key's text or bytes is wiped, whether the key is read or refused;
+    // the lines are compared without lower-case copies for the same reason.
+    TWiped<QByteArray> wipedContents(stream.readAll());
+    const QByteArray &contents = *wipedContents;
+    TWiped<QList<QByteArray>> wipedLines(SplitTextLines(contents));
+    const QList<QByteArray> &lines = *wipedLines;
     qsizetype blockStart = 0;
     qsizetype blockEnd = lines.size(); // one past the block's last line
     bool sawMarker = false;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray lower = lines[i].toLower();
         const Marker *found = nullptr;
         for (const Marker &marker : kMarkers) {
-            if (lower == marker.line)
+            if (sameNoCase(lines[i], marker.line))
                 found = &marker;
         }
         if (!found)
@@ -117,7 +142,7 @@ void ReadKeyFile(QIODevice &stream, TPrivateKey &key)
     }
     qsizetype textStart = blockStart;
     for (qsizetype i = blockStart; i < blockEnd; ++i) {
-        if (!lines[i].toLower().contains("encrypted"))
+        if (!containsNoCase(lines[i], "encrypted"))
             continue;
         key.encrypted = true;
         if (i + 1 < blockEnd)
@@ -125,15 +150,22 @@ void ReadKeyFile(QIODevice &stream, TPrivateKey &key)
         textStart = i + 2;
         break;
     }
-    QByteArray text;
+    // Reserved at its size, so that growing leaves no copy behind.
+    qsizetype textSize = 0;
     for (qsizetype i = textStart; i < blockEnd; ++i)
-        text += lines[i];
-    if (text.isEmpty())
+        textSize += lines[i].size();
+    TWiped<QByteArray> text;
+    text->reserve(textSize);
+    for (qsizetype i = textStart; i < blockEnd; ++i)
+        *text += lines[i];
+    if (text->isEmpty())
         throwError(kNoKeyText);
-    std::optional<QByteArray> der = DecodeBase64Groups(text);
-    if (der && der->isEmpty())
+    std::optional<QByteArray> decoded = DecodeBase64Groups(*text);
+    const bool isBase64 = decoded.has_value();
+    TWiped<QByteArray> der(isBase64 ? std::move(*decoded) : QByteArray());
+    if (isBase64 && der->isEmpty())
         throwError(kNoKeyText);
-    if (!der) {
+    if (!isBase64) {
         // No PEM at all: a DER key file, which OpenSSL identifies.
         if (!sawMarker && KeyFromDerFile(contents, key))
             return;
@@ -141,9 +173,7 @@ void ReadKeyFile(QIODevice &stream, TPrivateKey &key)
         throwError(kNoKeyText);
     }
     WipeBytes(key.keyBytes);
-    key.keyBytes = *der;
-    WipeBytes(*der);
-    WipeBytes(text);
+    key.keyBytes = std::move(*der);
 }
 
 void ReadKeyFile(const QString &path, TPrivateKey &key)

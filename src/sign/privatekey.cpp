@@ -174,6 +174,13 @@ TPrivateKey::~TPrivateKey()
     WipeBytes(keyBytes);
 }
 
+void WipeBytes(QList<QByteArray> &list)
+{
+    for (QByteArray &bytes : list)
+        WipeBytes(bytes);
+    list.clear();
+}
+
 void WipeBytes(QByteArray &bytes)
 {
     // Only a buffer of our own is wiped: a shared one still belongs to someone else.

@@ -9,7 +9,9 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QList>
 #include <QString>
+#include <utility>
 
 enum TKeyType : quint8 {
     kKeyTypeUnknown = 0,
@@ -59,3 +61,27 @@ QByteArray PassphraseBytes(const QString &text);
 
 // Wipes a buffer that held secret bytes.
 void WipeBytes(QByteArray &bytes);
+
+// Wipes each buffer of a list.
+void WipeBytes(QList<QByteArray> &list);
+
+// Holds secret bytes (a buffer or a list of them) and wipes them when it goes, however the scope
+// ends (a throw included).
+template <class T> class TWiped
+{
+public:
+    TWiped() = default;
+    explicit TWiped(T value)
+        : m_value(std::move(value))
+    {
+    }
+    TWiped(const TWiped &) = delete;
+    TWiped &operator=(const TWiped &) = delete;
+    ~TWiped() { WipeBytes(m_value); }
+
+    T &operator*() { return m_value; }
+    T *operator->() { return &m_value; }
+
+private:
+    T m_value;
+};

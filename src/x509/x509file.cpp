@@ -6,6 +6,8 @@
 #include "base/error.h"
 #include "base/regularfile.h"
 
+#include <openssl/crypto.h>
+
 namespace {
 
 const QByteArray kBeginCertificate = QByteArrayLiteral("-----BEGIN CERTIFICATE-----");
@@ -72,8 +74,11 @@ std::optional<QByteArray> DecodeBase64Groups(QByteArrayView text)
     for (const char c : text) {
         if (isBlank(c))
             continue;
-        if (c != '=' && base64Value(c) < 0)
+        if (c != '=' && base64Value(c) < 0) {
+            // What was decoded so far may be part of a private key.
+            OPENSSL_cleanse(out.data(), size_t(out.size()));
             return std::nullopt;
+        }
         group[count++] = c;
         if (count == 4) {
             decodeGroup(group, 4, out);

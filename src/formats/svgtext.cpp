@@ -4,6 +4,7 @@
 #include "formats/svgtext.h"
 
 #include "base/error.h"
+#include "base/stream.h"
 
 #include <atomic>
 #include <charconv>
@@ -304,7 +305,8 @@ QByteArray SvgDocumentHead()
 
 qsizetype SvgBudgetFor(qsizetype inputBytes)
 {
-    if (inputBytes > std::numeric_limits<qsizetype>::max() / kBudgetPerInputByte)
+    qsizetype budget = 0;
+    if (mulOverflows(inputBytes, kBudgetPerInputByte, budget))
         return std::numeric_limits<qsizetype>::max();
-    return std::max(kMinimumBudget, inputBytes * kBudgetPerInputByte);
+    return std::max(kMinimumBudget, budget);
 }

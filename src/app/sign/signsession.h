@@ -122,7 +122,6 @@ public:
 
     // 1 once a signature was added or deleted, else 2.
     int Result() const { return m_result; }
-    void ResetResult() { m_result = 2; }
 
 private:
     int saveForm(int index, const TProfileForm &form, bool uniqueName);

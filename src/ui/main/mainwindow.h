@@ -78,7 +78,6 @@ public:
     // A new S60 theme package from the files (dll may be empty): shown, in edit mode, modified.
     bool NewThemePackageFrom(const QString &skin, const QString &mif, const QString &mbm, const QString &dll);
 
-    TPackageDocument &Document() { return m_document; }
     TSISFile *Package() const { return m_document.Package(); }
     // The open package's path, of either format.
     QString DisplayPath() const;
@@ -204,7 +203,6 @@ private:
     QMenu *m_toolsMenu = nullptr;
     QMenu *m_languageMenu = nullptr;
     QMenu *m_extractMenu = nullptr;
-    QMenu *m_fileContextMenu = nullptr;
     QActionGroup *m_languageGroup = nullptr;
     QActionGroup *m_viewGroup = nullptr;
     QAction *m_newEmptyAction = nullptr;

@@ -95,6 +95,9 @@ private:
     void close();
     void attribute(quint16 code, int element, bool drawn);
     QString value(quint16 code, TValue kind, int element, bool write, bool drawn);
+    QString numberValue(quint16 code, TValue kind, int element, bool write);
+    QString textValue(quint16 code, TValue kind, int element);
+    void skipAnimationValue(TValue kind, int element);
     QString href(int element);
     void begin(int element);
     void end();
@@ -271,12 +274,10 @@ void TBinarySvgReader::end()
         m_in.skip(4); // time or offset; nothing for a wallclock
 }
 
-QString TBinarySvgReader::value(quint16 code, TValue kind, int element, bool write, bool drawn)
+// The numbers, lists of numbers and matrices.
+QString TBinarySvgReader::numberValue(quint16 code, TValue kind, int element, bool write)
 {
     switch (kind) {
-    case TValue::None:
-    case TValue::Unknown:
-        return QString();
     case TValue::Number: {
         const TNumber n = number();
         if (!write)
@@ -288,18 +289,6 @@ QString TBinarySvgReader::value(quint16 code, TValue kind, int element, bool wri
             return QStringLiteral("10");
         return n.Text();
     }
-    case TValue::Colour:
-        return colour(write);
-    case TValue::Paint:
-        if (m_in.read<quint8>() != 0)
-            return QStringLiteral("url(#%1)").arg(string());
-        return colour(write);
-    case TValue::String:
-        return string();
-    case TValue::Enum32:
-        return EnumText(code, m_in.read<qint32>());
-    case TValue::Enum8:
-        return EnumText(code, m_in.read<qint8>());
     case TValue::DashArray: {
         const qint8 count = m_in.read<qint8>();
         return count <= 0 ? QStringLiteral("none") : numbers(count, write, u',');
@@ -328,12 +317,6 @@ QString TBinarySvgReader::value(quint16 code, TValue kind, int element, bool wri
         }
         return parts.join(u' ');
     }
-    case TValue::CharacterData: {
-        const QString text = string();
-        if (drawn)
-            m_pendingText += text;
-        return QString();
-    }
     case TValue::Transform: {
         QList<TNumber> m;
         for (int i = 0; i < 6; ++i)
@@ -356,27 +339,94 @@ QString TBinarySvgReader::value(quint16 code, TValue kind, int element, bool wri
             six.append(GradientMatrixNumber(m[i]));
         return svgtext::Matrix(six);
     }
+    case TValue::ViewBox:
+        return numbers(4, write, u' ');
+    default:
+        break;
+    }
+    return QString();
+}
+
+// Animation values, which the picture leaves out: read past, as the platform reads them.
+void TBinarySvgReader::skipAnimationValue(TValue kind, int element)
+{
+    switch (kind) {
     case TValue::AnimationValue:
         if (element == kAnimateTransform)
             m_in.skip(12);
         else
             skipValue(m_in.read<quint8>());
-        return QString();
+        return;
     case TValue::AttributeName:
         m_in.skip(element == kAnimateTransform ? 2 : 3);
-        return QString();
-    case TValue::PathData:
-        return path(false, write);
-    case TValue::Points:
-        return path(true, write);
+        return;
+    case TValue::Begin:
+        begin(element);
+        return;
+    case TValue::Duration:
+        m_in.skip(5);
+        return;
+    case TValue::U32:
+        m_in.skip(4);
+        return;
+    case TValue::End:
+        end();
+        return;
+    case TValue::U8:
+        m_in.skip(1);
+        return;
+    case TValue::KeySplines:
+        m_in.skip(2 * qsizetype(m_in.read<quint16>()));
+        m_in.skip(m_in.read<quint16>());
+        return;
+    case TValue::KeyTimes:
+        m_in.skip(2 * qsizetype(m_in.read<quint16>()));
+        return;
+    case TValue::MotionPath:
+        skipPath();
+        m_in.skip(1);
+        return;
+    case TValue::EndTimes: {
+        const qint8 count = m_in.read<qint8>();
+        for (int i = 0; i < count; ++i) {
+            m_in.skip(12);
+            string();
+            m_in.skip(3);
+        }
+        return;
+    }
+    case TValue::Values: {
+        if (element == kAnimateTransform) {
+            m_in.skip(12 * qsizetype(m_in.read<quint16>()));
+            return;
+        }
+        const quint8 type = m_in.read<quint8>();
+        const quint16 count = m_in.read<quint16>();
+        for (int i = 0; i < count; ++i)
+            skipValue(type);
+        return;
+    }
+    default:
+        break;
+    }
+}
+
+// The texts, names and words.
+QString TBinarySvgReader::textValue(quint16 code, TValue kind, int element)
+{
+    switch (kind) {
+    case TValue::String:
+        return string();
+    case TValue::Enum32:
+        return EnumText(code, m_in.read<qint32>());
+    case TValue::Enum8:
+        return EnumText(code, m_in.read<qint8>());
     case TValue::Type:
         if (element == kAnimateTransform) {
             m_in.skip(2);
             return QString();
         }
         return string();
-    case TValue::ViewBox:
-        return numbers(4, write, u' ');
     case TValue::AspectRatio:
         if (element == kSvg || element == kAnimation) {
             const qint8 align = m_in.read<qint8>();
@@ -390,60 +440,73 @@ QString TBinarySvgReader::value(quint16 code, TValue kind, int element, bool wri
             parts.append(string());
         return parts.join(code == 98 ? u',' : u' ');
     }
-    case TValue::Href:
-        return href(element);
-    case TValue::Begin:
-        begin(element);
-        return QString();
-    case TValue::Duration:
-        m_in.skip(5);
-        return QString();
-    case TValue::U32:
-        m_in.skip(4);
-        return QString();
-    case TValue::End:
-        end();
-        return QString();
-    case TValue::U8:
-        m_in.skip(1);
-        return QString();
-    case TValue::KeySplines:
-        m_in.skip(2 * qsizetype(m_in.read<quint16>()));
-        m_in.skip(m_in.read<quint16>());
-        return QString();
-    case TValue::KeyTimes:
-        m_in.skip(2 * qsizetype(m_in.read<quint16>()));
-        return QString();
-    case TValue::MotionPath:
-        skipPath();
-        m_in.skip(1);
-        return QString();
     case TValue::DataUri: {
         const qint32 length = m_in.read<qint32>();
         if (length < 0)
             throwError(Problem(QStringLiteral("an embedded image has a negative length")));
         return QString::fromLatin1(m_in.bytes(length));
     }
-    case TValue::EndTimes: {
-        const qint8 count = m_in.read<qint8>();
-        for (int i = 0; i < count; ++i) {
-            m_in.skip(12);
-            string();
-            m_in.skip(3);
-        }
+    default:
+        break;
+    }
+    return QString();
+}
+
+QString TBinarySvgReader::value(quint16 code, TValue kind, int element, bool write, bool drawn)
+{
+    switch (kind) {
+    case TValue::None:
+    case TValue::Unknown:
+        return QString();
+    case TValue::Colour:
+        return colour(write);
+    case TValue::Paint:
+        if (m_in.read<quint8>() != 0)
+            return QStringLiteral("url(#%1)").arg(string());
+        return colour(write);
+    case TValue::CharacterData: {
+        const QString text = string();
+        if (drawn)
+            m_pendingText += text;
         return QString();
     }
-    case TValue::Values: {
-        if (element == kAnimateTransform) {
-            m_in.skip(12 * qsizetype(m_in.read<quint16>()));
-            return QString();
-        }
-        const quint8 type = m_in.read<quint8>();
-        const quint16 count = m_in.read<quint16>();
-        for (int i = 0; i < count; ++i)
-            skipValue(type);
+    case TValue::PathData:
+        return path(false, write);
+    case TValue::Points:
+        return path(true, write);
+    case TValue::Href:
+        return href(element);
+    case TValue::String:
+    case TValue::Enum32:
+    case TValue::Enum8:
+    case TValue::Type:
+    case TValue::AspectRatio:
+    case TValue::StringList:
+    case TValue::DataUri:
+        return textValue(code, kind, element);
+    case TValue::Number:
+    case TValue::DashArray:
+    case TValue::Length:
+    case TValue::Coordinate:
+    case TValue::Rotate:
+    case TValue::Transform:
+    case TValue::GradientTransform:
+    case TValue::ViewBox:
+        return numberValue(code, kind, element, write);
+    case TValue::AnimationValue:
+    case TValue::AttributeName:
+    case TValue::Begin:
+    case TValue::Duration:
+    case TValue::U32:
+    case TValue::End:
+    case TValue::U8:
+    case TValue::KeySplines:
+    case TValue::KeyTimes:
+    case TValue::MotionPath:
+    case TValue::EndTimes:
+    case TValue::Values:
+        skipAnimationValue(kind, element);
         return QString();
-    }
     }
     return QString();
 }

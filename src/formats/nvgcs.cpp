@@ -49,6 +49,8 @@ public:
     TVectorIconSvg Convert();
 
 private:
+    // Runs one command: its operands are read from its sections or after it.
+    void run(quint32 command);
     qsizetype section(quint32 command);
     float real() { return std::bit_cast<float>(m_in.read<quint32>()); }
     TPaint paint(qsizetype at, bool fill);
@@ -226,6 +228,62 @@ void TCommandSections::draw(quint32 command)
     m_body.End();
 }
 
+void TCommandSections::run(quint32 command)
+{
+    const quint8 code = command >> 24;
+    const double alpha = double((command >> 16) & 0xFF) / 255;
+    switch (code) {
+    case kSetFillPaint: {
+        const qsizetype at = section(command);
+        m_fill = paint(at, true);
+        m_fillAlpha = alpha;
+        break;
+    }
+    case kSetStrokePaint: {
+        const qsizetype at = section(command);
+        m_in.seek(at);
+        const quint32 first = m_in.read<quint32>();
+        if ((first & 7) == kStrokeRamp)
+            m_strokeRamp = stops(at + 4, (first >> 16) & 0xFF);
+        else
+            m_stroke = paint(at, false);
+        m_strokeAlpha = alpha;
+        break;
+    }
+    case kSetColourRamp: {
+        const qsizetype at = section(command);
+        m_in.seek(at);
+        m_fillRamp = stops(at + 4, (m_in.read<quint32>() >> 16) & 0xFF);
+        break;
+    }
+    case kDrawPath:
+        draw(command);
+        break;
+    case kSetTransformation:
+        transformation((command >> 16) & 0xFF);
+        break;
+    case kSetStrokeWidth:
+        m_strokeStyle.Width = real();
+        break;
+    case kSetStrokeJoinAndCap: {
+        static const QString joins[]
+            = { QStringLiteral("bevel"), QStringLiteral("miter"), QStringLiteral("round") };
+        static const QString caps[]
+            = { QStringLiteral("butt"), QStringLiteral("square"), QStringLiteral("round") };
+        const int join = (command >> 8) & 0xFF;
+        const int cap = command & 0xFF;
+        m_strokeStyle.Join = join >= 1 && join <= 3 ? joins[join - 1] : QStringLiteral("miter");
+        m_strokeStyle.Cap = cap >= 1 && cap <= 3 ? caps[cap - 1] : QStringLiteral("butt");
+        break;
+    }
+    case kSetStrokeMiterLimit:
+        m_strokeStyle.MiterLimit = real();
+        break;
+    default:
+        throwError(Problem(QStringLiteral("unknown command %1").arg(code)));
+    }
+}
+
 TVectorIconSvg TCommandSections::Convert()
 {
     m_in.seek(m_header.HeaderSize);
@@ -242,58 +300,8 @@ TVectorIconSvg TCommandSections::Convert()
     for (int i = 0; i < commandCount; ++i) {
         m_in.seek(next);
         const quint32 command = m_in.read<quint32>();
+        run(command);
         const quint8 code = command >> 24;
-        const double alpha = double((command >> 16) & 0xFF) / 255;
-        switch (code) {
-        case kSetFillPaint: {
-            const qsizetype at = section(command);
-            m_fill = paint(at, true);
-            m_fillAlpha = alpha;
-            break;
-        }
-        case kSetStrokePaint: {
-            const qsizetype at = section(command);
-            m_in.seek(at);
-            const quint32 first = m_in.read<quint32>();
-            if ((first & 7) == kStrokeRamp)
-                m_strokeRamp = stops(at + 4, (first >> 16) & 0xFF);
-            else
-                m_stroke = paint(at, false);
-            m_strokeAlpha = alpha;
-            break;
-        }
-        case kSetColourRamp: {
-            const qsizetype at = section(command);
-            m_in.seek(at);
-            m_fillRamp = stops(at + 4, (m_in.read<quint32>() >> 16) & 0xFF);
-            break;
-        }
-        case kDrawPath:
-            draw(command);
-            break;
-        case kSetTransformation:
-            transformation((command >> 16) & 0xFF);
-            break;
-        case kSetStrokeWidth:
-            m_strokeStyle.Width = real();
-            break;
-        case kSetStrokeJoinAndCap: {
-            static const QString joins[]
-                = { QStringLiteral("bevel"), QStringLiteral("miter"), QStringLiteral("round") };
-            static const QString caps[]
-                = { QStringLiteral("butt"), QStringLiteral("square"), QStringLiteral("round") };
-            const int join = (command >> 8) & 0xFF;
-            const int cap = command & 0xFF;
-            m_strokeStyle.Join = join >= 1 && join <= 3 ? joins[join - 1] : QStringLiteral("miter");
-            m_strokeStyle.Cap = cap >= 1 && cap <= 3 ? caps[cap - 1] : QStringLiteral("butt");
-            break;
-        }
-        case kSetStrokeMiterLimit:
-            m_strokeStyle.MiterLimit = real();
-            break;
-        default:
-            throwError(Problem(QStringLiteral("unknown command %1").arg(code)));
-        }
         // Operands follow only the commands that take them; the others read sections elsewhere.
         if (code == kSetTransformation || code == kSetStrokeWidth || code == kSetStrokeMiterLimit)
             next = m_in.pos();

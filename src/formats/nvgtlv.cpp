@@ -131,6 +131,9 @@ private:
     float real() { return std::bit_cast<float>(m_in.read<quint32>()); }
     QList<float> reals(qsizetype count);
     void call(quint8 op);
+    bool stateCall(quint8 op);
+    bool matrixCall(quint8 op);
+    bool imageCall(quint8 op);
     void setInteger(quint16 parameter, quint16 value);
     void setReals(quint16 parameter, const QList<float> &values);
     void setPaintInteger(quint32 handle, quint16 parameter, quint16 value);
@@ -367,52 +370,44 @@ void TOpenVgRecord::drawPath(quint32 path, quint16 modes)
     m_body.End();
 }
 
-void TOpenVgRecord::call(quint8 op)
+// The calls that set the drawing state and the paints; false for another call.
+bool TOpenVgRecord::stateCall(quint8 op)
 {
     switch (op) {
-    case kClear: {
-        const QList<float> box = reals(4);
-        if (!m_sized) { // the first clear gives the drawing size
-            m_sized = true;
-            m_width = box[2];
-            m_height = box[3];
-        }
-        break;
-    }
     case kSeti: {
         const quint16 parameter = m_in.read<quint16>();
         setInteger(parameter, m_in.read<quint16>());
-        break;
+        return true;
     }
     case kSetf: {
         const quint16 parameter = m_in.read<quint16>();
         setReals(parameter, reals(1));
-        break;
+        return true;
     }
     case kSetfv: {
         const quint16 parameter = m_in.read<quint16>();
         setReals(parameter, reals(m_in.read<quint16>()));
-        break;
+        return true;
     }
     case kSetiv: {
         m_in.skip(2);
         m_in.skip(4 * qsizetype(m_in.read<quint16>()));
-        break;
+        return true;
     }
     case kSetParameteri: {
         const quint32 handle = m_in.read<quint32>();
         const quint16 parameter = m_in.read<quint16>();
         setPaintInteger(handle, parameter, m_in.read<quint16>());
-        break;
+        return true;
     }
     case kSetParameterf:
         m_in.skip(10);
-        break;
+        return true;
     case kSetParameterfv: {
         const quint32 handle = m_in.read<quint32>();
         const quint16 parameter = m_in.read<quint16>();
         setPaintReals(handle, parameter, reals(m_in.read<quint32>()));
-        break;
+        return true;
     }
     case kSetColor: {
         const quint32 handle = m_in.read<quint32>();
@@ -420,7 +415,7 @@ void TOpenVgRecord::call(quint8 op)
         float *components = m_paintTable[handle].Paint.Rgba;
         for (int i = 0; i < 4; ++i)
             components[i] = float((rgba >> (24 - 8 * i)) & 0xFF) / 255;
-        break;
+        return true;
     }
     case kSetPaint: {
         const quint32 handle = m_in.read<quint32>();
@@ -429,33 +424,89 @@ void TOpenVgRecord::call(quint8 op)
             m_strokePaint = handle;
         if (modes & kFillPath)
             m_fillPaint = handle;
-        break;
+        return true;
     }
+    default:
+        return false;
+    }
+}
+
+// The calls on the current matrix; false for another call.
+bool TOpenVgRecord::matrixCall(quint8 op)
+{
+    switch (op) {
     case kLoadMatrix:
     case kMultMatrix: {
         // Column by column: sx, shy, w0, shx, sy, w1, tx, ty, w2; the projective row stays unused.
         const QList<float> m = reals(9);
         const TAffine loaded { m[0], m[1], m[3], m[4], m[6], m[7] };
         matrix() = op == kLoadMatrix ? loaded : matrix() * loaded;
-        break;
+        return true;
     }
     case kLoadIdentity:
         matrix() = TAffine();
-        break;
+        return true;
     case kScale: {
         const QList<float> s = reals(2);
         matrix() = matrix() * TAffine { s[0], 0, 0, s[1], 0, 0 };
-        break;
+        return true;
     }
     case kRotate: {
         const double radians = double(real()) * std::numbers::pi / 180;
         const double cs = std::cos(radians), sn = std::sin(radians);
         matrix() = matrix() * TAffine { cs, sn, -sn, cs, 0, 0 };
-        break;
+        return true;
     }
     case kTranslate: {
         const QList<float> t = reals(2);
         matrix() = matrix() * TAffine { 1, 0, 0, 1, t[0], t[1] };
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The image calls, which the picture leaves out; false for another call.
+bool TOpenVgRecord::imageCall(quint8 op)
+{
+    switch (op) {
+    case kDestroyImage:
+    case kBindImage:
+        m_in.skip(4);
+        return true;
+    case kDrawImage:
+        m_in.skip(4);
+        leaveOut(QStringLiteral("image"));
+        return true;
+    case kCreateImage:
+        m_in.skip(17);
+        return true;
+    case kClearImage:
+        m_in.skip(20);
+        return true;
+    case kImageSubData: {
+        m_in.skip(28);
+        m_in.skip(m_in.read<quint32>());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TOpenVgRecord::call(quint8 op)
+{
+    if (stateCall(op) || matrixCall(op) || imageCall(op))
+        return;
+    switch (op) {
+    case kClear: {
+        const QList<float> box = reals(4);
+        if (!m_sized) { // the first clear gives the drawing size
+            m_sized = true;
+            m_width = box[2];
+            m_height = box[3];
+        }
         break;
     }
     case kAppendPathData:
@@ -483,25 +534,6 @@ void TOpenVgRecord::call(quint8 op)
         m_in.skip(25);
         m_pathTable.remove(m_in.read<quint32>());
         break;
-    case kDestroyImage:
-    case kBindImage:
-        m_in.skip(4);
-        break;
-    case kDrawImage:
-        m_in.skip(4);
-        leaveOut(QStringLiteral("image"));
-        break;
-    case kCreateImage:
-        m_in.skip(17);
-        break;
-    case kClearImage:
-        m_in.skip(20);
-        break;
-    case kImageSubData: {
-        m_in.skip(28);
-        m_in.skip(m_in.read<quint32>());
-        break;
-    }
     case kGetPixels:
     case kDestroyPath:
     case kPrepareToBindImage:

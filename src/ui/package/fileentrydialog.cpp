@@ -59,7 +59,30 @@ TFPEditF::TFPEditF(QWidget *parent)
     setWindowTitle(QStringLiteral("File entry"));
     setAcceptDrops(true);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(createSourceBox());
+    auto *row = new QHBoxLayout;
+    row->addWidget(createOperationBox());
+    row->addWidget(createOptionsBox(), 1);
+    layout->addLayout(row);
+    layout->addWidget(createPositionBox());
+    connect(m_target, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (m_entryItem) {
+            m_tree->EntryNode()->Caption = text;
+            m_entryItem->setText(0, text);
+        }
+    });
 
+    layout->addWidget(OkCancelButtonBox(this, [this] { return take(); }));
+
+    connect(m_update, &QPushButton::clicked, this, &TFPEditF::chooseSource);
+    connect(m_clear, &QPushButton::clicked, this, [this] {
+        m_sourcePath.clear();
+        m_source->clear();
+    });
+}
+
+QGroupBox *TFPEditF::createSourceBox()
+{
     auto *sourceBox = new QGroupBox(this);
     auto *sourceGrid = new QGridLayout(sourceBox);
     auto *hint = Named<QLabel>(QStringLiteral("UpdateFileL"),
@@ -90,9 +113,11 @@ TFPEditF::TFPEditF(QWidget *parent)
     sourceGrid->addWidget(targetLabel, 2, 0);
     sourceGrid->addWidget(m_target, 2, 1);
     sourceGrid->addWidget(m_clear, 2, 2);
-    layout->addWidget(sourceBox);
+    return sourceBox;
+}
 
-    auto *row = new QHBoxLayout;
+QGroupBox *TFPEditF::createOperationBox()
+{
     m_operationBox = Named<QGroupBox>(QStringLiteral("OperationGroupBox"), "Operation", this);
     m_operationBox->setFixedWidth(186);
     auto *operations = new QVBoxLayout(m_operationBox);
@@ -108,7 +133,11 @@ TFPEditF::TFPEditF(QWidget *parent)
         });
     }
     operations->addStretch();
-    row->addWidget(m_operationBox);
+    return m_operationBox;
+}
+
+QGroupBox *TFPEditF::createOptionsBox()
+{
     m_optionsBox = Named<QGroupBox>(QStringLiteral("InstOptionsGroupBox"), "Options", this);
     auto *options = new QVBoxLayout(m_optionsBox);
     const char *runTexts[5] = { "Run at installation", "Run at uninstallation",
@@ -131,8 +160,6 @@ TFPEditF::TFPEditF(QWidget *parent)
         options->addWidget(m_text[i]);
     }
     options->addStretch();
-    row->addWidget(m_optionsBox, 1);
-    layout->addLayout(row);
     // Waiting for the end and ending after the installation exclude each other.
     connect(m_run[2], &QCheckBox::toggled, this, [this](bool on) {
         if (on)
@@ -144,6 +171,11 @@ TFPEditF::TFPEditF(QWidget *parent)
     });
     connect(m_run[4], &QCheckBox::toggled, m_mime, &QLineEdit::setEnabled);
 
+    return m_optionsBox;
+}
+
+QGroupBox *TFPEditF::createPositionBox()
+{
     m_positionBox = Named<QGroupBox>(QStringLiteral("InstStructBox"), "File position", this);
     m_positionBox->setFixedHeight(240);
     auto *position = new QVBoxLayout(m_positionBox);
@@ -156,21 +188,7 @@ TFPEditF::TFPEditF(QWidget *parent)
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(m_view, &TPositionView::Dropped, this, &TFPEditF::DropEntryOn);
     position->addWidget(m_view);
-    layout->addWidget(m_positionBox);
-    connect(m_target, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (m_entryItem) {
-            m_tree->EntryNode()->Caption = text;
-            m_entryItem->setText(0, text);
-        }
-    });
-
-    layout->addWidget(OkCancelButtonBox(this, [this] { return take(); }));
-
-    connect(m_update, &QPushButton::clicked, this, &TFPEditF::chooseSource);
-    connect(m_clear, &QPushButton::clicked, this, [this] {
-        m_sourcePath.clear();
-        m_source->clear();
-    });
+    return m_positionBox;
 }
 
 void TPositionView::dropEvent(QDropEvent *event)

@@ -66,8 +66,6 @@ public:
 
     // Takes a dropped or chosen file as the source and proposes its target.
     void SetSource(const QString &path);
-    QLineEdit *TargetEdit() const { return m_target; }
-    QLineEdit *SourceEdit() const { return m_source; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -75,6 +73,11 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
+    // The parts of the form, top to bottom.
+    QGroupBox *createSourceBox();
+    QGroupBox *createOperationBox();
+    QGroupBox *createOptionsBox();
+    QGroupBox *createPositionBox();
     void operationChanged();
     void chooseSource();
     quint32 operation() const;

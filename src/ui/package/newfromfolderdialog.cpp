@@ -73,7 +73,16 @@ TNewFromFolderF::TNewFromFolderF(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     m_pages = new QStackedWidget;
     layout->addWidget(m_pages, 1);
+    m_pages->addWidget(createParametersPage());
+    m_pages->addWidget(createFilesPage());
+    addButtonRow(*layout);
+    ApplyToControls(this);
+    layout->activate();
+    setFixedSize(QSize(kWidth, kHeight).expandedTo(layout->minimumSize()));
+}
 
+QWidget *TNewFromFolderF::createParametersPage()
+{
     auto *parameters = new QWidget;
     auto *first = new QVBoxLayout(parameters);
     first->setContentsMargins(0, 0, 0, 0);
@@ -112,8 +121,16 @@ TNewFromFolderF::TNewFromFolderF(QWidget *parent)
     folderRow->addWidget(browse);
     first->addLayout(folderRow);
     first->addStretch(1);
-    m_pages->addWidget(parameters);
+    connect(browse, &QPushButton::clicked, this, [this] {
+        const QString folder = TDialogs::FolderName(this, m_folder->text());
+        if (!folder.isEmpty())
+            ChooseFolder(folder);
+    });
+    return parameters;
+}
 
+QWidget *TNewFromFolderF::createFilesPage()
+{
     auto *files = new QWidget;
     auto *second = new QVBoxLayout(files);
     second->setContentsMargins(0, 0, 0, 0);
@@ -138,12 +155,18 @@ TNewFromFolderF::TNewFromFolderF(QWidget *parent)
     for (QPushButton *button : { refresh, selectAll, deselectAll })
         listButtons->addWidget(button);
     second->addLayout(listButtons);
-    m_pages->addWidget(files);
+    connect(refresh, &QPushButton::clicked, this, &TNewFromFolderF::RefreshList);
+    connect(selectAll, &QPushButton::clicked, this, [this] { SetAllChecked(true); });
+    connect(deselectAll, &QPushButton::clicked, this, [this] { SetAllChecked(false); });
+    return files;
+}
 
+void TNewFromFolderF::addButtonRow(QVBoxLayout &layout)
+{
     auto *line = new QFrame;
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(line);
+    layout.addWidget(line);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_back = namedButton("NewPkgBackBtn", QStringLiteral("< Back"));
@@ -152,22 +175,11 @@ TNewFromFolderF::TNewFromFolderF(QWidget *parent)
     QPushButton *cancel = namedButton("CancelBtn", QStringLiteral("Cancel"));
     for (QPushButton *button : { m_back, m_next, cancel })
         buttons->addWidget(button);
-    layout->addLayout(buttons);
+    layout.addLayout(buttons);
 
-    connect(browse, &QPushButton::clicked, this, [this] {
-        const QString folder = TDialogs::FolderName(this, m_folder->text());
-        if (!folder.isEmpty())
-            ChooseFolder(folder);
-    });
-    connect(refresh, &QPushButton::clicked, this, &TNewFromFolderF::RefreshList);
-    connect(selectAll, &QPushButton::clicked, this, [this] { SetAllChecked(true); });
-    connect(deselectAll, &QPushButton::clicked, this, [this] { SetAllChecked(false); });
     connect(m_back, &QPushButton::clicked, this, &TNewFromFolderF::back);
     connect(m_next, &QPushButton::clicked, this, &TNewFromFolderF::next);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    ApplyToControls(this);
-    layout->activate();
-    setFixedSize(QSize(kWidth, kHeight).expandedTo(layout->minimumSize()));
 }
 
 void TNewFromFolderF::Prepare(TFileListStruct &list)

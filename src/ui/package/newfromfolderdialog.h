@@ -17,6 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 class TUIDEdit;
 
 class TNewFromFolderF : public QDialog
@@ -38,6 +39,10 @@ public:
     void SetAllChecked(bool checked);
 
 private:
+    // The two pages and the buttons below them.
+    QWidget *createParametersPage();
+    QWidget *createFilesPage();
+    void addButtonRow(QVBoxLayout &layout);
     void next();
     void back();
     void showPage(int page);

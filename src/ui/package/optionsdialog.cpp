@@ -51,6 +51,28 @@ TPkgOptsF::TPkgOptsF(QWidget *parent)
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(0, 0, 6, 0);
+    body->addWidget(createTaskPanel());
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("PkgOptionsList"));
+    m_list->installEventFilter(this);
+    body->addWidget(m_list, 1);
+    connect(m_list, &QListWidget::currentRowChanged, this, &TPkgOptsF::selectOption);
+
+    body->addWidget(createPages(), 1);
+    layout->addLayout(body, 1);
+    layout->addWidget(createBottomPanel());
+    resize(760, 420);
+    ApplyToControls(this);
+    const QString files = NamedCaption(QStringLiteral("PkgOptionFilesSheet"));
+    const QString names = NamedCaption(QStringLiteral("PkgOptionNamesSheet"));
+    if (!files.isEmpty())
+        m_pages->setTabText(0, files);
+    if (!names.isEmpty())
+        m_pages->setTabText(1, names);
+}
+
+QWidget *TPkgOptsF::createTaskPanel()
+{
     QWidget *tasks = whitePanel(this);
     tasks->setFixedWidth(
         qMax(170, fontMetrics().horizontalAdvance(QStringLiteral("Edit file properties")) + 40));
@@ -75,14 +97,11 @@ TPkgOptsF::TPkgOptsF(QWidget *parent)
     connect(
         link("PkgOptionDelFileL", "&Delete file"), &TLinkLabel::Clicked, this, &TPkgOptsF::DeleteFileTask);
     taskLayout->addStretch(1);
-    body->addWidget(tasks);
+    return tasks;
+}
 
-    m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("PkgOptionsList"));
-    m_list->installEventFilter(this);
-    body->addWidget(m_list, 1);
-    connect(m_list, &QListWidget::currentRowChanged, this, &TPkgOptsF::selectOption);
-
+QTabWidget *TPkgOptsF::createPages()
+{
     m_pages = new QTabWidget(this);
     m_pages->setMinimumWidth(280);
     m_tree = new QTreeWidget(m_pages);
@@ -93,8 +112,7 @@ TPkgOptsF::TPkgOptsF(QWidget *parent)
     m_names = new TNamesGrid(false, m_pages);
     m_names->setObjectName(QStringLiteral("PkgOptionNamesSheet"));
     m_pages->addTab(m_names, QStringLiteral("Option names"));
-    body->addWidget(m_pages, 1);
-    layout->addLayout(body, 1);
+
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &TPkgOptsF::treeSelectionChanged);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (Link(QStringLiteral("PkgOptionEditFileL"))->isEnabled())
@@ -109,7 +127,11 @@ TPkgOptsF::TPkgOptsF(QWidget *parent)
             changed();
         }
     });
+    return m_pages;
+}
 
+QWidget *TPkgOptsF::createBottomPanel()
+{
     QWidget *bottom = whitePanel(this);
     bottom->setFixedHeight(qMax(30, fontMetrics().height() + 16));
     auto *bottomLayout = new QHBoxLayout(bottom);
@@ -119,16 +141,8 @@ TPkgOptsF::TPkgOptsF(QWidget *parent)
     ok->setObjectName(QStringLiteral("OkBtn"));
     ok->setAutoDefault(false);
     bottomLayout->addWidget(ok);
-    layout->addWidget(bottom);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    resize(760, 420);
-    ApplyToControls(this);
-    const QString files = NamedCaption(QStringLiteral("PkgOptionFilesSheet"));
-    const QString names = NamedCaption(QStringLiteral("PkgOptionNamesSheet"));
-    if (!files.isEmpty())
-        m_pages->setTabText(0, files);
-    if (!names.isEmpty())
-        m_pages->setTabText(1, names);
+    return bottom;
 }
 
 TLinkLabel *TPkgOptsF::addLink(const QString &name, const QString &text, QWidget *panel)

@@ -50,6 +50,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The tasks on the left, the option's pages on the right, the OK button below.
+    QWidget *createTaskPanel();
+    QTabWidget *createPages();
+    QWidget *createBottomPanel();
     TLinkLabel *addLink(const QString &name, const QString &text, QWidget *panel);
     void selectOption(int option);
     void fillTree();

@@ -421,6 +421,24 @@ void TPropsF::showDeviceNames()
     m_deviceNames->Fill(m_controller->SupportedLanguages.Codes(), item.Names.ToList());
 }
 
+namespace {
+
+// The known devices by name, each with its UID text as data; a name may also be typed.
+QComboBox *deviceNameBox(QDialog *dialog)
+{
+    auto *name = new QComboBox(dialog);
+    name->setObjectName(QStringLiteral("DeviceNameBox"));
+    name->setEditable(true);
+    name->setInsertPolicy(QComboBox::NoInsert);
+    name->setMinimumWidth(180);
+    for (const TableEntry &entry : DeviceTable())
+        if (!entry.comment)
+            name->addItem(entry.value, entry.key);
+    return name;
+}
+
+} // namespace
+
 void TPropsF::deviceEntry(bool editing)
 {
     const int device = currentDevice();
@@ -437,14 +455,7 @@ void TPropsF::deviceEntry(bool editing)
     auto *uid = new TUIDEdit(&dialog);
     uid->setObjectName(QStringLiteral("DeviceUidEdit"));
     uid->setMinimumWidth(110);
-    auto *name = new QComboBox(&dialog);
-    name->setObjectName(QStringLiteral("DeviceNameBox"));
-    name->setEditable(true);
-    name->setInsertPolicy(QComboBox::NoInsert);
-    name->setMinimumWidth(180);
-    for (const TableEntry &entry : DeviceTable())
-        if (!entry.comment)
-            name->addItem(entry.value, entry.key);
+    QComboBox *name = deviceNameBox(&dialog);
     uidLabel->setBuddy(uid);
     nameLabel->setBuddy(name);
     form->addWidget(uidLabel, 0, 0);

@@ -76,6 +76,34 @@ TBmpAnimManF::TBmpAnimManF(QWidget *parent)
     auto *body = new QHBoxLayout;
     layout->addLayout(body, 1);
 
+    body->addWidget(createTaskPanel());
+
+    setUpFrameList();
+    body->addWidget(m_frames, 1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setContentsMargins(2, 6, 2, 6);
+    bottom->addStretch(1);
+    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("CloseBtn"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    bottom->addWidget(close);
+    layout->addLayout(bottom);
+
+    connect(m_add, &TLinkLabel::Clicked, this, &TBmpAnimManF::AddFrame);
+    connect(m_replace, &TLinkLabel::Clicked, this, &TBmpAnimManF::ReplaceFrame);
+    connect(m_delete, &TLinkLabel::Clicked, this, &TBmpAnimManF::DeleteFrame);
+    connect(m_time, &TLinkLabel::Clicked, this, &TBmpAnimManF::SetFrameTime);
+    connect(m_frames, &QTreeWidget::itemSelectionChanged, this, &TBmpAnimManF::updateLinks);
+    connect(m_frames, &QTreeWidget::itemDoubleClicked, this, &TBmpAnimManF::SetFrameTime);
+    ApplyToControls(this);
+    resize(521, 354);
+    setMinimumSize(521, 354);
+}
+
+QWidget *TBmpAnimManF::createTaskPanel()
+{
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("BmpAnimDlgPanel"));
     panel->setMinimumWidth(170);
@@ -107,8 +135,11 @@ TBmpAnimManF::TBmpAnimManF(QWidget *parent)
     }
     tasks->addWidget(modes);
     tasks->addStretch(1);
-    body->addWidget(panel);
+    return panel;
+}
 
+void TBmpAnimManF::setUpFrameList()
+{
     m_frames->setObjectName(QStringLiteral("BmpAnimFramesList"));
     m_frames->setColumnCount(3);
     m_frames->setHeaderLabels({ CaptionText(130, QStringLiteral("#")),
@@ -128,27 +159,6 @@ TBmpAnimManF::TBmpAnimManF(QWidget *parent)
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     m_frames->setPalette(palette);
     m_frames->installEventFilter(this);
-    body->addWidget(m_frames, 1);
-
-    auto *bottom = new QHBoxLayout;
-    bottom->setContentsMargins(2, 6, 2, 6);
-    bottom->addStretch(1);
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("CloseBtn"));
-    close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    bottom->addWidget(close);
-    layout->addLayout(bottom);
-
-    connect(m_add, &TLinkLabel::Clicked, this, &TBmpAnimManF::AddFrame);
-    connect(m_replace, &TLinkLabel::Clicked, this, &TBmpAnimManF::ReplaceFrame);
-    connect(m_delete, &TLinkLabel::Clicked, this, &TBmpAnimManF::DeleteFrame);
-    connect(m_time, &TLinkLabel::Clicked, this, &TBmpAnimManF::SetFrameTime);
-    connect(m_frames, &QTreeWidget::itemSelectionChanged, this, &TBmpAnimManF::updateLinks);
-    connect(m_frames, &QTreeWidget::itemDoubleClicked, this, &TBmpAnimManF::SetFrameTime);
-    ApplyToControls(this);
-    resize(521, 354);
-    setMinimumSize(521, 354);
 }
 
 TBmpAnimManF::~TBmpAnimManF() = default;

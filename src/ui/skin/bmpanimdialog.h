@@ -47,6 +47,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The tasks and modes on the left; the frames beside them.
+    QWidget *createTaskPanel();
+    void setUpFrameList();
     void fillRows();
     QTreeWidgetItem *addRow(int frame);
     void setRowPicture(QTreeWidgetItem &item, int frame);

@@ -90,6 +90,24 @@ TSkinResF::TSkinResF(QWidget *parent)
     setWindowTitle(QStringLiteral("Skin resource properties"));
     auto *layout = new QVBoxLayout(this);
 
+    layout->addWidget(createResourcesBox(), 1);
+    layout->addWidget(createImageBox());
+
+    QDialogButtonBox *buttons = OkCancelButtonBox(this);
+    layout->addWidget(buttons);
+
+    FillSkinCategoryView(*m_tree, TSkinCategoryTree::Resources(), QStringLiteral("All resources"));
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &TSkinResF::fillItems);
+    connect(m_filter, &QLineEdit::textChanged, this, &TSkinResF::fillItems);
+    connect(m_items, &QListWidget::currentItemChanged, this, &TSkinResF::itemChosen);
+    connect(m_major, &QLineEdit::textEdited, this, &TSkinResF::selectTypedItem);
+    connect(m_minor, &TUIDEdit::UIDChanged, this, &TSkinResF::selectTypedItem);
+    connect(m_fileOption, &QRadioButton::toggled, this, &TSkinResF::updateOptions);
+    ApplyToControls(this);
+}
+
+QGroupBox *TSkinResF::createResourcesBox()
+{
     auto *resources = new QGroupBox(QStringLiteral("Resources"), this);
     resources->setObjectName(QStringLiteral("SknResPropsGroupBox1"));
     auto *grid = new QGridLayout(resources);
@@ -125,8 +143,11 @@ TSkinResF::TSkinResF(QWidget *parent)
     grid->addWidget(minorLabel, 4, 1);
     grid->addWidget(m_minor, 4, 2);
     grid->setRowStretch(2, 1);
-    layout->addWidget(resources, 1);
+    return resources;
+}
 
+QGroupBox *TSkinResF::createImageBox()
+{
     auto *image = new QGroupBox(QStringLiteral("Resource image"), this);
     image->setObjectName(QStringLiteral("SknResPropsGroupBox2"));
     auto *imageGrid = new QGridLayout(image);
@@ -154,21 +175,9 @@ TSkinResF::TSkinResF(QWidget *parent)
     PrepareImageChoices(*m_images);
     imageGrid->addWidget(m_images, 4, 1, 1, 2, Qt::AlignLeft);
     imageGrid->setColumnStretch(1, 1);
-    layout->addWidget(image);
-
-    QDialogButtonBox *buttons = OkCancelButtonBox(this);
-    layout->addWidget(buttons);
-
-    FillSkinCategoryView(*m_tree, TSkinCategoryTree::Resources(), QStringLiteral("All resources"));
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, &TSkinResF::fillItems);
-    connect(m_filter, &QLineEdit::textChanged, this, &TSkinResF::fillItems);
-    connect(m_items, &QListWidget::currentItemChanged, this, &TSkinResF::itemChosen);
-    connect(m_major, &QLineEdit::textEdited, this, &TSkinResF::selectTypedItem);
-    connect(m_minor, &TUIDEdit::UIDChanged, this, &TSkinResF::selectTypedItem);
-    connect(m_fileOption, &QRadioButton::toggled, this, &TSkinResF::updateOptions);
     connect(
         browse, &QPushButton::clicked, this, [this] { BrowseSkinImageFile(this, *m_file, *m_fileOption); });
-    ApplyToControls(this);
+    return image;
 }
 
 void TSkinResF::fillItems()

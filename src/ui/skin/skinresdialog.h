@@ -13,6 +13,7 @@
 #include <functional>
 
 class QComboBox;
+class QGroupBox;
 class QListWidget;
 class QRadioButton;
 class QTreeWidget;
@@ -58,6 +59,9 @@ public:
 
 private:
     std::function<QIcon(int)> m_pictures;
+    // The two steps of the form: the resource, then its image.
+    QGroupBox *createResourcesBox();
+    QGroupBox *createImageBox();
     void fillItems();
     void itemChosen();
     void selectTypedItem();

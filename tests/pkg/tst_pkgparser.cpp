@@ -457,6 +457,13 @@ private Q_SLOTS:
             QCOMPARE(fixture.script().PackageNames, QStringList(S("P\u00e9")));
     }
 
+    // An 8-bit script whose last byte would open a UTF-8 sequence keeps that character.
+    void lastEightBitCharacterIsKept()
+    {
+        QCOMPARE(TPkgParser::DecodeScript(QByteArray("&EN\r\n; Caf\xE9")),
+            QStringList({ S("&EN"), S("; Caf\u00e9") }));
+    }
+
     void parseFileTakesTheScriptsFolder()
     {
         PkgFixture fixture;

@@ -230,6 +230,7 @@ void TestEditCommand::initTestCase()
     SetLanguageNames({ { 1, "English" }, { 2, "French" }, { 9, "Finnish" } });
     WriteBytes(path("notes.txt"), "notes for the device\n");
     WriteBytes(path("new.rsc"), Noise(300, 7));
+    WriteBytes(path("game.n-gage"), "not read: the name refuses it");
     // A package's header that passes its checks, and no package after it.
     QByteArray header(16, '\0');
     const quint32 uids[] = { 0x10201A7A, 0, 0xE0001234, UidChecksum(0x10201A7A, 0, 0xE0001234) };
@@ -636,6 +637,10 @@ void TestEditCommand::failures_data()
     QTest::newRow("a stub of a UID a stub cannot have")
         << kSdlTest << QStringList { "--set-uid", "0x80000000", "--stub" }
         << "--stub: A ROM stub must have a package UID below 0x80000000";
+    // Its second package would be lost in writing the first back.
+    QTest::newRow("an N-Gage game") << path("game.n-gage") << QStringList { "--unsign" }
+                                    << "N-Gage game files can be viewed and extracted, not edited; edit the "
+                                       "game package instead";
     QTest::newRow("a component the package lacks")
         << kEmbedding << QStringList { "--component", "2", "--unsign" } << "the package has 2 components";
 }
@@ -646,11 +651,12 @@ void TestEditCommand::failures()
     QFETCH(QString, package);
     QFETCH(QStringList, operations);
     QFETCH(QString, message);
+    const QString input = QDir::isAbsolutePath(package) ? package : CorpusPath(package);
     const QString out = path(QStringLiteral("kept.sis"));
     WriteBytes(out, "what was there");
-    const TCapturedRun run = edit(QStringList { CorpusPath(package), "-o", out } + operations);
+    const TCapturedRun run = edit(QStringList { input, "-o", out } + operations);
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.err, QString("quillbox: %1: %2\n").arg(CorpusPath(package), message));
+    QCOMPARE(run.err, QString("quillbox: %1: %2\n").arg(input, message));
     QCOMPARE(readFile(out), QByteArray("what was there"));
 }
 

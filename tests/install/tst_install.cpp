@@ -97,12 +97,13 @@ private Q_SLOTS:
 
     void laysOutAStandardTree()
     {
-        QStringList expected = { "bin/quillbox", "share/applications/quillbox.desktop",
-            "share/icons/hicolor/scalable/apps/quillbox.svg", "share/man/man1/quillbox.1",
-            "share/metainfo/io.github.quillbox.metainfo.xml", "share/mime/packages/quillbox.xml",
-            "share/quillbox/Depot/Languages/english.txt", "share/quillbox/Depot/skinitems.dat",
-            "share/bash-completion/completions/quillbox", "share/zsh/site-functions/_quillbox",
-            "share/fish/vendor_completions.d/quillbox.fish", "share/thumbnailers/quillbox.thumbnailer" };
+        QStringList expected = { "bin/quillbox", "bin/quillbox-draw", "bin/quillbox-gui",
+            "share/applications/quillbox.desktop", "share/icons/hicolor/scalable/apps/quillbox.svg",
+            "share/man/man1/quillbox.1", "share/metainfo/io.github.quillbox.metainfo.xml",
+            "share/mime/packages/quillbox.xml", "share/quillbox/Depot/Languages/english.txt",
+            "share/quillbox/Depot/skinitems.dat", "share/bash-completion/completions/quillbox",
+            "share/zsh/site-functions/_quillbox", "share/fish/vendor_completions.d/quillbox.fish",
+            "share/thumbnailers/quillbox.thumbnailer" };
         for (const char *language :
             { "brazilian", "english", "finnish", "german", "italian", "russian", "spanish" })
             expected << QStringLiteral("share/quillbox/Depot/Languages/%1.scul").arg(QLatin1String(language));
@@ -123,12 +124,19 @@ private Q_SLOTS:
     }
 
     // A distribution refuses a program that looks for libraries beside itself.
+    void installedProgramHasNoRunPath_data()
+    {
+        QTest::addColumn<QString>("program");
+        for (const QString &program : BuiltProgramNames())
+            QTest::newRow(qPrintable(program)) << program;
+    }
     void installedProgramHasNoRunPath()
     {
+        QFETCH(QString, program);
         const QString readelf = QStandardPaths::findExecutable("readelf");
         if (readelf.isEmpty())
             QSKIP("readelf is not installed (package binutils)");
-        const ProgramRun dynamic = RunProgram(readelf, { "-d", m_prefix + "/bin/quillbox" });
+        const ProgramRun dynamic = RunProgram(readelf, { "-d", m_prefix + "/bin/" + program });
         QCOMPARE(dynamic.status, 0);
         QVERIFY(dynamic.out.contains("(NEEDED)"));
         QVERIFY2(
@@ -165,8 +173,8 @@ private Q_SLOTS:
         QVERIFY2(sign.status == 0, qPrintable(sign.err));
         QVERIFY(QFileInfo(home + "/data/Quillbox/Depot/certstore.dat").isFile());
         QVERIFY(!QFileInfo::exists(home + "/config")); // only the window writes its settings
-        QCOMPARE(QDir(m_prefix + "/bin").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-            QStringList { "quillbox" });
+        QCOMPARE(
+            QDir(m_prefix + "/bin").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), BuiltProgramNames());
     }
 
     void desktopEntryValidates()

@@ -6,6 +6,7 @@
 // Runs a Quillbox executable as a script would, without a display, and collects its exit status
 // and both output streams. Header-only.
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,25 @@ struct ProgramRun
 inline QString BuiltProgram()
 {
     return qEnvironmentVariable("QUILLBOX_PROGRAM_DIR") + QStringLiteral("/quillbox");
+}
+
+// quillbox and the programs it hands calls to, which a copy of it needs beside it.
+inline const QStringList &BuiltProgramNames()
+{
+    static const QStringList names { QStringLiteral("quillbox"), QStringLiteral("quillbox-draw"),
+        QStringLiteral("quillbox-gui") };
+    return names;
+}
+
+// Copies the programs of this build into the folder (a program folder of a test's own).
+inline bool CopyBuiltPrograms(const QString &folder)
+{
+    for (const QString &name : BuiltProgramNames()) {
+        if (!QFile::copy(qEnvironmentVariable("QUILLBOX_PROGRAM_DIR") + QLatin1Char('/') + name,
+                folder + QLatin1Char('/') + name))
+            return false;
+    }
+    return true;
 }
 
 // `environment` is added to this process's own, without DISPLAY; the program runs in

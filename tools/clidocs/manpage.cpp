@@ -144,7 +144,10 @@ Needed only to open the window; no command needs a display.
 The settings: the section \fB[Settings]\fR with keys such as \fBExtractionDirFormat\fR (the folder name of each extracted package: %filename%, %pkgname%, %uid%, %pkgver%) and \fBWorkerThreads\fR, and the section \fB[RecentFiles]\fR. Read in UTF\-8 or UTF\-16 as its byte\-order mark says (none: UTF\-8), written back in the encoding and with the line ends it has; a new one is UTF\-8. Only the window writes it.
 .TP
 .I Depot/certstore.dat
-The key\-pair store with the signing profiles. When it is missing, the first signature (\fB\-\-sign\fR, \fB\-\-add\-profile\fR, \fB\-\-remove\-profile\fR or the window's signing dialog) makes a self\-signed certificate and a key readable by the user only beside it, with a profile that names them.
+The key\-pair store with the signing profiles. When it is missing, the first signature (\fB\-\-sign\fR, \fB\-\-add\-profile\fR or the window's signing dialog) makes a self\-signed certificate and a key readable by the user only beside it, with a profile that names them.
+.TP
+.I quillbox\-gui\fR, \fIquillbox\-draw
+The programs beside \fBquillbox\fR that it hands calls to, whole: the window's call to \fBquillbox\-gui\fR, \fB\-\-thumbnail\fR and \fB\-\-export\-images\fR to \fBquillbox\-draw\fR. The other verbs run in \fBquillbox\fR itself, which loads no graphics or display library.
 .TP
 .I <prefix>/share/quillbox/Depot/
 The user\-interface languages and the skin items database shipped with the program.

@@ -36,10 +36,29 @@ int Command::WrongCall(CommandIo &io, const QString &error) const
     return ExitUsage;
 }
 
+namespace {
+
+CommandList &commandTable()
+{
+    static CommandList commands = MakeCommands();
+    return commands;
+}
+
+} // namespace
+
 const CommandList &Commands()
 {
-    static const CommandList commands = MakeCommands();
-    return commands;
+    return commandTable();
+}
+
+void ReplaceCommand(std::unique_ptr<Command> command)
+{
+    for (auto &each : commandTable()) {
+        if (each->name() == command->name()) {
+            each = std::move(command);
+            return;
+        }
+    }
 }
 
 Command *FindCommand(const QStringList &arguments)

@@ -47,6 +47,10 @@ public:
     // For a call that fits the declaration but not the verb: the wrong-call lines, status 2.
     int WrongCall(CommandIo &io, const QString &error) const;
 
+    // The program beside this one that runs the verb, to which main hands the whole call; empty
+    // when this program runs it itself.
+    virtual QString HandledBy() const { return {}; }
+
 protected:
     virtual int run(const TCommandCall &call, CommandIo &io) = 0;
 
@@ -58,6 +62,9 @@ using CommandList = std::vector<std::unique_ptr<Command>>;
 
 // Every verb the program knows, in the order --help lists them.
 const CommandList &Commands();
+// Puts the command in the place of the verb of its name (for a program that runs a verb the
+// others hand over).
+void ReplaceCommand(std::unique_ptr<Command> command);
 
 // Finds the verb named by the first argument (after the program name); null when there is none.
 // "-x" is matched without regard to case, as batch extraction always took it.

@@ -5,14 +5,13 @@
 
 #include "app/cli/batchrun.h"
 #include "app/cli/buildcommand.h"
+#include "app/cli/drawingverbs.h"
 #include "app/cli/editcommand.h"
-#include "app/cli/exportimagescommand.h"
 #include "app/cli/fromfoldercommand.h"
 #include "app/cli/packagecommands.h"
 #include "app/cli/profilecommands.h"
 #include "app/cli/signcommand.h"
 #include "app/cli/themecommand.h"
-#include "app/cli/thumbnailcommand.h"
 #include "app/cli/verifycommand.h"
 
 CommandList MakeCommands()
@@ -23,7 +22,7 @@ CommandList MakeCommands()
     list.push_back(std::make_unique<PkgCommand>());
     list.push_back(std::make_unique<StructureCommand>());
     list.push_back(std::make_unique<VerifyCommand>());
-    list.push_back(std::make_unique<ExportImagesCommand>());
+    list.push_back(std::make_unique<TDrawingVerb>(ExportImagesSpec()));
     list.push_back(std::make_unique<BuildCommand>());
     list.push_back(std::make_unique<FromFolderCommand>());
     list.push_back(std::make_unique<EditCommand>());
@@ -32,6 +31,6 @@ CommandList MakeCommands()
     list.push_back(std::make_unique<AddProfileCommand>());
     list.push_back(std::make_unique<RemoveProfileCommand>());
     list.push_back(std::make_unique<ThemeCommand>());
-    list.push_back(std::make_unique<ThumbnailCommand>());
+    list.push_back(std::make_unique<TDrawingVerb>(ThumbnailSpec()));
     return list;
 }

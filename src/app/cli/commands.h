@@ -3,7 +3,8 @@
 
 #pragma once
 
-// Construction of the console verbs; each verb lives in a file of its own.
+// Construction of the console verbs; each verb lives in a file of its own. The verbs that draw are
+// made as declarations only (drawingverbs.h), which the programs linking Qt Gui replace.
 
 #include "app/cli/command.h"
 

@@ -3,6 +3,7 @@
 
 #include "app/cli/exportimagescommand.h"
 
+#include "app/cli/drawingverbs.h"
 #include "app/cli/packagefiles.h"
 #include "base/error.h"
 #include "formats/imageexport.h"
@@ -10,26 +11,7 @@
 #include <QDir>
 
 ExportImagesCommand::ExportImagesCommand()
-    : Command({
-        .name = QStringLiteral("--export-images"),
-        .summary = QStringLiteral("Write the images of an MBM or MIF file into a folder."),
-        .description = QStringLiteral(
-            "Write every bitmap of an MBM file as a 24-bit BMP (Image01.bmp, ...) and every image of a MIF "
-            "file under its default name (Entry01.svgb, ...) into DIR, and a MIF's links as the bitmap and "
-            "mask of the MBM file of its name beside it (Image01.bmp, Image01_mask.bmp). An image that "
-            "cannot be written is named and the others are written, with exit status 1."),
-        .arguments = { Positional(QStringLiteral("FILE"), QStringLiteral("An MBM or MIF file."),
-                           FilesOf({ QStringLiteral("mbm"), QStringLiteral("mif") })),
-            Positional(QStringLiteral("DIR"), QStringLiteral("The folder the images are written into."),
-                AnyFolder()),
-            Flag({ QStringLiteral("--svg") },
-                QStringLiteral(
-                    "Also write the SVG text of each binary SVG and NVG image beside it, under its "
-                    "name with .svg (Entry01.svg beside Entry01.svgb).")) },
-        .examples = { { QStringLiteral("quillbox --export-images --svg theme.mif icons"),
-            QStringLiteral(
-                "Every image of theme.mif into the folder icons, the vector ones also as SVG text.") } },
-    })
+    : Command(ExportImagesSpec())
 {
 }
 

@@ -5,7 +5,8 @@
 
 // quillbox --export-images FILE DIR [--svg]: every bitmap of an MBM as BMP, every data entry of a
 // MIF (with --svg also the SVG text of each binary SVG and NVG entry), and a MIF's links as the
-// bitmaps of the MBM beside it.
+// bitmaps of the MBM beside it. Its MBM reader links Qt Gui for BMP import, so it runs in the
+// programs that link Qt Gui (drawingverbs.h).
 
 #include "app/cli/command.h"
 

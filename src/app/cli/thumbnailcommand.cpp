@@ -4,6 +4,7 @@
 #include "app/cli/thumbnailcommand.h"
 
 #include "app/cli/buildcommand.h"
+#include "app/cli/drawingverbs.h"
 #include "app/cli/packagefiles.h"
 #include "app/contents/packageicon.h"
 #include "app/document/packageopen.h"
@@ -30,45 +31,10 @@ QImage packagePicture(TSISFile &package, int size)
     return GenericPackagePicture(size);
 }
 
-// The size in pixels, or -1 for text that is none from 1 to kMaxSize.
-int thumbnailSize(const QString &text)
-{
-    bool number = false;
-    const int size = text.toInt(&number);
-    return number && size >= 1 && size <= ThumbnailCommand::kMaxSize ? size : -1;
-}
-
-TArgumentSpec sizeArgument()
-{
-    TArgumentSpec size = Positional(QStringLiteral("SIZE"),
-        QStringLiteral("The width and height in pixels, 1 to %1.").arg(ThumbnailCommand::kMaxSize), {});
-    size.check = [](const QString &value) {
-        return thumbnailSize(value) > 0
-            ? QString()
-            : QStringLiteral("--thumbnail needs a size of 1 to %1 pixels").arg(ThumbnailCommand::kMaxSize);
-    };
-    return size;
-}
-
 } // namespace
 
 ThumbnailCommand::ThumbnailCommand()
-    : Command({
-        .name = QStringLiteral("--thumbnail"),
-        .summary = QStringLiteral("Write the picture of a package as a PNG, for file managers."),
-        .description = QStringLiteral(
-            "Write the picture of a package as a PNG of SIZE x SIZE pixels: its application icon (from its "
-            "_aif.mif, _aif.mbm, a MIF of \\resource\\apps\\ named with the package UID, or its logo), or a "
-            "parcel for a package without one (and for a package of the older SIS format). The installed "
-            "thumbnailer calls it for file managers; it "
-            "draws without a display. A file that is no package gives exit status 1 and writes nothing."),
-        .arguments = { Positional(QStringLiteral("IN"), QStringLiteral("The package."), PackageFiles()),
-            Positional(QStringLiteral("OUT.png"), QStringLiteral("The PNG file written."),
-                FilesOf({ QStringLiteral("png") })),
-            sizeArgument() },
-        .examples = { { QStringLiteral("quillbox --thumbnail app.sis app.png 256"),
-            QStringLiteral("The icon of app.sis as a PNG of 256 x 256 pixels.") } },
-    })
+    : Command(ThumbnailSpec())
 {
 }
 
@@ -76,7 +42,7 @@ int ThumbnailCommand::run(const TCommandCall &call, CommandIo &io)
 {
     const QString in = call.Value(QStringLiteral("IN"));
     const QString out = call.Value(QStringLiteral("OUT.png"));
-    const int size = thumbnailSize(call.Value(QStringLiteral("SIZE")));
+    const int size = ThumbnailSize(call.Value(QStringLiteral("SIZE")));
     QImage picture;
     try {
         QFile file;

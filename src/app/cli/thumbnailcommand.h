@@ -5,15 +5,13 @@
 
 // quillbox --thumbnail IN OUT.png SIZE: the picture file managers show for a package (its
 // application icon, or a parcel when it has none), as the freedesktop thumbnailer calls it. It
-// draws without a display.
+// draws without a display, in the programs that link Qt Gui (drawingverbs.h).
 
 #include "app/cli/command.h"
 
 class ThumbnailCommand : public Command
 {
 public:
-    static constexpr int kMaxSize = 2048;
-
     ThumbnailCommand();
 
 protected:

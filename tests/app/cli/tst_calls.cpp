@@ -89,8 +89,9 @@ class TestCalls : public QObject
     // Empties the home folder of what the verbs that may write left there (--build's cache folder).
     bool emptyHome() const { return QDir(m_home).removeRecursively() && QDir().mkpath(m_home); }
 
-    // What the copy of the program's folder holds before any call.
-    static QStringList programFiles() { return { "quillbox" }; }
+    // What the copy of the program's folder holds before any call: quillbox and the programs it
+    // hands calls to.
+    static QStringList programFiles() { return { "quillbox", "quillbox-draw", "quillbox-gui" }; }
 
     static QByteArray hello()
     {
@@ -117,7 +118,9 @@ private Q_SLOTS:
         QVERIFY(QDir(m_dir.path()).mkpath("home"));
         m_program = m_dir.filePath("program/quillbox");
         m_home = m_dir.filePath("home");
-        QVERIFY(QFile::copy(BuiltProgram(), m_program));
+        for (const QString &program : programFiles())
+            QVERIFY(QFile::copy(
+                QFileInfo(BuiltProgram()).path() + '/' + program, m_dir.filePath("program/" + program)));
         QVERIFY(QFileInfo::exists(ExamplePackagePath()));
     }
 

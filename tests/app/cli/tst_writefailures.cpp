@@ -12,6 +12,7 @@
 #include "support/devicenode.h"
 #include "support/formatsbmp.h"
 #include "support/formatsmif.h"
+#include "support/programrun.h"
 #include "support/signfiles.h"
 #include "support/testbytes.h"
 #include "support/testpaths.h"
@@ -102,8 +103,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_program.isValid() && m_work.isValid());
-        QVERIFY(QFile::copy(qEnvironmentVariable("QUILLBOX_PROGRAM_DIR") + QStringLiteral("/quillbox"),
-            m_program.filePath(QStringLiteral("quillbox"))));
+        QVERIFY(CopyBuiltPrograms(m_program.path()));
         QVERIFY(QDir().mkpath(m_program.filePath(QStringLiteral("Depot"))));
         signfiles::KeyPairFiles plain;
         QVERIFY(

@@ -8,6 +8,7 @@
 
 #include "app/cli/batch.h"
 #include "app/cli/commandline.h"
+#include "app/cli/drawingcommands.h"
 #include "app/contents/packageicon.h"
 #include "legacy/legacypackage.h"
 #include "support/capturedrun.h"
@@ -29,6 +30,8 @@ namespace {
 
 TCapturedRun run(const QStringList &arguments)
 {
+    // As quillbox-draw runs them: --thumbnail draws in this process.
+    UseDrawingCommands();
     return CaptureRun(
         [&](CommandIo &io) { return RunCommandLine(QStringList { "quillbox" } + arguments, io); });
 }

@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "base/regularfile.h"
+#include "base/texts.h"
 #include "formats/bitmapconvert.h"
 #include "formats/bmpsource.h"
 
@@ -14,10 +15,11 @@ QStringList BmpQualityEntries()
 {
     QStringList entries;
     for (int quality = 0; quality < TRGB::kQualityCount; ++quality) {
-        // Not looked up by number: the numbers these texts once had now hold other messages.
-        const QString kind
-            = TRGB::QualityColoured(quality) ? QStringLiteral("colour") : QStringLiteral("grayscale");
-        entries << QStringLiteral("%1 bit, %2").arg(TRGB::QualityBitsPerPixel(quality)).arg(kind);
+        // Numbers of their own: the numbers these texts once had now hold other messages.
+        const QString text = TRGB::QualityColoured(quality)
+            ? CaptionText(304, QStringLiteral("%1 bit, colour"))
+            : CaptionText(305, QStringLiteral("%1 bit, grayscale"));
+        entries << text.arg(TRGB::QualityBitsPerPixel(quality));
     }
     return entries;
 }

@@ -22,8 +22,8 @@
 QString ImageSizeText(qint64 bytes)
 {
     if (bytes < 1024)
-        return QString::asprintf("%d %s", int(bytes), "bytes");
-    return QLocale().toString(double(bytes) / 1024.0, 'f', 2) + QStringLiteral(" KB");
+        return CaptionText(306, QStringLiteral("%1 bytes")).arg(bytes);
+    return CaptionText(307, QStringLiteral("%1 KB")).arg(QLocale().toString(double(bytes) / 1024.0, 'f', 2));
 }
 
 QString DepthName(int code)
@@ -61,12 +61,14 @@ QString MaskDepthName(int code)
 
 QString CompressionName(int code)
 {
+    if (code == 0)
+        return CaptionText(310, QStringLiteral("not compressed"));
     static const char *const names[]
         = { "not compressed", "8 bit RLE", "12 bit RLE", "16 bit RLE", "24 bit RLE",
               // The two 32-bit run-length codes that real files use besides the documented ones.
               "32 bit RLE", "32 bit alpha RLE" };
     if (code < 0 || code >= int(std::size(names)))
-        return QStringLiteral("unknown alg.");
+        return CaptionText(311, QStringLiteral("unknown alg."));
     return QString::fromLatin1(names[code]);
 }
 
@@ -195,12 +197,13 @@ QString TImageListContents::Caption(int item) const
 {
     const int entry = requireEntry(item, 0);
     if (m_kind == Mbm)
-        return QString::asprintf("Image %.2d\n", entry + 1) + u'('
-            + ImageSizeText(m_mbm.Entry(entry).ExportedSize()) + u')';
+        return CaptionText(308, QStringLiteral("Image %1")).arg(entry + 1, 2, 10, QLatin1Char('0'))
+            + QStringLiteral("\n(") + ImageSizeText(m_mbm.Entry(entry).ExportedSize()) + u')';
     const TMifEntry &e = m_mif.Entry(entry);
     if (e.IsLink)
         return QString::asprintf("Image%.2d.bmp", e.BitmapIndex() + 1);
-    return QString::asprintf("Entry %.2d\n", entry + 1) + u'(' + ImageSizeText(e.DataLength) + u')';
+    return CaptionText(309, QStringLiteral("Entry %1")).arg(entry + 1, 2, 10, QLatin1Char('0'))
+        + QStringLiteral("\n(") + ImageSizeText(e.DataLength) + u')';
 }
 
 QString TImageListContents::DefaultName(int item) const
@@ -212,28 +215,36 @@ QString TImageListContents::DefaultName(int item) const
 QList<QPair<QString, QString>> TImageListContents::Details(int item) const
 {
     const int entry = requireEntry(item, 0);
-    const auto yesNo = [](bool on) { return on ? QStringLiteral("yes") : QStringLiteral("no"); };
+    const auto yesNo = [](bool on) {
+        return on ? CaptionText(290, QStringLiteral("yes")) : CaptionText(291, QStringLiteral("no"));
+    };
+    const auto caption
+        = [](int number, const char *english) { return CaptionText(number, QString::fromLatin1(english)); };
     const QString index = QString::asprintf("%.2d", entry + 1);
     if (m_kind == Mbm) {
         const TMBMEntry &e = m_mbm.Entry(entry);
-        QList<QPair<QString, QString>> rows { { "Index:", index },
-            { "Size:", ImageSizeText(e.ExportedSize()) },
-            { "Dimensions:", QString::asprintf("%dx%d px", e.Width, e.Height) },
-            { "Bits per pixel:", QString::number(e.BitsPerPixel) }, { "Coloured:", yesNo(e.IsColoured()) },
-            { "Compression:", CompressionName(e.Compression) } };
+        QList<QPair<QString, QString>> rows { { caption(292, "Index:"), index },
+            { caption(293, "Size:"), ImageSizeText(e.ExportedSize()) },
+            { caption(294, "Dimensions:"), QString::asprintf("%dx%d px", e.Width, e.Height) },
+            { caption(295, "Bits per pixel:"), QString::number(e.BitsPerPixel) },
+            { caption(296, "Coloured:"), yesNo(e.IsColoured()) },
+            { caption(297, "Compression:"), CompressionName(e.Compression) } };
         if (const TImagePicture &picture = Picture(item); !picture.Drawn())
-            rows.append({ QStringLiteral("Not drawn:"), picture.Reason });
+            rows.append({ caption(298, "Not drawn:"), picture.Reason });
         return rows;
     }
     const TMifEntry &e = m_mif.Entry(entry);
-    QList<QPair<QString, QString>> rows { { "Index:", index }, { "Size:", ImageSizeText(e.DataLength) },
-        { "Format:", MifKindExtension(e.DataKind).mid(1) }, { "Framebuf. depth:", DepthName(e.ColourDepth) },
-        { "Mask depth:", MaskDepthName(e.MaskDepth) }, { "Animated:", yesNo(e.Animated) } };
+    QList<QPair<QString, QString>> rows { { caption(292, "Index:"), index },
+        { caption(293, "Size:"), ImageSizeText(e.DataLength) },
+        { caption(299, "Format:"), MifKindExtension(e.DataKind).mid(1) },
+        { caption(300, "Framebuf. depth:"), DepthName(e.ColourDepth) },
+        { caption(301, "Mask depth:"), MaskDepthName(e.MaskDepth) },
+        { caption(302, "Animated:"), yesNo(e.Animated) } };
     const TImagePicture &picture = Picture(item);
     if (!picture.Drawn())
-        rows.append({ QStringLiteral("Not drawn:"), picture.Reason });
+        rows.append({ caption(298, "Not drawn:"), picture.Reason });
     else if (!picture.LeftOut.isEmpty())
-        rows.append({ QStringLiteral("Left out:"), picture.LeftOut.join(QStringLiteral(", ")) });
+        rows.append({ caption(303, "Left out:"), picture.LeftOut.join(QStringLiteral(", ")) });
     return rows;
 }
 

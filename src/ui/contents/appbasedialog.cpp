@@ -6,6 +6,7 @@
 #include "app/contents/filecontentse32.h"
 #include "app/settings/localization.h"
 #include "app/skin/skinsearch.h"
+#include "base/texts.h"
 #include "base/uidtext.h"
 #include "formats/skinitems.h"
 
@@ -46,11 +47,14 @@ TAppBaseF::TAppBaseF(const TSkinItemsDatabase *database, QWidget *parent)
     layout->addLayout(filterRow);
 
     m_list->setObjectName(QStringLiteral("AppDBList"));
-    m_list->setHeaderLabels({ QStringLiteral("UID"), QStringLiteral("Name") });
+    m_list->setHeaderLabels(
+        { CaptionText(287, QStringLiteral("UID")), CaptionText(288, QStringLiteral("Name")) });
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setToolTip(
-        QStringLiteral("Choose an application from the list by clicking on its name and press 'Select'"));
+    const QString select = NamedCaption(QStringLiteral("AppBaseFSelectBtn"));
+    m_list->setToolTip(CaptionText(
+        289, QStringLiteral("Choose an application from the list by clicking on its name and press '%1'"))
+                           .arg(QString(select.isEmpty() ? m_select->text() : select).remove(u'&')));
     m_list->header()->resizeSection(0, 120);
     m_list->header()->setStretchLastSection(true);
     layout->addWidget(m_list, 1);

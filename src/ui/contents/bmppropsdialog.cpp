@@ -7,6 +7,7 @@
 #include "base/texts.h"
 #include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/filefilters.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -83,7 +84,7 @@ bool TBmpPropsF::Run(QWidget *parent, TBmpProps &props)
 
 void TBmpPropsF::browse()
 {
-    const QString path = TDialogs::OpenFileName(this, QString(), QStringLiteral("Bitmap files (*.bmp)"));
+    const QString path = TDialogs::OpenFileName(this, QString(), BitmapFileFilter());
     if (!path.isEmpty())
         ChooseFile(path);
 }

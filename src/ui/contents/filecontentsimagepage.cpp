@@ -15,6 +15,7 @@
 #include "ui/main/filedrag.h"
 #include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/filefilters.h"
 #include "ui/widgets/linklabel.h"
 
 #include <QActionGroup>
@@ -35,7 +36,6 @@ namespace {
 constexpr int kThumbnailSize = TImageListContents::kPictureSize;
 constexpr int kDetailRows = 7;
 constexpr int kDragDistance = 8;
-const QString kSvgFilter = QStringLiteral("SVG files (*.svg *.svgb *.svgz *.svgt *.nvg)");
 
 } // namespace
 
@@ -168,20 +168,22 @@ void TImageListPage::updateTasks()
     const bool edit = m_file.Editable();
     const bool isMif = m_model.FileKind() == TImageListContents::Mif;
     m_add->setEnabled(edit);
-    m_save->setText(
-        items.size() > 1 ? QStringLiteral("Extract images to...") : QStringLiteral("Save image as..."));
+    m_save->setText(items.size() > 1 ? CaptionText(270, QStringLiteral("Extract images to..."))
+                                     : CaptionText(271, QStringLiteral("Save image as...")));
     m_save->setEnabled(!items.isEmpty());
     m_extractAll->setEnabled(m_model.ItemCount() > 0);
     m_replace->setEnabled(edit && m_model.CanReplace(items));
-    m_delete->setText(items.size() > 1 ? QStringLiteral("Delete images") : QStringLiteral("Delete image"));
+    m_delete->setText(items.size() > 1 ? CaptionText(272, QStringLiteral("Delete images"))
+                                       : CaptionText(273, QStringLiteral("Delete image")));
     m_delete->setEnabled(edit && !items.isEmpty());
     m_convert->setVisible(isMif && Options().MifAdvancedTasks && m_model.CanConvertToVersion2());
     m_convert->setEnabled(edit);
 
     m_details->setVisible(items.size() == 1);
     m_hint->setVisible(items.size() != 1);
-    m_hint->setText(m_model.ItemCount() == 0 ? QStringLiteral("File contains no images")
-                                             : QStringLiteral("Select entry to see its details"));
+    m_hint->setText(m_model.ItemCount() == 0
+            ? CaptionText(274, QStringLiteral("File contains no images"))
+            : CaptionText(275, QStringLiteral("Select entry to see its details")));
     if (items.size() != 1)
         return;
     const QList<QPair<QString, QString>> rows = m_model.Details(items.first());
@@ -207,7 +209,7 @@ void TImageListPage::AddImage()
     if (!m_file.Editable())
         return;
     if (m_model.FileKind() == TImageListContents::Mif) {
-        const QStringList files = TDialogs::OpenFileNames(this, QString(), kSvgFilter);
+        const QStringList files = TDialogs::OpenFileNames(this, QString(), SvgFileFilter());
         if (files.isEmpty())
             return;
         QList<int> added;
@@ -238,7 +240,9 @@ void TImageListPage::SaveImage()
     if (m_model.HasSvgText(item)) {
         // The entry's own bytes, or the SVG text other programs read.
         const QString own = MifKindExtension(m_model.PictureKind(item));
-        filters = QStringLiteral("%1 file (*%2);;SVG file (*.svg)").arg(own.mid(1).toUpper(), own);
+        filters
+            = FileFilter(276, QStringLiteral("%1 file"), QStringLiteral("*") + own).arg(own.mid(1).toUpper())
+            + QStringLiteral(";;") + FileFilter(277, QStringLiteral("SVG file"), QStringLiteral("*.svg"));
     }
     int filter = 0;
     // A name without suffix gets the one of the image's kind, as its default name has it; the
@@ -284,7 +288,7 @@ void TImageListPage::ReplaceImage()
     if (!m_file.Editable() || !m_model.CanReplace(items))
         return;
     if (m_model.FileKind() == TImageListContents::Mif) {
-        const QStringList files = TDialogs::OpenFileNames(this, QString(), kSvgFilter);
+        const QStringList files = TDialogs::OpenFileNames(this, QString(), SvgFileFilter());
         if (!files.isEmpty())
             run([&] { m_model.ReplaceMifImages(items, files); });
         return;
@@ -331,12 +335,12 @@ QMenu *TImageListPage::CreateContextMenu(QWidget *parent)
         action->setEnabled(enabled);
         return action;
     };
-    add(menu, "ExtractMenuItem", QStringLiteral("Extract..."), QKeySequence(Qt::CTRL | Qt::Key_S),
-        !items.isEmpty(), [this] { SaveImage(); });
+    add(menu, "ExtractMenuItem", CaptionText(278, QStringLiteral("Extract...")),
+        QKeySequence(Qt::CTRL | Qt::Key_S), !items.isEmpty(), [this] { SaveImage(); });
     menu->addSeparator();
-    add(menu, "ReplaceMenuItem", QStringLiteral("Replace..."), QKeySequence(Qt::CTRL | Qt::Key_R),
-        edit && m_model.CanReplace(items), [this] { ReplaceImage(); });
-    add(menu, "DeleteMenuItem", QStringLiteral("Delete"), QKeySequence(Qt::Key_Delete),
+    add(menu, "ReplaceMenuItem", CaptionText(279, QStringLiteral("Replace...")),
+        QKeySequence(Qt::CTRL | Qt::Key_R), edit && m_model.CanReplace(items), [this] { ReplaceImage(); });
+    add(menu, "DeleteMenuItem", CaptionText(280, QStringLiteral("Delete")), QKeySequence(Qt::Key_Delete),
         edit && !items.isEmpty(), [this] { DeleteImages(); });
     menu->addSeparator();
     const int entry = one ? m_model.EntryOf(items.first()) : -1;
@@ -355,11 +359,12 @@ QMenu *TImageListPage::CreateContextMenu(QWidget *parent)
                       action->setChecked(code == checked);
                   }
               };
-        depthMenu("FramebufferDepthMenu", QStringLiteral("Framebuffer depth"), FramebufferDepthChoices(),
-            current ? current->ColourDepth : -1, &TImageListContents::SetFramebufferDepth);
-        depthMenu("MaskDepthMenu", QStringLiteral("Mask depth"), MaskDepthChoices(),
+        depthMenu("FramebufferDepthMenu", CaptionText(281, QStringLiteral("Framebuffer depth")),
+            FramebufferDepthChoices(), current ? current->ColourDepth : -1,
+            &TImageListContents::SetFramebufferDepth);
+        depthMenu("MaskDepthMenu", CaptionText(282, QStringLiteral("Mask depth")), MaskDepthChoices(),
             current ? current->MaskDepth : -1, &TImageListContents::SetMaskDepth);
-        QAction *animated = add(menu, "AnimatedMenuItem", QStringLiteral("Animated"), {},
+        QAction *animated = add(menu, "AnimatedMenuItem", CaptionText(283, QStringLiteral("Animated")), {},
             edit && !items.isEmpty(), [this, items, on = !(current && current->Animated)] {
                 run([&] { m_model.SetAnimated(items, on); });
             });
@@ -368,19 +373,19 @@ QMenu *TImageListPage::CreateContextMenu(QWidget *parent)
         return menu;
     }
     const TMBMEntry *current = entry >= 0 ? &m_model.MbmEntries().Entry(entry) : nullptr;
-    QMenu *quality = menu->addMenu(QStringLiteral("Quality"));
+    QMenu *quality = menu->addMenu(CaptionText(284, QStringLiteral("Quality")));
     quality->setObjectName(QStringLiteral("QualityMenu"));
     quality->setEnabled(edit && one);
     for (int bits : QualityChoices()) {
-        QAction *action = quality->addAction(QStringLiteral("%1 bit per pixel").arg(bits), this,
-            [this, item = one ? items.first() : -1, bits] {
+        QAction *action = quality->addAction(CaptionText(285, QStringLiteral("%1 bit per pixel")).arg(bits),
+            this, [this, item = one ? items.first() : -1, bits] {
                 run([&] { m_model.SetBitsPerPixel(item, bits); });
             });
         action->setCheckable(true);
         action->setChecked(current && current->BitsPerPixel == bits);
     }
-    QAction *coloured = add(menu, "ColouredMenuItem", QStringLiteral("Coloured"), {}, edit && one,
-        [this, item = one ? items.first() : -1, on = !(current && current->IsColoured())] {
+    QAction *coloured = add(menu, "ColouredMenuItem", CaptionText(286, QStringLiteral("Coloured")), {},
+        edit && one, [this, item = one ? items.first() : -1, on = !(current && current->IsColoured())] {
             run([&] { m_model.SetColoured(item, on); });
         });
     coloured->setCheckable(true);

@@ -391,6 +391,27 @@ private Q_SLOTS:
                 qPrintable(page.NamesTab()->HelpLabel()->text()));
             checkWindow(&contents, QStringLiteral("language-%1-skin").arg(code));
         }));
+
+        // The theme's multi-image file: the hint before a pick, the details of one image after.
+        const QStringList titles = FileTitles(window);
+        for (int row = 0; row < titles.size(); ++row)
+            if (titles.at(row).endsWith(QStringLiteral(".mif"), Qt::CaseInsensitive))
+                window.FileList()->setCurrentIndex(window.FileModel()->index(row));
+        bool imagesShown = false;
+        WhenModal(QStringLiteral("FileContF"), [&](QWidget *contents) {
+            imagesShown = true;
+            bool found = false;
+            QCOMPARE(contents->findChild<QLabel *>(QStringLiteral("SelectImageL"))->text(),
+                language->Localization.CaptionText(275, &found));
+            auto *images = contents->findChild<QAbstractItemView *>(QStringLiteral("ImageList"));
+            images->setCurrentIndex(images->model()->index(0, 0));
+            QCOMPARE(contents->findChild<QLabel *>(QStringLiteral("ImgEntryInfo0"))->text(),
+                language->Localization.CaptionText(292, &found));
+            checkWindow(contents, QStringLiteral("language-%1-images").arg(code));
+            qobject_cast<QDialog *>(contents)->reject();
+        });
+        window.findChild<QPushButton *>("ViewDetailsBtn")->click();
+        QVERIFY(imagesShown);
         TMainF::ApplyLanguage(kFallbackLanguageId);
     }
 };

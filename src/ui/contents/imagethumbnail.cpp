@@ -22,6 +22,14 @@ constexpr int kLostDistance = 40;
 // The share of visible pixels (in tenths) that must be lost for the picture to blend in.
 constexpr int kLostTenths = 9;
 
+void drawFitted(QPainter &painter, const QRect &rect, const QPixmap &picture)
+{
+    const QSize fitted = picture.size().scaled(rect.size(), Qt::KeepAspectRatio);
+    const QRect target(rect.left() + (rect.width() - fitted.width()) / 2,
+        rect.top() + (rect.height() - fitted.height()) / 2, fitted.width(), fitted.height());
+    painter.drawPixmap(target, picture);
+}
+
 // Draws the picture with the tile behind it where the application's base colour would hide it;
 // the decision is made when drawing, so that a change of palette is followed.
 class TPictureIconEngine : public QIconEngine
@@ -34,7 +42,15 @@ public:
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
     {
-        DrawPicture(*painter, rect, m_picture, QApplication::palette().color(QPalette::Base));
+        // The list redraws its icons on every scroll; the picture is looked at once per palette.
+        const QColor base = QApplication::palette().color(QPalette::Base);
+        if (base != m_checkedOn) {
+            m_checkedOn = base;
+            m_blendsIn = PictureBlendsIn(m_picture.toImage(), base);
+        }
+        if (m_blendsIn)
+            painter->fillRect(rect, kTile);
+        drawFitted(*painter, rect, m_picture);
     }
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
@@ -55,6 +71,8 @@ public:
 
 private:
     QPixmap m_picture;
+    QColor m_checkedOn; // the base colour m_blendsIn was found on
+    bool m_blendsIn = false;
 };
 
 } // namespace
@@ -106,8 +124,5 @@ void DrawPicture(QPainter &painter, const QRect &rect, const QPixmap &picture, c
         return;
     if (PictureBlendsIn(picture.toImage(), background))
         painter.fillRect(rect, kTile);
-    const QSize fitted = picture.size().scaled(rect.size(), Qt::KeepAspectRatio);
-    const QRect target(rect.left() + (rect.width() - fitted.width()) / 2,
-        rect.top() + (rect.height() - fitted.height()) / 2, fitted.width(), fitted.height());
-    painter.drawPixmap(target, picture);
+    drawFitted(painter, rect, picture);
 }

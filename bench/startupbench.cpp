@@ -8,7 +8,9 @@
 //
 // bench_startup [--runs N] [BEFORE [AFTER]]: by default BEFORE is quillbox-gui of this build,
 // which links the window and runs every verb itself (as quillbox did when it was one program),
-// and AFTER is quillbox; give an older build's program as BEFORE to compare with it.
+// and AFTER is quillbox; give an older build's program as BEFORE to compare with it. Beside them
+// runs bench_startup_floor, a Qt Core program that does nothing, linked as quillbox is: what is
+// left above it is Quillbox's own start-up.
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -113,6 +115,7 @@ int main(int argc, char *argv[])
     const QString folder = QStringLiteral(QUILLBOX_PROGRAM_DIR);
     const QString before = arguments.value(0, folder + QStringLiteral("/quillbox-gui"));
     const QString after = arguments.value(1, folder + QStringLiteral("/quillbox"));
+    const QString floor = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_startup_floor");
     const QString package = folder + QStringLiteral("/examples/hello.sis");
     const std::vector<Case> cases = {
         { "--version", { QStringLiteral("--version") } },
@@ -121,33 +124,38 @@ int main(int argc, char *argv[])
     };
     std::printf("Start-up of whole processes, %d runs each after 3 warm-ups, interleaved; %d cores\n", runs,
         QThread::idealThreadCount());
-    std::printf("before: %s\nafter:  %s\n\n", qPrintable(before), qPrintable(after));
-    std::printf("| case | before median | before min | after median | after min | after / before | peak "
-                "memory before, after |\n|---|---|---|---|---|---|---|\n");
+    std::printf(
+        "before: %s\nafter:  %s\nfloor:  %s\n\n", qPrintable(before), qPrintable(after), qPrintable(floor));
+    std::printf(
+        "| case | before median | before min | after median | after min | floor median | after / before "
+        "| after / floor | peak memory before, after |\n|---|---|---|---|---|---|---|---|---|\n");
+    const QString programs[3] = { before, after, floor };
     for (const Case &each : cases) {
-        std::vector<Sample> samples[2];
+        std::vector<Sample> samples[3];
         for (int i = 0; i < 3; ++i) {
-            runOnce(before, each.arguments);
-            runOnce(after, each.arguments);
+            for (const QString &program : programs)
+                runOnce(program, each.arguments);
         }
         for (int i = 0; i < runs; ++i) {
-            // Alternating which goes first keeps a slow moment from always falling on one.
-            const bool beforeFirst = i % 2 == 0;
-            for (int k = 0; k < 2; ++k) {
-                const bool isBefore = (k == 0) == beforeFirst;
-                const Sample sample = runOnce(isBefore ? before : after, each.arguments);
+            // Rotating which goes first keeps a slow moment from always falling on one.
+            for (int k = 0; k < 3; ++k) {
+                const int which = (i + k) % 3;
+                const Sample sample = runOnce(programs[which], each.arguments);
                 if (sample.ms < 0) {
-                    std::fprintf(stderr, "bench_startup: %s %s failed\n",
-                        qPrintable(isBefore ? before : after), each.name);
+                    std::fprintf(
+                        stderr, "bench_startup: %s %s failed\n", qPrintable(programs[which]), each.name);
                     return 1;
                 }
-                samples[isBefore ? 0 : 1].push_back(sample);
+                samples[which].push_back(sample);
             }
         }
         const Summary b = summarise(samples[0]);
         const Summary a = summarise(samples[1]);
-        std::printf("| %s | %.2f ms | %.2f ms | %.2f ms | %.2f ms | %.2f | %.1f MB, %.1f MB |\n", each.name,
-            b.medianMs, b.minMs, a.medianMs, a.minMs, a.medianMs / b.medianMs, b.peakMb, a.peakMb);
+        const Summary f = summarise(samples[2]);
+        std::printf(
+            "| %s | %.2f ms | %.2f ms | %.2f ms | %.2f ms | %.2f ms | %.2f | %.2f | %.1f MB, %.1f MB |\n",
+            each.name, b.medianMs, b.minMs, a.medianMs, a.minMs, f.medianMs, a.medianMs / b.medianMs,
+            a.medianMs / f.medianMs, b.peakMb, a.peakMb);
     }
     return 0;
 }

@@ -234,7 +234,15 @@ void TSISPackageContents::RebuildData()
     }
     QIODevice *old = m_source;
     m_source = target;
-    truncateStream(old);
+    if (OnSourceRetired)
+        OnSourceRetired(*old);
+    else
+        truncateStream(old);
+}
+
+void TSISPackageContents::ReplaceController(std::unique_ptr<TSISController> controller)
+{
+    adoptController(std::move(controller));
 }
 
 bool TSISPackageContents::DataNeedsRebuild() const

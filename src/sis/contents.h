@@ -109,6 +109,12 @@ public:
     // another stream, or bytes in the source stream that no file data uses. A package just built
     // holds its files' bytes in order in its working stream and needs none.
     bool DataNeedsRebuild() const;
+    // When set, a rebuild hands the former source stream to it instead of emptying it; it must
+    // leave the stream empty (an undo history may first move its bytes aside, for the steps that
+    // still point into them).
+    std::function<void(QIODevice &former)> OnSourceRetired;
+    // Puts the controller in place of the top-level one (a state an undo step kept).
+    void ReplaceController(std::unique_ptr<TSISController> controller);
 
     // Extraction. A whole component goes on past a file that fails and raises TExtractionFailed
     // with every failure at the end; names are unique over everything written (TExtractionPlan).

@@ -101,6 +101,14 @@ void TSISFile::setHeader(quint32 uid1, quint32 uid2, quint32 uid3, quint32 check
     m_uidChecksum = checksum;
 }
 
+void TSISFile::RestoreState(
+    quint32 uid1, quint32 uid2, quint32 uid3, quint32 checksum, std::unique_ptr<TSISController> controller)
+{
+    m_contents->ReplaceController(std::move(controller));
+    setHeader(uid1, uid2, uid3, checksum);
+    followPackageUid();
+}
+
 void TSISFile::AttachStreams(QIODevice *workStreamA, QIODevice *workStreamB)
 {
     if (!workStreamA || !workStreamB)

@@ -37,6 +37,11 @@ public:
     bool IsStubPackage() const { return m_contents->StubFlag; }
     void MakeStub() { m_contents->MakeStub(); }
 
+    // Puts back the header words and the top-level controller of a state an undo step kept; UID3
+    // follows the new controller's package UID from then on.
+    void RestoreState(quint32 uid1, quint32 uid2, quint32 uid3, quint32 checksum,
+        std::unique_ptr<TSISController> controller);
+
     // A name hook used instead of the contents' own for every package loaded later.
     void SetNameHook(TNameChangedHook hook) { m_nameHook = std::move(hook); }
 

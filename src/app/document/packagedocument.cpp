@@ -4,6 +4,7 @@
 #include "app/document/packagedocument.h"
 
 #include "app/cli/packagecommands.h"
+#include "app/document/changenames.h"
 #include "app/document/formatcheck.h"
 #include "app/package/dependencyedit.h"
 #include "app/settings/folders.h"
@@ -54,11 +55,13 @@ TPackageDocument::TPackageDocument(TProjectNotify &notify, QObject *parent)
     : QObject(parent)
     , m_notify(notify)
 {
+    connect(&m_notify, &TProjectNotify::ChangeMade, this, &TPackageDocument::changeMade);
 }
 
 // Views are gone or detached by now, so nothing is told.
 TPackageDocument::~TPackageDocument()
 {
+    stopHistory();
     m_package.reset();
     m_work.Remove();
 }
@@ -110,6 +113,8 @@ void TPackageDocument::release()
 {
     if (m_package)
         Q_EMIT AboutToRelease();
+    stopHistory();
+    Q_EMIT HistoryChanged();
     m_components.clear();
     m_selected = -1;
     m_package.reset();
@@ -129,6 +134,10 @@ void TPackageDocument::adopt(
     m_inPlaceFile = std::move(inPlace);
     refreshComponents();
     m_selected = 0;
+    if (!m_inPlaceFile) {
+        m_live = std::make_shared<TDataGeneration>(m_package->Contents().SourceStream());
+        m_package->Contents().OnSourceRetired = [this](QIODevice &former) { retireSource(former); };
+    }
 }
 
 void TPackageDocument::Close()
@@ -172,6 +181,7 @@ void TPackageDocument::Open(const QString &path)
         = KeepDuplicatesOnOpen(contents.Controller().Info.UID(), Options().AllowDuplicateFiles);
     if (Options().EditModeByDefault && !IsReadOnly())
         m_notify.SetEditMode(true);
+    startHistory();
 }
 
 // Extracted executables, and files with capabilities, go to the translator that stores them
@@ -203,6 +213,7 @@ void TPackageDocument::NewEmpty(quint32 platforms)
     m_displayPath = QStringLiteral("untitled.sis");
     m_notify.SetEditMode(true);
     m_notify.SetBackupPending(false);
+    startHistory();
 }
 
 void TPackageDocument::NewFromScript(const QString &script)
@@ -221,6 +232,7 @@ void TPackageDocument::NewFromScript(const QString &script)
     m_notify.SetEditMode(true);
     m_notify.SetBackupPending(false);
     m_notify.MarkModified();
+    startHistory();
 }
 
 void TPackageDocument::NewTheme(
@@ -237,6 +249,7 @@ void TPackageDocument::NewTheme(
     m_notify.SetEditMode(true);
     m_notify.SetBackupPending(false);
     m_notify.MarkModified();
+    startHistory();
 }
 
 TAddFilesResult TPackageDocument::NewFromFolder(const TFileListStruct &list, qint64 freeSpace)
@@ -255,6 +268,7 @@ TAddFilesResult TPackageDocument::NewFromFolder(const TFileListStruct &list, qin
     m_notify.SetEditMode(true);
     m_notify.SetBackupPending(false);
     m_notify.MarkModified();
+    startHistory();
     return result;
 }
 
@@ -288,6 +302,7 @@ void TPackageDocument::Save(const QString &target)
 {
     if (!m_package || IsReadOnly())
         return;
+    syncHistory();
     makeBackup(target);
     if (QFileInfo::exists(target))
         QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
@@ -295,6 +310,8 @@ void TPackageDocument::Save(const QString &target)
     m_notify.SetModified(false);
     m_notify.SetBackupPending(false);
     m_displayPath = QFileInfo(target).absoluteFilePath();
+    m_history.MarkSaved();
+    Q_EMIT HistoryChanged();
 }
 
 TStubCheck TPackageDocument::CheckStub() const
@@ -319,8 +336,10 @@ TStubCheck TPackageDocument::CheckStub() const
 
 void TPackageDocument::MakeStub()
 {
-    if (m_package && !m_package->IsStubPackage())
-        m_package->MakeStub();
+    if (!m_package || m_package->IsStubPackage())
+        return;
+    m_package->MakeStub();
+    m_notify.MarkModified(ChangeName("ChangeMakeStub", "Make ROM stub"));
 }
 
 void TPackageDocument::RemoveComponent(int index)
@@ -331,7 +350,7 @@ void TPackageDocument::RemoveComponent(int index)
     auto after = [&] {
         m_components = PackageComponents(*m_package);
         SelectComponent(std::min<int>(index - 1, int(m_components.size()) - 1));
-        m_notify.MarkModified();
+        m_notify.MarkModified(ChangeName("ChangeDeleteComponent", "Delete component"));
     };
     try {
         RemoveEmbeddedPackage(m_package->Contents(), dataIndex);

@@ -10,11 +10,15 @@
 // an ".n-gage" file is read where it is and cannot be saved. The flags of the open package
 // (modified, edit mode, backup pending) live in the notifier, whose signals the views follow.
 //
+// Every change to the package (each MarkModified of the notifier, or a group of them) becomes a
+// named step of the undo history, which puts earlier states back (TUndoHistory, bounded).
+//
 // Commands raise QuillboxError with the reader's, the builder's or the system's message. A failed
 // Open, NewEmpty or NewFromScript leaves the open package as it was; a failed Save leaves the
-// target file as it was.
+// target file as it was; a failed Undo or Redo leaves the package in the state it was in.
 
 #include "app/document/projectnotify.h"
+#include "app/document/undohistory.h"
 #include "app/document/workingfiles.h"
 #include "app/package/newfromfolder.h"
 
@@ -25,6 +29,7 @@
 #include <memory>
 
 class QFile;
+class QIODevice;
 class TDataProgress;
 class TSISController;
 class TSISFile;
@@ -114,11 +119,54 @@ public:
     // selection kept where it can be.
     void ComponentsChanged();
 
+    // Undo and redo of the changes made to the package since it was opened or made. A change the
+    // history has not heard of (no MarkModified) becomes a step of its own first, so nothing is
+    // lost. Views are released (AboutToRelease) and shown anew (Restored); the component selected
+    // stays selected where it still exists. Coming back to the state last saved clears Modified.
+    bool CanUndo() const { return m_history.CanUndo(); }
+    bool CanRedo() const { return m_history.CanRedo(); }
+    QString UndoLabel() const { return m_history.UndoLabel(); }
+    QString RedoLabel() const { return m_history.RedoLabel(); }
+    void Undo();
+    void Redo();
+    const TUndoHistory &History() const { return m_history; }
+    void SetUndoBounds(const TUndoBounds &bounds) { m_history.SetBounds(bounds); }
+
+    // While it lives, the changes made become one step named label (a dialog that applies every
+    // change at once); the changes' own name when they all carry the same one. Groups nest.
+    class TChangeGroup
+    {
+    public:
+        TChangeGroup(TPackageDocument &document, const QString &label);
+        ~TChangeGroup();
+        TChangeGroup(const TChangeGroup &) = delete;
+        TChangeGroup &operator=(const TChangeGroup &) = delete;
+
+    private:
+        TPackageDocument &m_document;
+    };
+
 Q_SIGNALS:
     // The open package is about to be dropped or replaced: views let go of its objects.
     void AboutToRelease();
+    // Undo or redo put another state in place: views show the package anew.
+    void Restored();
+    // What undo and redo would do changed.
+    void HistoryChanged();
 
 private:
+    // Undo history (packagedocumentundo.cpp).
+    // The package's state now; none when it cannot be kept (see CaptureSnapshot) or written.
+    std::optional<TPackageSnapshot> capture(const TPackageSnapshot *previous = nullptr) const;
+    void changeMade(const QString &label);
+    void record(const QString &label);
+    void startHistory();
+    void stopHistory();
+    void syncHistory();
+    void restore(int index);
+    void retireSource(QIODevice &former);
+    void endGroup();
+
     QString tempFolder() const;
     void adopt(std::unique_ptr<TSISFile> package, std::unique_ptr<QFile> inPlace, TWorkingFiles &work);
     void release();
@@ -136,4 +184,11 @@ private:
     QString m_lastFolder;
     QList<TSISController *> m_components;
     int m_selected = -1;
+
+    TUndoHistory m_history;
+    std::shared_ptr<TDataGeneration> m_live; // the bytes in the package's source stream
+    bool m_historyOn = false; // from the state a package was opened or made in
+    int m_groupDepth = 0;
+    QString m_groupLabel;
+    QStringList m_groupLabels; // the names of the changes of the group, in order
 };

@@ -8,11 +8,19 @@ TProjectNotify::TProjectNotify(QObject *parent)
 {
 }
 
-void TProjectNotify::MarkModified()
+void TProjectNotify::MarkModified(const QString &change)
 {
     m_modified = true;
     SetPkgTextStale(true);
     Q_EMIT ModifiedChanged(true, true);
+    Q_EMIT ChangeMade(change);
+}
+
+void TProjectNotify::RestoreModified(bool value)
+{
+    m_modified = value;
+    SetPkgTextStale(true);
+    Q_EMIT ModifiedChanged(value, false);
 }
 
 void TProjectNotify::SetModified(bool value)

@@ -8,6 +8,7 @@
 // signal is raised by every MarkModified because each change must drop signatures.
 
 #include <QObject>
+#include <QString>
 
 class TProjectNotify : public QObject
 {
@@ -21,9 +22,13 @@ public:
     bool BackupPending() const { return m_backupPending; }
     bool ExtractToSubfolders() const { return m_extractToSubfolders; }
 
-    // A change to the package: sets Modified and PKG text stale and raises ModifiedChanged.
-    void MarkModified();
+    // A change to the package: sets Modified and PKG text stale and raises ModifiedChanged, then
+    // ChangeMade with the change's name (for the undo history; empty: the caller's group names it).
+    void MarkModified(const QString &change = QString());
     void SetModified(bool value);
+    // The package came back to a state it had (undo, redo): the flag follows without a new change,
+    // so nothing drops signatures.
+    void RestoreModified(bool value);
     void SetEditMode(bool value);
     void SetPkgTextStale(bool value);
     void SetBackupPending(bool value);
@@ -32,6 +37,9 @@ public:
 Q_SIGNALS:
     // changed is true for a new change to the package, false when the flag was cleared.
     void ModifiedChanged(bool modified, bool changed);
+    // After ModifiedChanged of a new change, once its listeners have done their part (signatures
+    // dropped): the package is in the state the change led to.
+    void ChangeMade(const QString &change);
     void EditModeChanged(bool editMode);
     void PkgTextStaleChanged(bool stale);
     void BackupPendingChanged(bool pending);

@@ -3,6 +3,7 @@
 
 #include "ui/main/mainwindow.h"
 
+#include "app/document/changenames.h"
 #include "app/document/projectnotify.h"
 #include "app/settings/folders.h"
 #include "app/settings/localization.h"
@@ -158,7 +159,8 @@ TMainF::TMainF(QWidget *parent)
     connect(&ProjectNotify(), &TProjectNotify::EditModeChanged, this, &TMainF::onEditMode);
     connect(
         &ProjectNotify(), &TProjectNotify::ExtractToSubfoldersChanged, this, [this] { pkgTextChanged(); });
-    connect(m_summary, &TSummaryPanel::Changed, this, [] { ProjectNotify().MarkModified(); });
+    connect(m_summary, &TSummaryPanel::Changed, this,
+        [](const QString &field) { ProjectNotify().MarkModified(ChangeNameOfCaption(field)); });
     connect(m_summary, &TSummaryPanel::DialogRequested, this, &TMainF::EditField);
     ProjectNotify().SetModified(false);
     ProjectNotify().SetEditMode(false);
@@ -270,6 +272,7 @@ void TMainF::createMenus()
     exit->setObjectName(QStringLiteral("ExitMenuItem"));
     exit->setShortcut(QKeySequence::Quit);
 
+    createEditMenu();
     m_toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
     m_toolsMenu->setObjectName(QStringLiteral("ToolsMenu"));
     m_toolsMenu->addAction(m_editAction);
@@ -486,6 +489,7 @@ void TMainF::chooseLanguage(quint16 id)
     m_fileModel->Reset();
     fillComponents();
     updateTitle();
+    updateUndoActions();
 }
 
 void TMainF::ApplyLanguage(quint16 id)
@@ -542,6 +546,7 @@ void TMainF::updateCommands()
     m_fileList->SetAcceptFiles(open && edit && !ngage);
     m_deleteComponentButton->setVisible(open && edit);
     m_deleteComponentButton->setEnabled(m_componentBox->currentIndex() > 0);
+    updateUndoActions();
 }
 
 void TMainF::fillComponents()
@@ -700,7 +705,7 @@ void TMainF::DeleteSignatures()
         != QMessageBox::Yes)
         return;
     Package()->Contents().Controller().InvalidateSignatures(true);
-    ProjectNotify().MarkModified();
+    ProjectNotify().MarkModified(ChangeName("ChangeDeleteSignatures", "Delete signatures"));
     updateCommands();
 }
 
@@ -726,7 +731,7 @@ void TMainF::SignPackage()
     TSISController *selected = SelectedController();
     if (selected)
         selected->IgnoreChanges = true;
-    ProjectNotify().MarkModified();
+    ProjectNotify().MarkModified(ChangeName("ChangeSign", "Sign package"));
     if (selected)
         selected->IgnoreChanges = false;
     m_summary->ShowController(selected);

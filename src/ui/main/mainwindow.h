@@ -126,6 +126,9 @@ public:
     // "VersionValue", "TargetDevicesValue", "DependenciesValue", "OptionsValue") and shows the
     // component again afterwards.
     void EditField(const QString &field);
+    // Undo and redo of the last change to the package (the Edit menu, Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y).
+    void Undo();
+    void Redo();
 
     enum View { InfoView = 0, ContentsView = 1, PkgTextView = 2 };
     // How long a passing note stays in the status bar.
@@ -142,6 +145,11 @@ protected:
 private:
     void createActions();
     void createMenus();
+    void createEditMenu();
+    void updateUndoActions();
+    void undoOrRedo(bool undo);
+    void onRestored();
+    QString fieldChangeName(const QString &field) const;
     void createToolBar();
     QWidget *createTitleBar();
     QWidget *createContentsView();
@@ -184,7 +192,7 @@ private:
     bool editFileEntry(TSISFileDescription &entry);
     bool addFileEntry(TSISInstallBlock &block);
     bool embedPackage(TSISInstallBlock &block, bool freePosition, QString path = QString());
-    void fileEntriesChanged();
+    void fileEntriesChanged(const QString &change);
     // A package of the older format: opened read-only into the legacy views (mainwindowlegacy.cpp).
     bool openLegacyPackage(const QString &path);
     void showLegacyPackage();
@@ -198,6 +206,10 @@ private:
     std::unique_ptr<TMRUManager> m_recent;
 
     QMenu *m_fileMenu = nullptr;
+    QMenu *m_editMenu = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
+    QList<QAction *> m_fieldActions; // the package dialogs in the Edit menu
     QMenu *m_newMenu = nullptr;
     QMenu *m_recentMenu = nullptr;
     QMenu *m_toolsMenu = nullptr;

@@ -4,6 +4,7 @@
 // The main window's package dialogs: names, vendor names, version, target devices, dependencies
 // and options of the selected component, opened from the summary's fields in edit mode.
 
+#include "app/document/changenames.h"
 #include "app/document/projectnotify.h"
 #include "base/error.h"
 #include "sis/contents.h"
@@ -30,6 +31,8 @@ void TMainF::EditField(const QString &field)
     m_summary->CommitEdit();
     bool changed = false;
     bool componentsChanged = false;
+    // A dialog that applies every change at once is one step to undo.
+    const TPackageDocument::TChangeGroup group(m_document, fieldChangeName(field));
     try {
         if (field == QLatin1String("PkgNameValue") || field == QLatin1String("VendorNameValue")
             || field == QLatin1String("TargetDevicesValue")) {
@@ -106,11 +109,11 @@ bool TMainF::addFileEntry(TSISInstallBlock &block)
     return AddFileCommand(fileEntryDialog(), *Package(), block, m_document.LastFolder());
 }
 
-void TMainF::fileEntriesChanged()
+void TMainF::fileEntriesChanged(const QString &change)
 {
     refreshFileList();
     pkgTextChanged();
-    ProjectNotify().MarkModified();
+    ProjectNotify().MarkModified(change);
     updateCommands();
 }
 
@@ -121,7 +124,7 @@ void TMainF::EditFileEntryCommand()
         return;
     runGuarded([&] {
         if (editFileEntry(*entries.first()))
-            fileEntriesChanged();
+            fileEntriesChanged(ChangeName("ChangeEditFileEntry", "Edit file entry"));
     });
 }
 
@@ -132,7 +135,7 @@ void TMainF::AddFileEntryCommand()
         return;
     runGuarded([&] {
         if (addFileEntry(controller->InstallBlock))
-            fileEntriesChanged();
+            fileEntriesChanged(ChangeName("ChangeAddFileEntry", "Add file entry"));
     });
 }
 
@@ -161,6 +164,6 @@ void TMainF::EmbedPackageEntryCommand(const QString &path)
         m_document.ComponentsChanged();
         fillComponents();
         ShowController(SelectedController());
-        fileEntriesChanged();
+        fileEntriesChanged(ChangeName("ChangeEmbedPackage", "Embed package"));
     });
 }

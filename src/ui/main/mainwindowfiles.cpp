@@ -5,6 +5,7 @@
 // files, and the PKG text view.
 
 #include "app/contents/filecontentscopy.h"
+#include "app/document/changenames.h"
 #include "app/document/projectnotify.h"
 #include "app/package/driveletter.h"
 #include "app/settings/folders.h"
@@ -198,7 +199,7 @@ void TMainF::showFileContents(TSISFileDescription &entry)
             copy->PutBack();
         }
         refreshFileList();
-        ProjectNotify().MarkModified();
+        ProjectNotify().MarkModified(ChangeName("ChangeFileContents", "Edit file contents"));
     });
 }
 
@@ -276,7 +277,7 @@ void TMainF::DeleteSelectedFiles()
         for (TSISFileDescription *entry : entries)
             Package()->Contents().DeleteFileEntry(*entry);
         refreshFileList();
-        ProjectNotify().MarkModified();
+        ProjectNotify().MarkModified(ChangeName("ChangeDeleteFiles", "Delete files"));
     });
 }
 
@@ -285,7 +286,7 @@ void TMainF::ChangeDriveLetter(QChar drive)
     if (!::ChangeDriveLetter(SelectedEntries(), drive))
         return;
     m_fileList->viewport()->update();
-    ProjectNotify().MarkModified();
+    ProjectNotify().MarkModified(ChangeName("ChangeDriveLetter", "Change drive letter"));
 }
 
 void TMainF::ChangeDriveLetterOther()
@@ -325,6 +326,8 @@ void TMainF::AddDroppedFiles(const QStringList &paths)
     if (!Package() || !controller || !ProjectNotify().EditMode() || m_document.IsReadOnly()
         || paths.isEmpty())
         return;
+    // Everything dropped at once is one step to undo.
+    const TPackageDocument::TChangeGroup group(m_document, ChangeName("ChangeAddFiles", "Add files"));
     // Packages are embedded through the embedded package dialog, one by one.
     QStringList files;
     for (const QString &path : paths) {

@@ -205,6 +205,18 @@ TTextLabel *TSummaryPanel::Field(const QString &name) const
     return findChild<TTextLabel *>(name);
 }
 
+QString TSummaryPanel::fieldCaption(const QString &name) const
+{
+    TTextLabel *label = Field(name);
+    return label ? label->TitleLabel()->text() : name;
+}
+
+void TSummaryPanel::StartEditing(const QString &field)
+{
+    if (TTextLabel *label = Field(field))
+        startEdit(label);
+}
+
 void TSummaryPanel::ShowController(TSISController *controller)
 {
     closeEditor();
@@ -390,7 +402,7 @@ bool TSummaryPanel::commitUid()
         label->setText(UidText(m_controller->Info.UID()));
         return false;
     }
-    Q_EMIT Changed();
+    Q_EMIT Changed(fieldCaption(QStringLiteral("PkgUIDValue")));
     return true;
 }
 
@@ -411,7 +423,7 @@ bool TSummaryPanel::commitDate()
     if (date.Day == day && date.Month + 1 == month && date.Year == year)
         return true;
     date = TSISDate { quint16(year), quint8(month - 1), quint8(day) };
-    Q_EMIT Changed();
+    Q_EMIT Changed(fieldCaption(QStringLiteral("CreationDateValue")));
     return true;
 }
 
@@ -432,14 +444,14 @@ bool TSummaryPanel::commitTime()
     if (time.Hours == hours && time.Minutes == minutes && time.Seconds == seconds)
         return true;
     time = TSISTime { quint8(hours), quint8(minutes), quint8(seconds) };
-    Q_EMIT Changed();
+    Q_EMIT Changed(fieldCaption(QStringLiteral("CreationTimeValue")));
     return true;
 }
 
 void TSummaryPanel::commitInstallType(int index)
 {
     if (m_controller && SetInstallTypeIndex(m_controller->Info, index))
-        Q_EMIT Changed();
+        Q_EMIT Changed(fieldCaption(QStringLiteral("InstallTypeValue")));
 }
 
 void TSummaryPanel::certificateMenu(const QPoint &at)

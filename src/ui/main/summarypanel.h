@@ -36,6 +36,8 @@ public:
     void HideCertificates();
     // Lays the fields out anew (after their captions changed).
     void Relayout();
+    // In edit mode, what a click on the field does: its editor, or its dialog.
+    void StartEditing(const QString &field);
 
     // The value label of a field by its control name ("PkgUIDValue", ...).
     TTextLabel *Field(const QString &name) const;
@@ -48,8 +50,8 @@ public:
     void SaveCertificate(int chain, const QString &path);
 
 Q_SIGNALS:
-    // A value of the component was changed through an editor.
-    void Changed();
+    // A value of the component was changed through an editor: the caption of its field.
+    void Changed(const QString &field);
     // The "..." of a field that a dialog edits was pressed: the field's value name.
     void DialogRequested(const QString &field);
 
@@ -62,6 +64,7 @@ private:
     void showIcon(TSISController *controller);
     void layoutColumns();
     void startEdit(TTextLabel *label);
+    QString fieldCaption(const QString &name) const;
     void closeEditor();
     bool commitUid();
     bool commitDate();

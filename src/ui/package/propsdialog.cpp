@@ -3,6 +3,7 @@
 
 #include "ui/package/propsdialog.h"
 
+#include "app/document/changenames.h"
 #include "app/document/projectnotify.h"
 #include "app/package/dependencyedit.h"
 #include "app/settings/localization.h"
@@ -350,6 +351,7 @@ void TPropsF::nameEntry(bool editing)
         selectLanguage(language, 0);
     }
     int written = -1;
+    const int languages = m_controller->SupportedLanguages.Count();
     connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
         try {
@@ -363,7 +365,9 @@ void TPropsF::nameEntry(bool editing)
     ApplyToControls(&dialog);
     if (dialog.exec() != QDialog::Accepted || written < 0)
         return;
-    modified();
+    modified(m_controller->SupportedLanguages.Count() > languages
+            ? ChangeName("ChangeAddLanguage", "Add language")
+            : QString());
     fillNames();
     m_names->setCurrentCell(written, m_names->NameColumn());
 }
@@ -379,7 +383,7 @@ void TPropsF::DeleteName()
         TDialogs::ShowError(this, error.message());
         return;
     }
-    modified();
+    modified(ChangeName("ChangeDeleteLanguage", "Delete language"));
     fillNames();
 }
 
@@ -536,8 +540,8 @@ void TPropsF::DeleteDevice()
         m_devices->setCurrentItem(m_devices->topLevelItem(select));
 }
 
-void TPropsF::modified()
+void TPropsF::modified(const QString &change)
 {
     m_changed = true;
-    ProjectNotify().MarkModified();
+    ProjectNotify().MarkModified(change);
 }

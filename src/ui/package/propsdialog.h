@@ -52,7 +52,8 @@ private:
     void nameEntry(bool editing);
     void deviceEntry(bool editing);
     void languagePicked(int row, quint32 language, const QString &typed);
-    void modified();
+    // A change written into the component; change names it for undo (empty: the dialog's name).
+    void modified(const QString &change = QString());
 
     TPropsMode m_mode = TPropsMode::Names;
     TSISController *m_controller = nullptr;

@@ -13,7 +13,6 @@
 #include "ui/main/mainwindow.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QMessageBox>
 #include <QTextStream>
 
@@ -31,10 +30,10 @@ int runWindow(const QStringList &arguments)
     TMainF::ApplyLanguage(Options().UILanguageID);
     window.FillLanguageMenu();
     window.show();
-    // A package named on the command line opens at start.
+    // The package named on the command line; the window says when it cannot open it.
     const QString package = WindowCallPackage(arguments);
     if (!package.isEmpty())
-        window.OpenPackage(QDir::current().absoluteFilePath(package));
+        window.OpenFromCommandLine({ package });
     const int status = QApplication::exec();
     SaveProgramSettings();
     return status;

@@ -99,11 +99,11 @@ private Q_SLOTS:
     {
         QStringList expected = { "bin/quillbox", "bin/quillbox-draw", "bin/quillbox-gui",
             "share/applications/quillbox.desktop", "share/icons/hicolor/scalable/apps/quillbox.svg",
-            "share/man/man1/quillbox.1", "share/metainfo/io.github.quillbox.metainfo.xml",
-            "share/mime/packages/quillbox.xml", "share/quillbox/Depot/Languages/english.txt",
-            "share/quillbox/Depot/skinitems.dat", "share/bash-completion/completions/quillbox",
-            "share/zsh/site-functions/_quillbox", "share/fish/vendor_completions.d/quillbox.fish",
-            "share/thumbnailers/quillbox.thumbnailer" };
+            "share/man/man1/quillbox.1", "share/doc/quillbox/manual.md",
+            "share/metainfo/io.github.quillbox.metainfo.xml", "share/mime/packages/quillbox.xml",
+            "share/quillbox/Depot/Languages/english.txt", "share/quillbox/Depot/skinitems.dat",
+            "share/bash-completion/completions/quillbox", "share/zsh/site-functions/_quillbox",
+            "share/fish/vendor_completions.d/quillbox.fish", "share/thumbnailers/quillbox.thumbnailer" };
         for (const char *language :
             { "brazilian", "english", "finnish", "german", "italian", "russian", "spanish" })
             expected << QStringLiteral("share/quillbox/Depot/Languages/%1.scul").arg(QLatin1String(language));

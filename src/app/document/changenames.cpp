@@ -11,16 +11,20 @@ QString ChangeName(const char *key, const char *english)
     return caption.isEmpty() ? QString::fromUtf8(english) : caption;
 }
 
-QString ChangeNameOfCaption(const QString &caption)
+QString WithoutMnemonics(const QString &caption)
 {
-    QString name;
+    QString plain;
     for (qsizetype i = 0; i < caption.size(); ++i) {
-        // "&&" stands for one "&"; a single "&" marks the mnemonic.
         if (caption.at(i) == u'&' && i + 1 < caption.size())
             ++i;
-        name += caption.at(i);
+        plain += caption.at(i);
     }
-    name = name.trimmed();
+    return plain;
+}
+
+QString ChangeNameOfCaption(const QString &caption)
+{
+    QString name = WithoutMnemonics(caption).trimmed();
     for (const QString &end : { QStringLiteral("..."), QStringLiteral(":") })
         if (name.endsWith(end))
             name.chop(end.size());

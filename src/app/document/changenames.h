@@ -9,5 +9,7 @@
 #include <QString>
 
 QString ChangeName(const char *key, const char *english);
+// The caption as shown: "&&" becomes "&", a single "&" (the mnemonic's mark) goes.
+QString WithoutMnemonics(const QString &caption);
 // A caption made a change's name: without "&" mnemonics, a closing "..." or ":".
 QString ChangeNameOfCaption(const QString &caption);

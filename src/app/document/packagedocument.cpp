@@ -122,6 +122,7 @@ void TPackageDocument::release()
     m_work.Remove();
     m_displayPath.clear();
     m_openedPath.clear();
+    m_ownFile.clear();
 }
 
 // The package keeps pointing at the same QFile objects, so the working files change hands.
@@ -174,6 +175,8 @@ void TPackageDocument::Open(const QString &path)
     adopt(std::move(package), std::move(inPlace), work);
     m_openedPath = QFileInfo(path).absoluteFilePath();
     m_displayPath = m_openedPath;
+    if (QFileInfo(path).suffix().compare(QLatin1String("dm"), Qt::CaseInsensitive) != 0)
+        m_ownFile = m_openedPath;
     m_lastFolder = QFileInfo(path).absolutePath();
     installExtractionHook();
     TSISPackageContents &contents = m_package->Contents();
@@ -310,6 +313,7 @@ void TPackageDocument::Save(const QString &target)
     m_notify.SetModified(false);
     m_notify.SetBackupPending(false);
     m_displayPath = QFileInfo(target).absoluteFilePath();
+    m_ownFile = m_displayPath;
     m_history.MarkSaved();
     Q_EMIT HistoryChanged();
 }

@@ -65,6 +65,10 @@ public:
     QString DisplayPath() const { return m_displayPath; }
     // The file the package was opened from (absolute); empty for new packages.
     QString OpenedPath() const { return m_openedPath; }
+    // The package file it was opened from or last saved to, which a plain save writes again; empty
+    // for new packages and for packages opened out of a store download file (saving over it would
+    // lose the container).
+    QString OwnFile() const { return m_ownFile; }
     // The folder of the last opened package or script: where file dialogs start.
     QString LastFolder() const { return m_lastFolder; }
     QStringList WorkingFilePaths() const { return m_work.Paths(); }
@@ -181,6 +185,7 @@ private:
     TWorkingFiles m_work;
     QString m_displayPath;
     QString m_openedPath;
+    QString m_ownFile;
     QString m_lastFolder;
     QList<TSISController *> m_components;
     int m_selected = -1;

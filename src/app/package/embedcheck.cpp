@@ -11,6 +11,7 @@
 #include "sis/condition.h"
 #include "sis/contents.h"
 #include "sis/editing.h"
+#include "sis/field.h"
 #include "sis/info.h"
 #include "sis/installblock.h"
 #include "sis/sisfile.h"
@@ -45,8 +46,17 @@ TPackageFileCheck CheckPackageFileHeader(const QString &path)
             "cannot embed");
     else if (DetectPackageFormat(first) == TPackageFormat::Neither)
         check.Refusal = NotSisPackageMessage(first);
+    else if (file.size() < 16)
+        check.Refusal = QStringLiteral("The file is too short to be a package (%1 bytes)").arg(file.size());
+    else if (uid1 == FieldType::Controller)
+        check.Refusal = QStringLiteral("The file is a ROM stub: a package without header and file data "
+                                       "cannot be embedded");
+    else if (uid2 != 0)
+        check.Refusal = QString::asprintf(
+            "The package header has the UID2 0x%08X; a package that can be embedded has 0 there", uid2);
     else
-        check.Refusal = MessageText(120, QStringLiteral("SIS package is not supported"));
+        check.Refusal
+            = QStringLiteral("The package header is damaged: its UID checksum does not match its UIDs");
     return check;
 }
 

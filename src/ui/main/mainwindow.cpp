@@ -195,12 +195,17 @@ void TMainF::createActions()
             OpenPackage(path);
     });
 
-    m_saveAction = namedAction(this, "SaveAsMenuItem", QStringLiteral("&Save as..."));
-    m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_saveOwnAction = namedAction(this, "SaveMenuItem", QStringLiteral("&Save"));
+    m_saveOwnAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_saveOwnAction->setIcon(themeIcon("document-save", QStyle::SP_DialogSaveButton));
+    connect(m_saveOwnAction, &QAction::triggered, this, &TMainF::SavePackage);
+    m_saveAction = namedAction(this, "SaveAsMenuItem", QStringLiteral("Save &as..."));
+    m_saveAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     m_saveAction->setIcon(themeIcon("document-save-as", QStyle::SP_DialogSaveButton));
     connect(m_saveAction, &QAction::triggered, this, &TMainF::SavePackageAs);
 
     m_closeAction = namedAction(this, "CloseMenuItem", QStringLiteral("&Close"));
+    m_closeAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     connect(m_closeAction, &QAction::triggered, this, &TMainF::ClosePackage);
 
     m_editAction = namedAction(this, "EditPkgMenuItem", QStringLiteral("&Edit package"));
@@ -219,6 +224,12 @@ void TMainF::createActions()
         QIcon::fromTheme(QStringLiteral("folder-download"), themeIcon("go-down", QStyle::SP_ArrowDown))));
     m_extractAllAction->setToolTip(QStringLiteral("Extract all files of the package"));
     connect(m_extractAllAction, &QAction::triggered, this, &TMainF::ExtractAllFiles);
+    m_extractToAction = namedAction(this, "ExtractToBtn", QStringLiteral("Extract &to..."));
+    m_extractToAction->setIcon(
+        QIcon::fromTheme(QStringLiteral("document-save-as"), m_extractAllAction->icon()));
+    m_extractToAction->setToolTip(
+        QStringLiteral("Extract all files of the package into a folder you choose"));
+    connect(m_extractToAction, &QAction::triggered, this, &TMainF::ExtractAllTo);
 
     QAction *console = namedAction(this, "ConsoleAction", QStringLiteral("Console"));
     console->setShortcut(QKeySequence(Qt::Key_QuoteLeft)); // the key left of 1
@@ -265,6 +276,7 @@ void TMainF::createMenus()
     // it disabled for good.
     m_recent->OnChange = [this] { fillRecentMenu(); };
     fillRecentMenu();
+    m_fileMenu->addAction(m_saveOwnAction);
     m_fileMenu->addAction(m_saveAction);
     m_fileMenu->addAction(m_closeAction);
     m_fileMenu->addSeparator();
@@ -278,6 +290,9 @@ void TMainF::createMenus()
     m_toolsMenu->addAction(m_editAction);
     m_toolsMenu->addAction(m_signAction);
     m_toolsMenu->addAction(m_deleteSignaturesAction);
+    m_toolsMenu->addSeparator();
+    m_toolsMenu->addAction(m_extractAllAction);
+    m_toolsMenu->addAction(m_extractToAction);
 
     QMenu *options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("OptionsMenu"));
@@ -287,10 +302,7 @@ void TMainF::createMenus()
     m_languageGroup->setExclusive(true);
     FillLanguageMenu();
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("HelpMenu"));
-    QAction *about = help->addAction(QStringLiteral("About..."), this, &TMainF::showAbout);
-    about->setObjectName(QStringLiteral("AboutMenuItem"));
+    createHelpMenu();
 }
 
 void TMainF::createToolBar()
@@ -321,6 +333,7 @@ void TMainF::createToolBar()
     m_extractButton->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     m_extractButton->setIconSize(QSize(32, 32));
     bar->addWidget(m_extractButton);
+    bar->addAction(m_extractToAction);
     bar->addAction(m_signAction);
     bar->addSeparator();
     for (QAction *action : m_viewActions)
@@ -394,8 +407,9 @@ QWidget *TMainF::createContentsView()
     auto *addMenu = new QMenu(m_addEntryButton);
     addMenu->addAction(QStringLiteral("Add &file entry"), this, &TMainF::AddFileEntryCommand)
         ->setObjectName(QStringLiteral("AddFileEntryMenuItem"));
-    addMenu->addAction(QStringLiteral("&Embed package "), this, [this] { EmbedPackageEntryCommand(); })
-        ->setObjectName(QStringLiteral("EmbedPackageMenuItem"));
+    m_embedAction
+        = addMenu->addAction(QStringLiteral("&Embed package "), this, [this] { EmbedPackageEntryCommand(); });
+    m_embedAction->setObjectName(QStringLiteral("EmbedPackageMenuItem"));
     m_addEntryButton->setMenu(addMenu);
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -526,11 +540,13 @@ void TMainF::updateCommands()
     const bool ngage = m_document.IsReadOnly();
     const bool stub = m_document.IsStub();
     m_saveAction->setVisible(open && !ngage);
+    m_saveOwnAction->setVisible(open && !ngage);
     m_closeAction->setVisible(open);
     m_editAction->setEnabled(open && !ngage);
     m_deleteSignaturesAction->setEnabled(open && !ngage);
     m_signAction->setEnabled(open && !ngage);
     m_extractAllAction->setEnabled(open && !stub);
+    m_extractToAction->setEnabled(open && !stub);
     m_extractButton->setEnabled(open && !stub);
     const bool edit = ProjectNotify().EditMode();
     // The files of a package without file data can be listed but not extracted or viewed.
@@ -541,8 +557,9 @@ void TMainF::updateCommands()
     }
     for (QPushButton *button : { m_deleteFilesButton, m_editFileButton, m_addEntryButton })
         button->setVisible(open && edit && !ngage);
-    // Entries without file data cannot be added to a stub yet, nor packages embedded in it.
-    m_addEntryButton->setEnabled(open && !stub);
+    // A stub takes file entries (without data), but no embedded packages.
+    m_addEntryButton->setEnabled(open);
+    m_embedAction->setEnabled(open && !stub);
     m_fileList->SetAcceptFiles(open && edit && !ngage);
     m_deleteComponentButton->setVisible(open && edit);
     m_deleteComponentButton->setEnabled(m_componentBox->currentIndex() > 0);
@@ -766,14 +783,6 @@ void TMainF::openRecent(const QString &path)
         return;
     }
     OpenPackage(path);
-}
-
-void TMainF::showAbout()
-{
-    TAboutF about(this);
-    ApplyToControls(&about);
-    if (!TDialogs::Unattended())
-        about.exec();
 }
 
 // One console for the window's lifetime, so its transcript and tree are there when it opens

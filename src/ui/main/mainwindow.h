@@ -39,6 +39,7 @@ class TFileFilterBar;
 class TFileListBox;
 class TFileListModel;
 class TLegacyView;
+class THelpF;
 class TMRUManager;
 class TSISController;
 class TSISFile;
@@ -61,10 +62,16 @@ public:
     void FillLanguageMenu();
 
     bool OpenPackage(const QString &path);
+    // At start: opens the first of the package paths the program was started with (relative to
+    // folder, else to the current folder), says in the window when it is missing or unreadable,
+    // and names the others, since the window holds one package at a time.
+    void OpenFromCommandLine(const QStringList &paths, const QString &folder = QString());
     bool ClosePackage();
     void ShowController(TSISController *controller);
     // True when the package was written.
     bool SavePackageAs();
+    // Saves to the package's own file (the backup rule applies) when it has one, else SavePackageAs.
+    bool SavePackage();
     void NewEmptyPackage();
     // Builds a new package from a PKG script chosen in the open dialog.
     void NewFromPkg();
@@ -105,6 +112,11 @@ public:
     // Extracts the component (index in the selector) as the tool button's drop-down does.
     void ExtractComponent(int index);
     void ExtractAllFiles();
+    // Extract all into a folder the user chooses (remembered for the next time), below it in the
+    // package's folder as Extract all names it.
+    void ExtractAllTo();
+    // The keys of the window: (key, command), from its menus and views.
+    QList<QPair<QString, QString>> KeyboardShortcuts() const;
     void DeleteSelectedFiles();
     void ChangeDriveLetter(QChar drive);
     // "other...": the drive letter dialog, then the drive change.
@@ -185,6 +197,9 @@ private:
     void openRecent(const QString &path);
     void fillRecentMenu();
     void showAbout();
+    void createHelpMenu();
+    void showHelp(int page);
+    void extractInto(int index, const QString &folder);
     void openConsole();
     void deleteComponent();
     void runGuarded(const std::function<void()> &work);
@@ -220,12 +235,14 @@ private:
     QAction *m_newEmptyAction = nullptr;
     QAction *m_newFromPkgAction = nullptr;
     QAction *m_openAction = nullptr;
-    QAction *m_saveAction = nullptr;
+    QAction *m_saveAction = nullptr; // Save as
+    QAction *m_saveOwnAction = nullptr;
     QAction *m_closeAction = nullptr;
     QAction *m_editAction = nullptr;
     QAction *m_deleteSignaturesAction = nullptr;
     QAction *m_signAction = nullptr;
     QAction *m_extractAllAction = nullptr;
+    QAction *m_extractToAction = nullptr;
     QAction *m_viewActions[3] = {};
     QToolButton *m_extractButton = nullptr;
 
@@ -243,10 +260,12 @@ private:
     QPushButton *m_deleteFilesButton = nullptr;
     QPushButton *m_editFileButton = nullptr;
     QPushButton *m_addEntryButton = nullptr;
+    QAction *m_embedAction = nullptr; // of the Add entry button's menu
     QPlainTextEdit *m_pkgText = nullptr;
     bool m_dragging = false;
     TConsole *m_console = nullptr; // a child of the window
     TLegacyView *m_legacy = nullptr; // a child of the window; its pages follow the window's own
+    THelpF *m_help = nullptr; // made when first opened
     // The package dialogs, made on first use and kept (children of the window).
     TPropsF *m_propsDialog = nullptr;
     TPkgVerF *m_versionDialog = nullptr;

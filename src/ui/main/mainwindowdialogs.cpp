@@ -131,7 +131,7 @@ void TMainF::EditFileEntryCommand()
 void TMainF::AddFileEntryCommand()
 {
     TSISController *controller = SelectedController();
-    if (!controller || !ProjectNotify().EditMode() || m_document.IsReadOnly() || Package()->IsStubPackage())
+    if (!controller || !ProjectNotify().EditMode() || m_document.IsReadOnly())
         return;
     runGuarded([&] {
         if (addFileEntry(controller->InstallBlock))

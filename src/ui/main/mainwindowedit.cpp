@@ -6,17 +6,17 @@
 
 #include "app/document/changenames.h"
 #include "app/document/projectnotify.h"
-#include "app/settings/localization.h"
 #include "sis/sisfile.h"
+#include "ui/main/filelistmodel.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/progress.h"
+#include "ui/main/statusreport.h"
 #include "ui/main/summarypanel.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
 
 namespace {
 
@@ -37,12 +37,6 @@ const TFieldEntry kFieldEntries[] = {
     { "OptionsMenuItem", "&Options...", "OptionsValue" },
     { "InstallTypeMenuItem", "&Install type...", "InstallTypeValue" },
 };
-
-QString captionOf(const char *name, const char *english)
-{
-    const QString caption = NamedCaption(QString::fromLatin1(name));
-    return caption.isEmpty() ? QString::fromUtf8(english) : caption;
-}
 
 } // namespace
 
@@ -83,7 +77,7 @@ QString TMainF::fieldChangeName(const QString &field) const
 {
     for (const TFieldEntry &entry : kFieldEntries)
         if (field == QLatin1String(entry.field))
-            return ChangeNameOfCaption(captionOf(entry.action, entry.caption));
+            return ChangeNameOfCaption(ChangeName(entry.action, entry.caption));
     return ChangeNameOfCaption(field);
 }
 
@@ -92,7 +86,7 @@ void TMainF::updateUndoActions()
     if (!m_undoAction)
         return;
     const auto show = [](QAction *action, const char *name, const char *english, const QString &change) {
-        const QString caption = captionOf(name, english);
+        const QString caption = ChangeName(name, english);
         action->setText(change.isEmpty() ? caption : caption + u' ' + change);
         action->setEnabled(!change.isEmpty());
     };
@@ -129,9 +123,10 @@ void TMainF::undoOrRedo(bool undo)
         done = true;
     });
     if (done)
-        statusBar()->showMessage(
-            (undo ? QStringLiteral("Undone: %1") : QStringLiteral("Redone: %1")).arg(change),
-            kStatusMessageMs);
+        m_report->Report((undo ? QStringLiteral("Undone: %1 (%2)") : QStringLiteral("Redone: %1 (%2)"))
+                             .arg(change,
+                                 CountText(m_fileModel->TotalRowCount(), QStringLiteral("file"),
+                                     QStringLiteral("files"))));
 }
 
 // Another state of the package is in place: everything is shown anew, the same component selected.

@@ -17,6 +17,7 @@
 #include "sis/ngagefile.h"
 #include "sis/sisfile.h"
 #include "ui/legacy/legacyview.h"
+#include "ui/main/filelistbox.h"
 #include "ui/main/filelistmodel.h"
 #include "ui/main/mainwindow.h"
 #include "ui/main/progress.h"
@@ -74,6 +75,9 @@ void TMainF::showPackage()
     }
     fillComponents();
     selectComponent(0);
+    // A package starts at its first file, whatever the list showed before.
+    m_fileList->clearSelection();
+    m_fileList->scrollToTop();
     updateTitle();
     updateCommands();
 }
@@ -124,12 +128,12 @@ void TMainF::forgetPackage()
 
 void TMainF::NewEmptyPackage()
 {
-    if (!ClosePackage())
-        return;
-    // Escape in the platforms dialog still makes the package, without target devices.
+    // Asked first, so that Escape leaves everything as it was: no new package, the open one open.
     const TPlatformChoice platforms = ChoosePlatforms(this);
+    if (!platforms.Accepted || !ClosePackage())
+        return;
     runGuarded([this, platforms] {
-        m_document.NewEmpty(platforms.Accepted ? platforms.Platforms : 0);
+        m_document.NewEmpty(platforms.Platforms);
         showPackage();
     });
 }
@@ -219,9 +223,39 @@ bool TMainF::SavePackageAs()
     return true;
 }
 
+bool TMainF::SavePackage()
+{
+    if (!m_document.IsOpen() || m_document.IsReadOnly())
+        return false;
+    m_summary->CommitEdit();
+    const QString own = m_document.OwnFile();
+    if (own.isEmpty())
+        return SavePackageAs();
+    if (!writePackage(own))
+        return false;
+    m_recent->Add(DisplayPath());
+    updateTitle();
+    return true;
+}
+
 void TMainF::ExtractAllFiles()
 {
     ExtractComponent(-1);
+}
+
+void TMainF::ExtractAllTo()
+{
+    if (!m_document.IsOpen() || HasNoFileData(*Package()))
+        return ExtractAllFiles(); // says why nothing can be extracted
+    const QString key = QStringLiteral("ExtractTo");
+    QString start = RememberedFolder(AppFolders().SettingsFile, key);
+    if (start.isEmpty() || !QFileInfo(start).isDir())
+        start = Options().UnpackedPath.isEmpty() ? m_document.LastFolder() : Options().UnpackedPath;
+    const QString folder = TDialogs::FolderName(this, start);
+    if (folder.isEmpty())
+        return;
+    RememberFolder(AppFolders().SettingsFile, key, folder);
+    extractInto(-1, folder);
 }
 
 // index -1: the whole package, as the tool button does.
@@ -231,6 +265,12 @@ void TMainF::ExtractComponent(int index)
         m_legacy->ExtractComponent(index);
         return;
     }
+    extractInto(index, QString());
+}
+
+// Into the folder given, or where the settings say (the user picks one when they name none).
+void TMainF::extractInto(int index, const QString &folder)
+{
     if (!m_document.IsOpen())
         return;
     if (HasNoFileData(*Package())) {
@@ -266,8 +306,9 @@ void TMainF::ExtractComponent(int index)
                 return;
         }
         // Without a folder format the user picks the folder.
-        settings.root = expanded.isEmpty() ? TDialogs::FolderName(this, m_document.LastFolder())
-                                           : Options().UnpackedPath;
+        settings.root = !folder.isEmpty() ? folder
+            : expanded.isEmpty()          ? TDialogs::FolderName(this, m_document.LastFolder())
+                                          : Options().UnpackedPath;
         if (settings.root.isEmpty())
             return;
         settings.path = expanded.isEmpty() ? settings.root : JoinPath({ settings.root, expanded });

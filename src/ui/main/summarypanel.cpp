@@ -66,6 +66,9 @@ const TFieldName kRightFields[] = {
 const QStringList kDialogFields = { QStringLiteral("VendorNameValue"), QStringLiteral("PkgNameValue"),
     QStringLiteral("VersionValue"), QStringLiteral("TargetDevicesValue"), QStringLiteral("DependenciesValue"),
     QStringLiteral("OptionsValue") };
+// The fields edited in place.
+const QStringList kEditorFields = { QStringLiteral("PkgUIDValue"), QStringLiteral("CreationDateValue"),
+    QStringLiteral("CreationTimeValue"), QStringLiteral("InstallTypeValue") };
 
 QString nameText(const TRDNSequence &name)
 {
@@ -170,6 +173,13 @@ void TSummaryPanel::buildFields()
         label->SetBorderColor(QColor::fromRgb(kTitleBlue));
         label->setTextInteractionFlags(Qt::NoTextInteraction);
         connect(label, &TTextLabel::Clicked, this, [this, label] { startEdit(label); });
+        // From the keyboard a field that a dialog edits opens the dialog at once.
+        connect(label, &TTextLabel::Activated, this, [this, label] {
+            if (m_editMode && m_controller && kDialogFields.contains(label->objectName()))
+                Q_EMIT DialogRequested(label->objectName());
+            else
+                startEdit(label);
+        });
     };
     m_left->BeginUpdate();
     m_right->BeginUpdate();
@@ -179,6 +189,14 @@ void TSummaryPanel::buildFields()
         add(m_right, kRightFields[i], english.right.at(i).label);
     m_left->EndUpdate();
     m_right->EndUpdate();
+    // Tab goes through the fields in reading order: down the left column, then down the right.
+    QWidget *previous = nullptr;
+    for (TLabels *column : { m_left, m_right })
+        for (TTextLabel *label : column->Labels()) {
+            if (previous)
+                setTabOrder(previous, label);
+            previous = label;
+        }
 }
 
 void TSummaryPanel::buildCertificates()
@@ -324,8 +342,12 @@ void TSummaryPanel::SetEditMode(bool editMode)
     m_editMode = editMode;
     for (TLabels *column : { m_left, m_right }) {
         column->SetLabelBorders(editMode);
-        for (TTextLabel *label : column->Labels())
+        for (TTextLabel *label : column->Labels()) {
             label->setCursor(editMode ? Qt::PointingHandCursor : Qt::ArrowCursor);
+            const bool editable
+                = kDialogFields.contains(label->objectName()) || kEditorFields.contains(label->objectName());
+            label->setFocusPolicy(editMode && editable ? Qt::StrongFocus : Qt::NoFocus);
+        }
     }
 }
 
@@ -365,6 +387,13 @@ void TSummaryPanel::startEdit(TTextLabel *label)
 
 void TSummaryPanel::closeEditor()
 {
+    // The keyboard goes on from the field whose editor closes.
+    const QWidget *focused = focusWidget();
+    const bool editorFocused = focused && focused->isVisible()
+        && (focused == m_uidEditor || focused == m_textEditor || focused == m_typeEditor
+            || focused == m_dialogEditor || m_dialogEditor->isAncestorOf(focused));
+    if (m_editing && editorFocused && m_editing->focusPolicy() != Qt::NoFocus)
+        m_editing->setFocus();
     m_editing = nullptr;
     for (QWidget *editor :
         std::initializer_list<QWidget *> { m_uidEditor, m_textEditor, m_typeEditor, m_dialogEditor })

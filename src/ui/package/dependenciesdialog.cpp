@@ -13,6 +13,7 @@
 #include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/namesgrid.h"
+#include "ui/widgets/placement.h"
 #include "ui/widgets/querytext.h"
 #include "ui/widgets/spinedit.h"
 #include "ui/widgets/uidedit.h"
@@ -159,6 +160,9 @@ QWidget *TSoftDepF::makeCommonPage()
         for (int i = 3; i < 6; ++i)
             m_spins[i]->setEnabled(on);
     });
+    // The check box sits between the two versions, and so it comes in the tab order.
+    SetTabChain(
+        { m_uid, m_spins[0], m_spins[1], m_spins[2], m_includeTo, m_spins[3], m_spins[4], m_spins[5] });
     return page;
 }
 
@@ -168,8 +172,7 @@ void TSoftDepF::Prepare(TSISController &controller)
     m_changed = false;
     m_shown = -1;
     fill();
-    if (QWidget *owner = parentWidget())
-        move(owner->geometry().center() - rect().center());
+    CentreOnOwner(*this);
 }
 
 bool TSoftDepF::EditDependencies(TSISController &controller)

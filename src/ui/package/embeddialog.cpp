@@ -100,6 +100,7 @@ bool TEmbedPkgF::CheckPackageFile(const QString &path)
     }
     m_ok->setEnabled(check.Passes);
     if (!check.Passes) {
+        // Refused, and the user hears why.
         TDialogs::ShowError(this, TDialogs::FileErrorText(path, check.Refusal));
         return false;
     }

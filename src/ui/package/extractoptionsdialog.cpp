@@ -7,6 +7,7 @@
 #include "app/settings/localization.h"
 #include "sis/contents.h"
 #include "ui/widgets/dialogparts.h"
+#include "ui/widgets/placement.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -54,7 +55,7 @@ bool ExtractOptions(TSISDataExtractStruct &settings, int mode, QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     ApplyToControls(&dialog);
     if (QScreen *screen = dialog.screen())
-        dialog.move(screen->availableGeometry().center() - dialog.rect().center());
+        CentreOn(dialog, screen->availableGeometry());
     if (dialog.exec() != QDialog::Accepted)
         return false;
     int chosen = 1;
@@ -93,8 +94,7 @@ TDriveLetterF::TDriveLetterF(QWidget *parent)
 bool TDriveLetterF::Execute(QString &drive)
 {
     m_list->setCurrentIndex(0);
-    if (QWidget *owner = parentWidget())
-        move(owner->geometry().center() - rect().center());
+    CentreOnOwner(*this);
     if (exec() != QDialog::Accepted)
         return false;
     drive = DriveFromChoice(m_list->currentText());

@@ -13,6 +13,7 @@
 #include "sis/sisfile.h"
 #include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/placement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -105,6 +106,8 @@ QGroupBox *TFPEditF::createSourceBox()
         CaptionText(49, QStringLiteral("[Target is not specified. Enter it here if necessary]")));
     auto *targetLabel = Named<QLabel>(QStringLiteral("TargetFileEditL"), "&Target:", sourceBox);
     targetLabel->setBuddy(m_target);
+    // Targets are long ("!:\private\20001234\data\backgrounds\night.png"): room for one.
+    m_target->setMinimumWidth(m_target->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 56);
     m_update = Named<QPushButton>(QStringLiteral("UpdateSourceFileBtn"), "&Update...", sourceBox);
     m_clear = Named<QPushButton>(QStringLiteral("ClearSourceFileBtn"), "C&lear", sourceBox);
     sourceGrid->addWidget(sourceLabel, 1, 0);
@@ -113,6 +116,7 @@ QGroupBox *TFPEditF::createSourceBox()
     sourceGrid->addWidget(targetLabel, 2, 0);
     sourceGrid->addWidget(m_target, 2, 1);
     sourceGrid->addWidget(m_clear, 2, 2);
+    SetTabChain({ m_source, m_update, m_target, m_clear });
     return sourceBox;
 }
 
@@ -442,13 +446,18 @@ void TFPEditF::dropEvent(QDropEvent *event)
 
 bool AddFileCommand(TFPEditF &dialog, TSISFile &package, TSISInstallBlock &block, const QString &folder)
 {
-    QString source = TDialogs::OpenFileName(&dialog, folder, QString());
-    if (source.isEmpty())
-        return false;
+    // A stub's entries carry no data, so there is no file to choose for them.
+    const bool stub = package.IsStubPackage();
+    QString source;
+    if (!stub) {
+        source = TDialogs::OpenFileName(&dialog, folder, QString());
+        if (source.isEmpty())
+            return false;
+    }
     // The new entry belongs to no file list while it is edited; it is added once the dialog
     // reports a change.
     TSISFileDescription entry;
-    if (!dialog.EditFileEntry(entry, false, source, &block))
+    if (!dialog.EditFileEntry(entry, stub, source, &block))
         return false;
     AddEditedEntry(package.Contents(), block, entry, source, dialog.PositionBlock(), dialog.PositionIndex());
     return true;

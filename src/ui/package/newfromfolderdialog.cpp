@@ -6,6 +6,7 @@
 #include "app/settings/localization.h"
 #include "base/tables.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/placement.h"
 #include "ui/widgets/uidedit.h"
 
 #include <QComboBox>
@@ -92,6 +93,8 @@ QWidget *TNewFromFolderF::createParametersPage()
     m_uid->setObjectName(QStringLiteral("NewPkgUIDEdit"));
     m_name = new QLineEdit;
     m_name->setObjectName(QStringLiteral("NewPkgNameEdit"));
+    // Room for a name of some length, as package names are.
+    m_name->setMinimumWidth(m_name->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 28);
     m_installType = new QComboBox;
     m_installType->setObjectName(QStringLiteral("NewPkgInstTypeBox"));
     m_installType->addItems(InstallTypeNames());
@@ -202,7 +205,7 @@ bool TNewFromFolderF::Execute(TFileListStruct &list)
 {
     Prepare(list);
     if (parentWidget())
-        move(parentWidget()->window()->geometry().center() - rect().center());
+        CentreOnOwner(*this);
     return exec() == QDialog::Accepted;
 }
 

@@ -14,6 +14,7 @@
 #include "ui/widgets/linklabel.h"
 #include "ui/widgets/namesgrid.h"
 #include "ui/widgets/palettecolours.h"
+#include "ui/widgets/placement.h"
 #include "ui/widgets/querytext.h"
 
 #include <QDialogButtonBox>
@@ -179,8 +180,7 @@ void TPkgOptsF::Prepare(TSISController &controller)
     for (int i = 0; i < controller.SupportedOptions.Options.Count(); ++i)
         m_list->addItem(OptionListCaption(controller, i));
     m_list->setCurrentRow(-1);
-    if (QWidget *owner = parentWidget())
-        move(owner->geometry().center() - rect().center());
+    CentreOnOwner(*this);
 }
 
 bool TPkgOptsF::EditOptions(TSISController &controller)

@@ -6,6 +6,7 @@
 #include "app/package/dependencyedit.h"
 #include "app/settings/localization.h"
 #include "base/tables.h"
+#include "ui/widgets/placement.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -58,7 +59,7 @@ TPlatformChoice ChoosePlatforms(QWidget *parent)
 {
     TSuppPlatF dialog(parent);
     if (parent)
-        dialog.move(parent->geometry().center() - dialog.rect().center());
+        CentreOnOwner(dialog);
     TPlatformChoice choice;
     choice.Accepted = dialog.exec() == QDialog::Accepted;
     choice.Platforms = dialog.Platforms();

@@ -16,6 +16,7 @@
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/namesgrid.h"
 #include "ui/widgets/palettecolours.h"
+#include "ui/widgets/placement.h"
 #include "ui/widgets/uidedit.h"
 
 #include <QComboBox>
@@ -261,7 +262,7 @@ void TPropsF::Prepare(TPropsMode mode, TSISController &controller)
         fillNames();
     }
     if (QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+        CentreOn(*this, screen->availableGeometry());
 }
 
 bool TPropsF::Execute(TPropsMode mode, TSISController &controller)

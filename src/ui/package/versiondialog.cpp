@@ -9,6 +9,7 @@
 #include "sis/version.h"
 #include "ui/widgets/dialogparts.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/placement.h"
 #include "ui/widgets/spinedit.h"
 
 #include <QCloseEvent>
@@ -64,8 +65,7 @@ void TPkgVerF::Prepare(TSISVersion &version)
     m_edits[0]->setValue(version.Major);
     m_edits[1]->setValue(version.Minor);
     m_edits[2]->setValue(version.Build);
-    if (QWidget *owner = parentWidget())
-        move(owner->geometry().center() - rect().center());
+    CentreOnOwner(*this);
 }
 
 bool TPkgVerF::Execute(TSISVersion &version)

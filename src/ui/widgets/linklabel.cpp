@@ -7,6 +7,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 TLinkLabel::TLinkLabel(const QString &name, const QString &text, QWidget *parent, bool bold)
     : QLabel(text, parent)
@@ -40,7 +41,7 @@ void TLinkLabel::Activate()
 void TLinkLabel::restyle()
 {
     QFont f = font();
-    f.setUnderline(m_hover && isEnabled());
+    f.setUnderline((m_hover || hasFocus()) && isEnabled());
     f.setBold(m_bold);
     setFont(f);
 }
@@ -74,6 +75,28 @@ void TLinkLabel::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLabel::keyPressEvent(event);
+}
+
+void TLinkLabel::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    restyle();
+}
+
+void TLinkLabel::focusOutEvent(QFocusEvent *event)
+{
+    QLabel::focusOutEvent(event);
+    restyle();
+}
+
+void TLinkLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void TLinkLabel::changeEvent(QEvent *event)

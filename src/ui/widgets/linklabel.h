@@ -4,8 +4,9 @@
 #pragma once
 
 // TLinkLabel: a text link in the palette's link colour (blue in a light palette) that runs a
-// command, underlined while the pointer is over it, in the disabled text colour while disabled. It takes the
-// focus with Tab and runs on Space or Enter as a button does, and on the Alt key of its "&" mnemonic.
+// command, underlined while the pointer is over it, in the disabled text colour while disabled. It
+// takes the focus with Tab (then underlined and framed, so the keyboard user sees where it is) and
+// runs on Space or Enter as a button does, and on the Alt key of its "&" mnemonic.
 
 #include <QLabel>
 
@@ -29,6 +30,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void restyle();

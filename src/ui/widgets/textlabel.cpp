@@ -6,6 +6,7 @@
 #include "ui/widgets/palettecolours.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -129,12 +130,40 @@ void TTextLabel::hideEvent(QHideEvent *event)
 
 void TTextLabel::paintEvent(QPaintEvent *event)
 {
-    if (m_border) {
+    if (m_border || hasFocus()) {
         QPainter painter(this);
-        painter.setPen(ReadableOn(m_borderColor, palette().color(backgroundRole()), kLineContrast));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        // The focus shows as a frame twice as thick in the palette's selection colour.
+        if (hasFocus())
+            painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        else
+            painter.setPen(ReadableOn(m_borderColor, palette().color(backgroundRole()), kLineContrast));
+        painter.drawRect(hasFocus() ? rect().adjusted(1, 1, -1, -1) : rect().adjusted(0, 0, -1, -1));
     }
     QLabel::paintEvent(event);
+}
+
+void TTextLabel::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((focusPolicy() & Qt::TabFocus) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+        event->accept();
+        Q_EMIT Activated();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void TTextLabel::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    update();
+}
+
+void TTextLabel::focusOutEvent(QFocusEvent *event)
+{
+    QLabel::focusOutEvent(event);
+    update();
 }
 
 void TTextLabel::mousePressEvent(QMouseEvent *event)

@@ -34,6 +34,8 @@ public:
 
 Q_SIGNALS:
     void Clicked();
+    // Enter or Space while the label has the focus (it takes it only when given a focus policy).
+    void Activated();
 
 protected:
     void moveEvent(QMoveEvent *event) override;
@@ -43,6 +45,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QPointer<QLabel> m_title;

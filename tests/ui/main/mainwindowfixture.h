@@ -102,6 +102,14 @@ inline bool ShowPackageFiles(TMainF &window, const QString &path)
     return true;
 }
 
+// Presses the keys on the window, made active first, as a person would.
+inline void PressOn(TMainF &window, const QKeySequence &keys)
+{
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keySequence(&window, keys);
+}
+
 inline QString FieldText(TMainF &window, const QString &name)
 {
     TTextLabel *label = window.Summary()->Field(name);

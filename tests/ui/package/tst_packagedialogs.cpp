@@ -410,14 +410,26 @@ private Q_SLOTS:
         QVERIFY(ProjectNotify().Modified());
     }
 
-    void platformsEscapeAddsNoDevice()
+    // Escape in the platforms dialog makes no package and leaves the open one open.
+    void platformsEscapeMakesNoPackage()
     {
         TMainF window;
+        QVERIFY(window.OpenPackage(CorpusPath(kInclinometer)));
+        const QString opened = window.DisplayPath();
         WhenModal(
             QStringLiteral("SuppPlatF"), [](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
         window.NewEmptyPackage();
+        QCOMPARE(window.DisplayPath(), opened);
+        window.ClosePackage();
+        WhenModal(
+            QStringLiteral("SuppPlatF"), [](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+        window.NewEmptyPackage();
+        QVERIFY(!window.Package());
+        WhenModal(
+            QStringLiteral("SuppPlatF"), [](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Return); });
+        window.NewEmptyPackage();
         QVERIFY(window.Package());
-        QCOMPARE(window.Package()->Contents().Controller().Prerequisites.TargetDevices.Count(), 0);
+        QCOMPARE(window.Package()->Contents().Controller().Prerequisites.TargetDevices.Count(), 3);
     }
 };
 

@@ -36,9 +36,9 @@ QStringList tabChain(QWidget *window, QWidget *first)
     if (!QTest::qWaitForWindowActive(window))
         return names;
     first->setFocus(Qt::TabFocusReason);
-    QWidget *start = QApplication::focusWidget();
+    QWidget *start = window->focusWidget();
     for (int i = 0; i < 60 && start; ++i) {
-        QWidget *focused = QApplication::focusWidget();
+        QWidget *focused = window->focusWidget();
         if (!focused || (i > 0 && focused == start))
             break;
         // A spin box's line edit stands for its spin box.
@@ -123,14 +123,12 @@ private Q_SLOTS:
             if (fromField) {
                 TTextLabel *label = window.Summary()->Field(field);
                 QVERIFY(label);
-                // Tab from the first field until this one has the focus, then Enter.
-                window.activateWindow();
-                QVERIFY(QTest::qWaitForWindowActive(&window));
+                // Tab from the first field until this one has the focus, then Enter. The window's
+                // own focus: the window may not be active again yet after the dialog before.
                 window.Summary()->Field(QStringLiteral("PkgUIDValue"))->setFocus(Qt::TabFocusReason);
-                for (int i = 0; i < 12 && QApplication::focusWidget() && QApplication::focusWidget() != label;
-                     ++i)
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                QCOMPARE(QApplication::focusWidget(), label);
+                for (int i = 0; i < 12 && window.focusWidget() && window.focusWidget() != label; ++i)
+                    QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
+                QCOMPARE(window.focusWidget(), label);
                 SaveScreenshot(&window, shot + QStringLiteral("-field"));
                 QTest::keyClick(
                     label, field == QLatin1String("VersionValue") ? Qt::Key_Space : Qt::Key_Return);
@@ -162,7 +160,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!editor->isVisible());
         QVERIFY(FieldText(window, QStringLiteral("InstallTypeValue")) != before);
         // The keyboard goes on from the field.
-        QCOMPARE(QApplication::focusWidget(), window.Summary()->Field(QStringLiteral("InstallTypeValue")));
+        QCOMPARE(window.focusWidget(), window.Summary()->Field(QStringLiteral("InstallTypeValue")));
         QCOMPARE(window.Document().UndoLabel(), QStringLiteral("Install type"));
     }
 
@@ -178,6 +176,34 @@ private Q_SLOTS:
         QCOMPARE(tabChain(&window, first).mid(0, order.size()), order);
         ProjectNotify().SetEditMode(false);
         QCOMPARE(first->focusPolicy(), Qt::NoFocus);
+    }
+
+    // A link reached with Tab shows that it has the focus, and runs on Enter.
+    void linksShowTheFocus()
+    {
+        TMainF window;
+        QVERIFY(openForEditing(window));
+        bool ran = false;
+        WhenModal(QStringLiteral("PkgOptsF"), [&](QWidget *dialog) {
+            auto *link = dialog->findChild<TLinkLabel *>(QStringLiteral("AddOptL"));
+            QVERIFY(link);
+            dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            dialog->findChild<QWidget *>(QStringLiteral("PkgOptionsList"))->setFocus(Qt::TabFocusReason);
+            QVERIFY(!link->font().underline());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QVERIFY(link->hasFocus());
+            QVERIFY(link->font().underline());
+            SaveScreenshot(dialog, "keyboard-options-link-focus");
+            WhenModal(QStringLiteral("QueryTextF"), [&](QWidget *query) {
+                ran = true;
+                click(query, "CancelBtn");
+            });
+            QTest::keyClick(link, Qt::Key_Return);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        window.EditField(QStringLiteral("OptionsValue"));
+        QVERIFY(ran);
     }
 
     void tabFollowsTheLayout_data()

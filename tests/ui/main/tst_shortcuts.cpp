@@ -9,6 +9,7 @@
 #include "app/document/projectnotify.h"
 #include "mainwindowfixture.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "ui/main/helpwindow.h"
@@ -57,6 +58,7 @@ private Q_SLOTS:
 
     void ctrlSSavesToTheOwnFileWithItsBackup()
     {
+        REQUIRE_CORPUS();
         const QString path = copyOf(QStringLiteral("own.sis"));
         QVERIFY(!path.isEmpty());
         const QByteArray original = contentsOf(path);
@@ -121,6 +123,7 @@ private Q_SLOTS:
 
     void ctrlWClosesAndAsksFirst()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         window.show();
         QVERIFY(window.OpenPackage(copyOf(QStringLiteral("close.sis"))));
@@ -166,6 +169,7 @@ private Q_SLOTS:
     // starts in that folder the next time.
     void extractToAsksAndRemembers()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(copyOf(QStringLiteral("extract.sis"))));
         const QString folder = m_work + QStringLiteral("/chosen");
@@ -200,6 +204,7 @@ private Q_SLOTS:
 
     void startingWithPaths()
     {
+        REQUIRE_CORPUS();
         QFETCH(QStringList, arguments);
         QFETCH(bool, opens);
         QFETCH(QString, message);
@@ -255,5 +260,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestShortcuts)
+CORPUS_TEST_MAIN(TestShortcuts)
 #include "tst_shortcuts.moc"

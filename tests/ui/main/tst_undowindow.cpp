@@ -9,6 +9,7 @@
 #include "app/document/projectnotify.h"
 #include "mainwindowfixture.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "ui/main/filelistbox.h"
@@ -58,6 +59,7 @@ class TestUndoWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        REQUIRE_CORPUS();
         QVERIFY(m_dir.isValid());
         const QString failure = SetUpProgramAndWork(m_dir.path(), m_work);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -188,5 +190,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestUndoWindow)
+CORPUS_TEST_MAIN(TestUndoWindow)
 #include "tst_undowindow.moc"

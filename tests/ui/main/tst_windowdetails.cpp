@@ -10,6 +10,7 @@
 #include "mainwindowfixture.h"
 #include "sis/contentstree.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "ui/main/filelistbox.h"
@@ -49,6 +50,7 @@ private Q_SLOTS:
     // A stub offers "Add file entry" (its entries carry no data) but not "Embed package".
     void stubTakesFileEntries()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(ShowPackageFiles(window, CopyCorpus(kAlarmEditor, m_work)));
         window.EditPackage();
@@ -83,6 +85,7 @@ private Q_SLOTS:
     // The list of a package opened after a scrolled one starts at its first row.
     void fileListOpensAtTheTop()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         const QString many = m_work + QStringLiteral("/many.sis");
         QVERIFY(ShowPackageFiles(window, many));
@@ -102,6 +105,7 @@ private Q_SLOTS:
     // After a delete the status bar counts the files that are left, and undo counts them again.
     void statusCountFollowsADelete()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(ShowPackageFiles(window, CopyCorpus(kAlarmEditor, m_work)));
         window.EditPackage();
@@ -124,5 +128,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestWindowDetails)
+CORPUS_TEST_MAIN(TestWindowDetails)
 #include "tst_windowdetails.moc"

@@ -10,6 +10,7 @@
 #include "base/checksum.h"
 #include "sis/filedescription.h"
 #include "sis/sisfile.h"
+#include "support/corpus.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "ui/main/filelistbox.h"
@@ -48,6 +49,7 @@ class TestDialogDetails : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        REQUIRE_CORPUS();
         QVERIFY(m_dir.isValid());
         const QString failure = SetUpProgramAndWork(m_dir.path(), m_work);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -170,5 +172,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestDialogDetails)
+CORPUS_TEST_MAIN(TestDialogDetails)
 #include "tst_dialogdetails.moc"

@@ -8,6 +8,7 @@
 
 #include "../main/mainwindowfixture.h"
 #include "sis/filedescription.h"
+#include "support/corpus.h"
 #include "support/modal.h"
 #include "support/screenshot.h"
 #include "ui/package/dependenciesdialog.h"
@@ -73,6 +74,7 @@ class TestDialogKeys : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        REQUIRE_CORPUS();
         QVERIFY(m_dir.isValid());
         const QString failure = SetUpProgramAndWork(m_dir.path(), m_work);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
@@ -260,5 +262,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestDialogKeys)
+CORPUS_TEST_MAIN(TestDialogKeys)
 #include "tst_dialogkeys.moc"

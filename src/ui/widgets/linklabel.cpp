@@ -95,7 +95,9 @@ void TLinkLabel::paintEvent(QPaintEvent *event)
     if (!hasFocus())
         return;
     QPainter painter(this);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    painter.setPen(QPen(
+        ReadableOn(palette().color(QPalette::Highlight), palette().color(backgroundRole()), kLineContrast), 1,
+        Qt::DotLine));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 

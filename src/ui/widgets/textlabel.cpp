@@ -134,7 +134,9 @@ void TTextLabel::paintEvent(QPaintEvent *event)
         QPainter painter(this);
         // The focus shows as a frame twice as thick in the palette's selection colour.
         if (hasFocus())
-            painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+            painter.setPen(QPen(ReadableOn(palette().color(QPalette::Highlight),
+                                    palette().color(backgroundRole()), kLineContrast),
+                2));
         else
             painter.setPen(ReadableOn(m_borderColor, palette().color(backgroundRole()), kLineContrast));
         painter.drawRect(hasFocus() ? rect().adjusted(1, 1, -1, -1) : rect().adjusted(0, 0, -1, -1));

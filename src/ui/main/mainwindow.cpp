@@ -171,6 +171,8 @@ TMainF::TMainF(QWidget *parent)
 
 TMainF::~TMainF()
 {
+    // The merged list may differ from the menu's, which is going anyway.
+    m_recent->OnChange = nullptr;
     m_recent->Save(AppFolders().SettingsFile);
     m_fileModel->Clear();
     m_summary->ShowController(nullptr);

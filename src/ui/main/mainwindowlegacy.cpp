@@ -105,10 +105,13 @@ void TMainF::updateLegacyCommands()
 {
     const bool data = m_legacy->Document().HasFileData();
     m_saveAction->setVisible(false);
+    m_saveOwnAction->setVisible(false);
     m_closeAction->setVisible(true);
     for (QAction *change : { m_editAction, m_signAction, m_deleteSignaturesAction })
         change->setEnabled(false);
     m_extractAllAction->setEnabled(data);
     m_extractButton->setEnabled(data);
+    // Its extraction goes where the settings say; it takes no folder of the user's.
+    m_extractToAction->setEnabled(false);
     m_deleteComponentButton->setVisible(false);
 }

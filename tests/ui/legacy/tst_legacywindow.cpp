@@ -411,6 +411,11 @@ private Q_SLOTS:
         QCOMPARE(window.FileModel()->rowCount(), 0);
         QCOMPARE(views->currentWidget(), window.Legacy()->Page(1));
         QVERIFY(views->isVisible() && !own->isVisible());
+        // The Symbian 9 package's save and extract-to commands go with it: the older package's
+        // extraction goes where the settings say, so no folder the user picks is taken and ignored.
+        for (const char *name : { "SaveAsMenuItem", "SaveMenuItem" })
+            QVERIFY2(!window.findChild<QAction *>(QString::fromLatin1(name))->isVisible(), name);
+        QVERIFY(!window.findChild<QAction *>(QStringLiteral("ExtractToBtn"))->isEnabled());
         QCOMPARE(ComponentNames(window).size(), 3);
 
         // Neither a damaged older package nor a file of neither format replaces it.

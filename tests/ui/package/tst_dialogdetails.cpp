@@ -129,8 +129,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("not a package") << QByteArray("PK\3\4 a zip archive, not a package at all")
-                                       << "a ZIP archive";
+        QTest::newRow("not a package")
+            << QByteArray("PK\3\4 a zip archive, not a package at all") << "a ZIP archive";
         QTest::newRow("damaged header") << header(0x10201A7A, 0, 0xE0001234, false) << "UID checksum";
         QTest::newRow("another UID2")
             << header(0x10201A7A, 0x10000419, 0xE0001234, true) << "UID2 0x10000419";

@@ -167,7 +167,8 @@ private Q_SLOTS:
                                       << "The package is of the older SIS format (EPOC to Symbian OS 8.1), "
                                          "which a Symbian 9 package cannot embed";
         QTest::newRow("ZIP archive") << zipBytes() << kZip;
-        QTest::newRow("wrong UID checksum") << wrongSum << "SIS package is not supported";
+        QTest::newRow("wrong UID checksum")
+            << wrongSum << "The package header is damaged: its UID checksum does not match its UIDs";
     }
 
     void embedRefusal()

@@ -19,6 +19,7 @@
 #include "ui/widgets/dialogs.h"
 #include "ui/widgets/textlabel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -102,11 +103,19 @@ inline bool ShowPackageFiles(TMainF &window, const QString &path)
     return true;
 }
 
+// Makes the window the one the keyboard goes to and waits until it is. Not qWaitForWindowActive:
+// that counts a window active while a dialog of it has the focus, and offscreen a dialog closed
+// before its activation arrived still takes it afterwards; the keys and shortcuts then go there.
+inline bool ActivateForKeys(QWidget *window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
 // Presses the keys on the window, made active first, as a person would.
 inline void PressOn(TMainF &window, const QKeySequence &keys)
 {
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(ActivateForKeys(&window));
     QTest::keySequence(&window, keys);
 }
 

@@ -162,8 +162,7 @@ private Q_SLOTS:
         REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(ShowPackageFiles(window, CopyCorpus(kHelloSis, m_work)));
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(ActivateForKeys(&window));
         TFileListBox *list = window.FileList();
         list->setFocus();
         const QString doomed = FileTitles(window).at(1);

@@ -29,20 +29,11 @@ namespace {
 
 const QString kPackage = QStringLiteral("sis/SymbiSoft__bergamot/Podcast__trunk__s60__sis__Podcast_udeb.SIS");
 
-// Makes the window the one the keyboard goes to and waits until it is. Not qWaitForWindowActive:
-// that counts a dialog active as soon as the window it belongs to is, before its own activation
-// has arrived, and the keys then go to the window behind it.
-bool activate(QWidget *window)
-{
-    window->activateWindow();
-    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
-}
-
 // The object names of the widgets Tab reaches from the first one, once round.
 QStringList tabChain(QWidget *window, QWidget *first)
 {
     QStringList names;
-    if (!activate(window))
+    if (!ActivateForKeys(window))
         return names;
     first->setFocus(Qt::TabFocusReason);
     QWidget *start = window->focusWidget();
@@ -197,7 +188,7 @@ private Q_SLOTS:
         WhenModal(QStringLiteral("PkgOptsF"), [&](QWidget *dialog) {
             auto *link = dialog->findChild<TLinkLabel *>(QStringLiteral("AddOptL"));
             QVERIFY(link);
-            QVERIFY(activate(dialog));
+            QVERIFY(ActivateForKeys(dialog));
             dialog->findChild<QWidget *>(QStringLiteral("PkgOptionsList"))->setFocus(Qt::TabFocusReason);
             QVERIFY(!link->font().underline());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);

@@ -124,9 +124,7 @@ void TMainF::undoOrRedo(bool undo)
     });
     if (done)
         m_report->Report((undo ? QStringLiteral("Undone: %1 (%2)") : QStringLiteral("Redone: %1 (%2)"))
-                             .arg(change,
-                                 CountText(m_fileModel->TotalRowCount(), QStringLiteral("file"),
-                                     QStringLiteral("files"))));
+                             .arg(change, FileCountText(m_fileModel->TotalRowCount())));
 }
 
 // Another state of the package is in place: everything is shown anew, the same component selected.

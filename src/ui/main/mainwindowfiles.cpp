@@ -278,10 +278,9 @@ void TMainF::DeleteSelectedFiles()
             Package()->Contents().DeleteFileEntry(*entry);
         refreshFileList();
         ProjectNotify().MarkModified(ChangeName("ChangeDeleteFiles", "Delete files"));
-        const auto files
-            = [](qint64 n) { return CountText(n, QStringLiteral("file"), QStringLiteral("files")); };
-        m_report->Report(QStringLiteral("Deleted %1; %2 left")
-                             .arg(files(entries.size()), files(m_fileModel->TotalRowCount())));
+        m_report->Report(
+            QStringLiteral("Deleted %1; %2 left")
+                .arg(FileCountText(entries.size()), FileCountText(m_fileModel->TotalRowCount())));
     });
 }
 

@@ -116,15 +116,12 @@ private Q_SLOTS:
             QItemSelectionModel::ClearAndSelect);
         window.DeleteSelectedFiles();
         QCOMPARE(window.FileModel()->TotalRowCount(), total - 2);
-        const QString left = CountText(total - 2, QStringLiteral("file"), QStringLiteral("files"));
+        const QString left = FileCountText(total - 2);
         QVERIFY2(window.Report()->Text().contains(left), qPrintable(window.Report()->Text()));
-        QVERIFY(!window.Report()->Text().contains(
-            CountText(total, QStringLiteral("file"), QStringLiteral("files"))));
+        QVERIFY(!window.Report()->Text().contains(FileCountText(total)));
         SaveScreenshot(&window, "details-status-after-delete");
         window.Undo();
-        QVERIFY2(window.Report()->Text().contains(
-                     CountText(total, QStringLiteral("file"), QStringLiteral("files"))),
-            qPrintable(window.Report()->Text()));
+        QVERIFY2(window.Report()->Text().contains(FileCountText(total)), qPrintable(window.Report()->Text()));
     }
 };
 

@@ -59,7 +59,8 @@ TFileFilterBar::TFileFilterBar(QWidget *parent)
     setObjectName(QStringLiteral("FileFilterBar"));
     m_edit->setObjectName(QStringLiteral("FileFilterEdit"));
     m_edit->setClearButtonEnabled(true);
-    auto *find = new QAction(this);
+    // Named for the list of keyboard shortcuts.
+    auto *find = new QAction(QStringLiteral("Filter the files by target"), this);
     find->setShortcut(QKeySequence::Find);
     find->setShortcutContext(Qt::WindowShortcut);
     connect(find, &QAction::triggered, m_edit, [this] {

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <functional>
 
 namespace {
@@ -45,9 +46,11 @@ void TMainF::createHelpMenu()
 QList<QPair<QString, QString>> TMainF::KeyboardShortcuts() const
 {
     QList<QPair<QString, QString>> rows;
+    QSet<const QAction *> listed;
     std::function<void(const QMenu &, const QString &)> walk = [&](const QMenu &menu, const QString &path) {
         for (QAction *action : menu.actions()) {
             const QString name = path + WithoutMnemonics(action->text());
+            listed.insert(action);
             if (action->menu())
                 walk(*action->menu(), name + QStringLiteral(" > "));
             else if (!action->shortcuts().isEmpty())
@@ -57,9 +60,14 @@ QList<QPair<QString, QString>> TMainF::KeyboardShortcuts() const
     for (QAction *top : menuBar()->actions())
         if (top->menu())
             walk(*top->menu(), WithoutMnemonics(top->text()) + QStringLiteral(" > "));
-    for (QAction *action : actions())
-        if (!action->shortcuts().isEmpty())
+    // The keys of the window and of its views that are in no menu (the console, the file filter);
+    // not those of the dialogs the window holds.
+    for (QAction *action : findChildren<QAction *>()) {
+        const auto *owner = qobject_cast<const QWidget *>(action->parent());
+        if (!listed.contains(action) && !action->shortcuts().isEmpty() && !action->text().isEmpty() && owner
+            && owner->window() == this)
             rows.append({ keysOf(*action), WithoutMnemonics(action->text()) });
+    }
     // Keys of the views themselves.
     rows.append({ QStringLiteral("Tab, Shift+Tab"),
         QStringLiteral("Move between the fields of the information view (in edit mode) and the controls") });

@@ -155,11 +155,11 @@ private Q_SLOTS:
         for (int i = 0; i < help->Shortcuts()->topLevelItemCount(); ++i)
             rows << help->Shortcuts()->topLevelItem(i)->text(0) + QStringLiteral(" = ")
                     + help->Shortcuts()->topLevelItem(i)->text(1);
-        for (const QString &expected :
-            { QStringLiteral("Ctrl+S = File > Save"), QStringLiteral("Ctrl+Shift+S = File > Save as..."),
-                QStringLiteral("Ctrl+W = File > Close"), QStringLiteral("Ctrl+Z = Edit > Undo"),
-                QStringLiteral("Ctrl+Shift+Z, Ctrl+Y = Edit > Redo"),
-                QStringLiteral("F1 = Help > Quillbox help"), QStringLiteral("Ctrl+O = File > Open file...") })
+        for (const QString &expected : { QStringLiteral("Ctrl+S = File > Save"),
+                 QStringLiteral("Ctrl+Shift+S = File > Save as..."), QStringLiteral("Ctrl+W = File > Close"),
+                 QStringLiteral("Ctrl+Z = Edit > Undo"), QStringLiteral("Ctrl+Shift+Z, Ctrl+Y = Edit > Redo"),
+                 QStringLiteral("F1 = Help > Quillbox help"), QStringLiteral("Ctrl+O = File > Open file..."),
+                 QStringLiteral("Ctrl+F = Filter the files by target") })
             QVERIFY2(rows.contains(expected),
                 qPrintable(expected + QStringLiteral(" not in\n") + rows.join(u'\n')));
         SaveScreenshot(help, "help-shortcuts");

@@ -124,12 +124,13 @@ private Q_SLOTS:
             if (fromField) {
                 TTextLabel *label = window.Summary()->Field(field);
                 QVERIFY(label);
-                // Tab from the first field until this one has the focus, then Enter. The window's
-                // own focus: the window may not be active again yet after the dialog before.
+                // Back in the window after the dialog before, Tab from the first field until this
+                // one has the focus, which it shows; then Enter or Space.
+                QVERIFY(ActivateForKeys(&window));
                 window.Summary()->Field(QStringLiteral("PkgUIDValue"))->setFocus(Qt::TabFocusReason);
-                for (int i = 0; i < 12 && window.focusWidget() && window.focusWidget() != label; ++i)
-                    QTest::keyClick(window.focusWidget(), Qt::Key_Tab);
-                QCOMPARE(window.focusWidget(), label);
+                for (int i = 0; i < 12 && QApplication::focusWidget() && !label->hasFocus(); ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QVERIFY(label->hasFocus());
                 SaveScreenshot(&window, shot + QStringLiteral("-field"));
                 QTest::keyClick(
                     label, field == QLatin1String("VersionValue") ? Qt::Key_Space : Qt::Key_Return);
@@ -175,6 +176,12 @@ private Q_SLOTS:
             "DependenciesValue", "OptionsValue" };
         QWidget *first = window.Summary()->Field(order.first());
         QCOMPARE(tabChain(&window, first).mid(0, order.size()), order);
+        // The field with the focus looks different, so the keyboard user sees where it is.
+        window.Summary()->Field(order.at(1))->setFocus(Qt::TabFocusReason);
+        const QImage plain = first->grab().toImage();
+        first->setFocus(Qt::TabFocusReason);
+        QVERIFY(first->hasFocus());
+        QVERIFY(first->grab().toImage() != plain);
         ProjectNotify().SetEditMode(false);
         QCOMPARE(first->focusPolicy(), Qt::NoFocus);
     }

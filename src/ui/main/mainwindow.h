@@ -85,6 +85,8 @@ public:
     // A new S60 theme package from the files (dll may be empty): shown, in edit mode, modified.
     bool NewThemePackageFrom(const QString &skin, const QString &mif, const QString &mbm, const QString &dll);
 
+    // The open package's document, its undo history included.
+    const TPackageDocument &Document() const { return m_document; }
     TSISFile *Package() const { return m_document.Package(); }
     // The open package's path, of either format.
     QString DisplayPath() const;

@@ -4,6 +4,7 @@
 #include "base/regularfile.h"
 
 #include "base/error.h"
+#include "base/texts.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -34,12 +35,12 @@ QString OpenRegularFile(QFile &file, const QString &path)
     if (stat(QFile::encodeName(path).constData(), &info) != 0)
         return SystemErrorText(errno);
     if (!isRegular(info))
-        return QStringLiteral("Not a regular file");
+        return NotRegularFileReason();
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
     if (fstat(file.handle(), &info) != 0 || !isRegular(info)) {
         file.close();
-        return QStringLiteral("Not a regular file");
+        return NotRegularFileReason();
     }
     return {};
 }

@@ -3,6 +3,8 @@
 
 #include "base/tables.h"
 
+#include "base/texts.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -103,6 +105,20 @@ const QStringList &InstallTypeNames()
         QStringLiteral("Preinstalled patch [PP]"),
     };
     return names;
+}
+
+QString InstallTypeCaption(int index)
+{
+    const QStringList &names = InstallTypeNames();
+    return index < 0 || index >= names.size() ? QString() : CaptionText(320 + index, names.at(index));
+}
+
+QStringList InstallTypeCaptions()
+{
+    QStringList captions;
+    for (int i = 0; i < InstallTypeNames().size(); ++i)
+        captions << InstallTypeCaption(i);
+    return captions;
 }
 
 QString JoinPath(std::initializer_list<QString> parts)

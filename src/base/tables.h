@@ -30,6 +30,10 @@ const QList<TableEntry> &VariablesTable();
 // Capability names for bits 0..19, install-type names for indexes 0..5.
 const QStringList &CapabilityNames();
 const QStringList &InstallTypeNames();
+// The install type's name as the window shows it, in the UI language; the names above stay as
+// they are for the command line and for reading them back.
+QString InstallTypeCaption(int index);
+QStringList InstallTypeCaptions();
 
 // Every non-empty part gets a "/" appended unless it has one; a part after the first loses one
 // leading "/". Joined folders therefore always end with "/".

@@ -35,3 +35,25 @@ QString MessageText(int number, const QString &fallback)
 {
     return messageLookup() ? messageLookup()(number, fallback) : fallback;
 }
+
+QString CannotCreateFileMessage(const QString &path, const QString &reason)
+{
+    if (reason.isEmpty())
+        return MessageText(251, QStringLiteral("Cannot create file \"%1\"")).arg(path);
+    return MessageText(250, QStringLiteral("Cannot create file \"%1\". %2")).arg(path, reason);
+}
+
+QString CannotOpenFileMessage(const QString &path, const QString &reason)
+{
+    return MessageText(252, QStringLiteral("Cannot open file \"%1\". %2")).arg(path, reason);
+}
+
+QString CannotWriteFileMessage(const QString &path, const QString &reason)
+{
+    return MessageText(253, QStringLiteral("Cannot write file \"%1\". %2")).arg(path, reason);
+}
+
+QString NotRegularFileReason()
+{
+    return MessageText(254, QStringLiteral("Not a regular file"));
+}

@@ -17,3 +17,11 @@ void SetMessageLookup(TextLookup lookup);
 
 QString CaptionText(int number, const QString &fallback);
 QString MessageText(int number, const QString &fallback);
+
+// Messages about a file the program could not create, open or write, with the system's reason
+// (none: the message names only the file).
+QString CannotCreateFileMessage(const QString &path, const QString &reason = {});
+QString CannotOpenFileMessage(const QString &path, const QString &reason);
+QString CannotWriteFileMessage(const QString &path, const QString &reason);
+// The reason for a path that names a folder, a device or another special file.
+QString NotRegularFileReason();

@@ -4,6 +4,7 @@
 #include "app/contents/filecontentscopy.h"
 
 #include "base/error.h"
+#include "base/texts.h"
 #include "sis/contents.h"
 
 #include <QDir>
@@ -18,8 +19,7 @@ TFileContentsCopy::TFileContentsCopy(
     QDir().mkpath(folder);
     QTemporaryFile reserve(QDir(folder).filePath(QStringLiteral("contents-XXXXXX.tmp")));
     if (!reserve.open())
-        throwError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(reserve.fileTemplate(), reserve.errorString()));
+        throwError(CannotOpenFileMessage(reserve.fileTemplate(), reserve.errorString()));
     reserve.setAutoRemove(false);
     const QString path = reserve.fileName();
     reserve.close();
@@ -33,7 +33,7 @@ TFileContentsCopy::TFileContentsCopy(
     if (!m_file.open(QIODevice::ReadWrite)) {
         const QString error = m_file.errorString();
         QFile::remove(path);
-        throwError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, error));
+        throwError(CannotOpenFileMessage(path, error));
     }
 }
 

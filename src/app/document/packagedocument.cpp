@@ -297,7 +297,7 @@ void TPackageDocument::makeBackup(const QString &target)
             + QStringLiteral(".bak");
     QFile::remove(backup);
     if (!QFile::copy(target, backup))
-        throwError(QStringLiteral("Cannot create file \"%1\"").arg(backup));
+        throwError(CannotCreateFileMessage(backup));
     m_notify.SetBackupPending(false);
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "base/regularfile.h"
+#include "base/texts.h"
 #include "sis/dataprogress.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ std::unique_ptr<QFile> openReadWrite(const QString &path, QIODevice::OpenMode ex
 {
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadWrite | extra))
-        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file->errorString()));
+        throwError(CannotCreateFileMessage(path, file->errorString()));
     return file;
 }
 
@@ -79,7 +80,7 @@ void copyWorkingFile(const QString &source, const QString &target, TDataProgress
     const int out
         = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0)
-        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, SystemErrorText(errno)));
+        throwError(CannotCreateFileMessage(target, SystemErrorText(errno)));
     const auto closeOut = qScopeGuard([out] { ::close(out); });
     if (progress)
         progress->Started(QStringLiteral("Opening"), size);

@@ -6,6 +6,7 @@
 #include "base/error.h"
 #include "base/safefolder.h"
 #include "base/savefile.h"
+#include "base/texts.h"
 #include "sis/contents.h"
 #include "sis/filedescription.h"
 #include "x509/x509.h"
@@ -51,7 +52,7 @@ void writeDigest(const QString &typedPath, const TSISFileDescription &entry)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(entry.Digest) != entry.Digest.size()
         || !CommitSaveFile(file))
-        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+        throwError(CannotCreateFileMessage(path, file.errorString()));
 }
 
 } // namespace

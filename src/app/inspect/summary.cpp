@@ -28,6 +28,21 @@ QString deviceName(const TSISDependency &device)
 
 } // namespace
 
+QString SigningVerdictCaption(TSigningVerdict verdict)
+{
+    switch (verdict) {
+    case TSigningVerdict::None:
+        return {};
+    case TSigningVerdict::Valid:
+        return CaptionText(330, QStringLiteral("valid"));
+    case TSigningVerdict::Broken:
+        return CaptionText(331, QStringLiteral("broken"));
+    case TSigningVerdict::NotChecked:
+        return CaptionText(332, QStringLiteral("not checked"));
+    }
+    return {};
+}
+
 QString OperationText(const TSISFileDescription &entry)
 {
     switch (entry.Operation) {
@@ -60,7 +75,7 @@ QString FileRowTitle(TSISFileDescription &entry, bool isLogo)
         return CaptionText(7, QStringLiteral("Logo")) + QLatin1Char(' ')
             + CaptionText(18, QStringLiteral("MIME type:")) + QLatin1Char(' ') + entry.MimeType.Text;
     if (entry.Target.Text.isEmpty() && entry.Operation == FileOperation::Text)
-        return QStringLiteral("Text(%1)").arg(entry.FileIndex);
+        return CaptionText(333, QStringLiteral("Text(%1)")).arg(entry.FileIndex);
     return entry.Target.Text;
 }
 
@@ -82,7 +97,7 @@ TControllerSummary SummarizeController(TSISController &c)
             QString::asprintf("%.2d:%.2d:%.2d (UTC)", info.CreationTime.Hours, info.CreationTime.Minutes,
                 info.CreationTime.Seconds) },
         { QStringLiteral("Install type:"),
-            typeIndex < 0 ? QStringLiteral("-") : InstallTypeNames().at(typeIndex) },
+            typeIndex < 0 ? QStringLiteral("-") : InstallTypeCaption(typeIndex) },
     };
 
     const auto &devices = c.Prerequisites.TargetDevices;
@@ -116,7 +131,7 @@ TControllerSummary SummarizeController(TSISController &c)
     QString signingStatus = CaptionText(2, QStringLiteral("Unsigned"));
     if (signedPackage)
         signingStatus = QStringLiteral("%1 (%2)").arg(CaptionText(1, QStringLiteral("Signed")),
-            SigningVerdictText(CombinedVerdict(VerifyControllerSignatures(c))));
+            SigningVerdictCaption(CombinedVerdict(VerifyControllerSignatures(c))));
     s.right = {
         { QStringLiteral("Target devices:"), devicesField },
         { QStringLiteral("Soft. dependencies:"), QString::number(c.Prerequisites.Dependencies.Count()) },

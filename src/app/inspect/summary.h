@@ -12,6 +12,7 @@
 
 class TSISController;
 class TSISFileDescription;
+enum class TSigningVerdict;
 
 struct TSummaryField
 {
@@ -31,5 +32,8 @@ TControllerSummary SummarizeController(TSISController &controller);
 
 // The operation text of a file row ("Install", "Run during installation", ...).
 QString OperationText(const TSISFileDescription &entry);
+// The verdict of checking a component's signatures as the window writes it, in the UI language
+// (the command line's words stay SigningVerdictText's).
+QString SigningVerdictCaption(TSigningVerdict verdict);
 // Line 1 of a file row: the target, "Text(%d)" for a text file without target, or the logo caption.
 QString FileRowTitle(TSISFileDescription &entry, bool isLogo);

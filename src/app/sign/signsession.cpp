@@ -70,7 +70,7 @@ TSignCheck fileCheck(const QString &path, int number, const QString &fallback, T
     if (path.isEmpty() || !QFileInfo::exists(path) || QFileInfo(path).isDir())
         return failure(number, fallback, field);
     if (!IsRegularFile(path))
-        return { -1, QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(path), field };
+        return { -1, CannotOpenFileMessage(path, NotRegularFileReason()), field };
     return {};
 }
 

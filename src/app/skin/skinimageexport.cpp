@@ -7,6 +7,7 @@
 #include "base/error.h"
 #include "base/safefolder.h"
 #include "base/savefile.h"
+#include "base/texts.h"
 #include "formats/imageexport.h"
 #include "formats/skinelements.h"
 #include "formats/skinitems.h"
@@ -179,10 +180,10 @@ void WriteSkinExportFile(TSkinSession &session, const TSkinExportFile &file, con
 {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
-        throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, out.errorString()));
+        throwError(CannotWriteFileMessage(path, out.errorString()));
     writeFile(session, file, out);
     if (!CommitSaveFile(out))
-        throwError(QStringLiteral("Cannot write file \"%1\". %2").arg(path, out.errorString()));
+        throwError(CannotWriteFileMessage(path, out.errorString()));
 }
 
 QStringList WriteSkinExportFiles(

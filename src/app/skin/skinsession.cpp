@@ -193,7 +193,7 @@ void TSkinSession::openCopy(ImageFile &image)
         const QString reason = image.copy.errorString();
         QFile::remove(path);
         image.copy.setFileName(QString());
-        throwError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
+        throwError(CannotOpenFileMessage(path, reason));
     }
 }
 

@@ -420,7 +420,7 @@ void TMainF::SavePkgText(const QString &path)
     text.replace(u'\n', QStringLiteral("\r\n"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throwError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+        throwError(CannotCreateFileMessage(path, file.errorString()));
     file.write(EncodeUtf16Le(text));
     if (!CommitSaveFile(file))
         throwError(kWriteErrorMessage);

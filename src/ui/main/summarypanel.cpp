@@ -141,7 +141,7 @@ TSummaryPanel::TSummaryPanel(QWidget *parent)
     m_uidEditor->setObjectName(QStringLiteral("UIDEditor"));
     m_textEditor->setObjectName(QStringLiteral("FieldEditor"));
     m_typeEditor->setObjectName(QStringLiteral("InstallTypeEditor"));
-    m_typeEditor->addItems(InstallTypeNames());
+    m_typeEditor->addItems(InstallTypeCaptions());
     m_dialogEditor->setObjectName(QStringLiteral("DialogFieldEditor"));
     m_dialogEditor->setReadOnly(true);
     m_dialogEditor->Button()->setObjectName(QStringLiteral("DialogFieldButton"));
@@ -268,7 +268,8 @@ void TSummaryPanel::ShowController(TSISController *controller)
                 const TCertificate &c = certificate->certificate;
                 row = { nameText(c.issuer), nameText(c.subject), FormatValidityPeriod(c.validity) };
             }
-            row << SignatureStateText(checks.value(i).verdict);
+            row << SigningVerdictCaption(
+                CombinedVerdict({ TSignatureCheck { checks.value(i).verdict, {}, {} } }));
             auto *item = new QTreeWidgetItem(row);
             item->setToolTip(3, checks.value(i).reason);
             m_certList->addTopLevelItem(item);
@@ -369,6 +370,8 @@ void TSummaryPanel::startEdit(TTextLabel *label)
         m_dialogEditor->setText(label->text());
         editor = m_dialogEditor;
     } else if (name == QLatin1String("InstallTypeValue")) {
+        for (int i = 0; i < m_typeEditor->count(); ++i)
+            m_typeEditor->setItemText(i, InstallTypeCaption(i)); // the language may have changed
         m_typeEditor->setCurrentIndex(
             InstallTypeIndex(m_controller->Info.InstallType, m_controller->Info.InstallFlags));
         editor = m_typeEditor;

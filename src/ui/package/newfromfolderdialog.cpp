@@ -97,7 +97,7 @@ QWidget *TNewFromFolderF::createParametersPage()
     m_name->setMinimumWidth(m_name->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 28);
     m_installType = new QComboBox;
     m_installType->setObjectName(QStringLiteral("NewPkgInstTypeBox"));
-    m_installType->addItems(InstallTypeNames());
+    m_installType->addItems(InstallTypeCaptions());
     grid->addWidget(namedLabel("NewPkgUIDL", QStringLiteral("Package &UID:"), m_uid), 0, 0);
     grid->addWidget(namedLabel("NewPkgNameL", QStringLiteral("Package &name:"), m_name), 0, 1);
     grid->addWidget(namedLabel("NewPkgInstTypeL", QStringLiteral("&Install type:"), m_installType), 0, 2);

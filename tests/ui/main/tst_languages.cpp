@@ -310,6 +310,13 @@ private Q_SLOTS:
         checkWindow(&window, QStringLiteral("language-") + code);
         QCOMPARE(window.findChild<QLabel *>("SigningStatusLabel")->text(),
             language->Localization.NamedCaption(QStringLiteral("SigningStatusLabel")));
+        // Values the model names, in the language: a plain installation, validly signed.
+        bool known = false;
+        QCOMPARE(window.findChild<QLabel *>("InstallTypeValue")->text(),
+            language->Localization.CaptionText(320, &known));
+        QCOMPARE(window.findChild<QLabel *>("SigningStatusValue")->text(),
+            QStringLiteral("%1 (%2)").arg(language->Localization.CaptionText(1, &known),
+                language->Localization.CaptionText(330, &known)));
         window.ShowView(TMainF::ContentsView);
         checkWindow(&window, QStringLiteral("language-%1-contents").arg(code));
 

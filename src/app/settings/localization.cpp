@@ -74,14 +74,20 @@ bool holdsUserText(const QObject *object)
         || object->inherits("QComboBox");
 }
 
+// A control that shows no caption of its own (an edit field, a list) is named by its caption for
+// screen readers.
 void applyCaption(QObject *object, const QString &caption)
 {
-    if (holdsUserText(object))
+    if (holdsUserText(object)) {
+        setIfPresent(object, "accessibleName", caption);
         return;
+    }
     if (setIfPresent(object, "text", caption) || setIfPresent(object, "title", caption))
         return;
     if (object->inherits("QDialog") || object->inherits("QMainWindow"))
         setIfPresent(object, "windowTitle", caption);
+    else
+        setIfPresent(object, "accessibleName", caption);
 }
 
 void applyTo(QObject *object, const TUILocalization &localization)

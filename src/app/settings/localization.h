@@ -102,8 +102,9 @@ QString NamedHint(const QString &name);
 QString ExpandHashCodes(const QString &text);
 
 // Sets the caption and hint of the root and of every object below it from the control name
-// (objectName): the caption goes to "text", "title" or, for windows, "windowTitle"; the hint
-// to "toolTip". Edit fields keep their contents. Empty texts change nothing.
+// (objectName): the caption goes to "text", "title" or, for windows, "windowTitle", and for
+// controls without a caption of their own (edit fields, lists) to "accessibleName"; the hint to
+// "toolTip". Edit fields keep their contents. Empty texts change nothing.
 void ApplyToControls(QObject *root);
 
 // Takes the translatable messages of the model from the current language.

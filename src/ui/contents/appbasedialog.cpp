@@ -47,6 +47,7 @@ TAppBaseF::TAppBaseF(const TSkinItemsDatabase *database, QWidget *parent)
     layout->addLayout(filterRow);
 
     m_list->setObjectName(QStringLiteral("AppDBList"));
+    m_list->setAccessibleName(QStringLiteral("Applications"));
     m_list->setHeaderLabels(
         { CaptionText(287, QStringLiteral("UID")), CaptionText(288, QStringLiteral("Name")) });
     m_list->setRootIsDecorated(false);

@@ -96,6 +96,7 @@ TImageListPage::TImageListPage(TFileContents &file, TImageListContents::Kind kin
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ImageList"));
+    m_list->setAccessibleName(QStringLiteral("Images"));
     m_list->setViewMode(QListView::IconMode);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setIconSize(QSize(kThumbnailSize, kThumbnailSize));

@@ -50,6 +50,7 @@ TTextPage::TTextPage(TFileContents &file, QWidget *parent)
     , m_text(new QPlainTextEdit(this))
 {
     m_text->setObjectName(QStringLiteral("TextView"));
+    m_text->setAccessibleName(QStringLiteral("Text of the file"));
     m_text->setReadOnly(true);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -80,6 +81,7 @@ THexPage::THexPage(TFileContents &file, const QString &message, QWidget *parent)
         layout->addWidget(error);
     }
     m_hex->setObjectName(QStringLiteral("HexView"));
+    m_hex->setAccessibleName(QStringLiteral("Bytes of the file"));
     m_hex->SetDevice(&file.Stream());
     layout->addWidget(m_hex, 1);
     setFocusProxy(m_hex);

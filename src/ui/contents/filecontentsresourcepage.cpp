@@ -53,6 +53,7 @@ TResourcePage::TResourcePage(TFileContents &file, QWidget *parent)
     listColumn->addWidget(listLabel);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ResourceList"));
+    m_list->setAccessibleName(QStringLiteral("Resources"));
     m_list->setMinimumWidth(150);
     m_list->setMaximumWidth(200);
     listLabel->setBuddy(m_list);
@@ -63,6 +64,7 @@ TResourcePage::TResourcePage(TFileContents &file, QWidget *parent)
 
     m_hex = new THexView(this);
     m_hex->setObjectName(QStringLiteral("ResourceHexView"));
+    m_hex->setAccessibleName(QStringLiteral("Bytes of the resource"));
     m_hex->SetBytesPerLine(8);
     body->addWidget(m_hex, 1);
     layout->addLayout(body, 1);

@@ -44,13 +44,16 @@ TConsole::TConsole(QWidget *parent)
     consolePage->setObjectName(QStringLiteral("ConsolePage"));
     auto *consoleLayout = new QVBoxLayout(consolePage);
     m_transcript->setObjectName(QStringLiteral("ConsoleMemo"));
+    m_transcript->setAccessibleName(QStringLiteral("Console output"));
     m_transcript->setReadOnly(true);
     m_edit->setObjectName(QStringLiteral("ConsoleEdit"));
+    m_edit->setAccessibleName(QStringLiteral("Command"));
     consoleLayout->addWidget(m_transcript);
     consoleLayout->addWidget(m_edit);
     m_pages->addTab(consolePage, QStringLiteral("Console"));
 
     m_tree->setObjectName(QStringLiteral("StructureTree"));
+    m_tree->setAccessibleName(QStringLiteral("Package structure"));
     m_tree->setHeaderHidden(true);
     m_pages->addTab(m_tree, QStringLiteral("Package structure"));
     m_pages->setObjectName(QStringLiteral("ConsolePages"));

@@ -13,6 +13,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <algorithm>
 
 QList<int> ShownRows(const QList<TFileRowKey> &keys, const QString &filter, TFileOrder order)
@@ -58,7 +59,15 @@ TFileFilterBar::TFileFilterBar(QWidget *parent)
 {
     setObjectName(QStringLiteral("FileFilterBar"));
     m_edit->setObjectName(QStringLiteral("FileFilterEdit"));
+    m_edit->setAccessibleName(QStringLiteral("Filter by target"));
+    m_edit->setToolTip(QStringLiteral("Shows only the files whose target contains the text"));
     m_edit->setClearButtonEnabled(true);
+    // Qt's clear button, named for screen readers and the language files.
+    if (auto *clear = m_edit->findChild<QToolButton *>()) {
+        clear->setObjectName(QStringLiteral("FileFilterClearBtn"));
+        clear->setText(QStringLiteral("Clear filter"));
+        clear->setToolTip(QStringLiteral("Clear filter"));
+    }
     // Named for the list of keyboard shortcuts.
     auto *find = new QAction(QStringLiteral("Filter the files by target"), this);
     find->setShortcut(QKeySequence::Find);
@@ -73,6 +82,7 @@ TFileFilterBar::TFileFilterBar(QWidget *parent)
     orderLabel->setObjectName(QStringLiteral("FileOrderLabel"));
     orderLabel->setBuddy(m_order);
     m_order->setObjectName(QStringLiteral("FileOrderBox"));
+    m_order->setAccessibleName(QStringLiteral("Sort by"));
     for (int i = 0; i <= int(TFileOrder::Operation); ++i)
         m_order->addItem(QString());
     applyLanguage();

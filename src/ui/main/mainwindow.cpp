@@ -366,6 +366,12 @@ QWidget *TMainF::createTitleBar()
     m_titleLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_componentBox = new QComboBox(bar);
     m_componentBox->setObjectName(QStringLiteral("ComponentBox"));
+    m_componentBox->setAccessibleName(QStringLiteral("Component"));
+    // Its caption for screen readers, which on Linux name a drop-down list by its label.
+    auto *componentCaption = new QLabel(QStringLiteral("Component:"), bar);
+    componentCaption->setObjectName(QStringLiteral("ComponentBoxL"));
+    componentCaption->setBuddy(m_componentBox);
+    componentCaption->hide();
     m_componentBox->setFixedWidth(210);
     QFont small = m_componentBox->font();
     small.setPointSize(8);
@@ -423,6 +429,7 @@ QWidget *TMainF::createContentsView()
     m_fileModel = new TFileListModel(this);
     m_fileList = new TFileListBox(page);
     m_fileList->setObjectName(QStringLiteral("FileList"));
+    m_fileList->setAccessibleName(QStringLiteral("Files"));
     m_fileList->setModel(m_fileModel);
     m_fileList->setItemDelegate(new TFileRowDelegate(m_fileList));
     m_fileList->setResizeMode(QListView::Adjust);
@@ -453,6 +460,7 @@ QWidget *TMainF::createPkgView()
 {
     m_pkgText = new QPlainTextEdit(m_views);
     m_pkgText->setObjectName(QStringLiteral("PkgTextMemo"));
+    m_pkgText->setAccessibleName(QStringLiteral("PKG script"));
     m_pkgText->setReadOnly(true);
     m_pkgText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_pkgText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

@@ -206,6 +206,8 @@ void TSummaryPanel::buildCertificates()
     m_certTitle->setText(kCertTitle);
     m_certTitle->setWordWrap(true);
     m_certList->setObjectName(QStringLiteral("CertList"));
+    m_certList->setAccessibleName(QStringLiteral("Certificate chains"));
+    m_certTitle->setBuddy(m_certList);
     m_certList->setRootIsDecorated(false);
     m_certList->setColumnCount(4);
     m_certList->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -379,6 +381,13 @@ void TSummaryPanel::startEdit(TTextLabel *label)
     if (!editor)
         return;
     m_editing = label;
+    // Named and labelled by the field's caption, for screen readers, while it edits the field.
+    label->TitleLabel()->setBuddy(editor);
+    QString caption = label->TitleLabel()->text().trimmed();
+    if (caption.endsWith(u':'))
+        caption = caption.chopped(1).trimmed();
+    editor->setAccessibleName(caption);
+    m_dialogEditor->Button()->setAccessibleName(caption + QStringLiteral("..."));
     editor->setParent(label->parentWidget());
     editor->setGeometry(label->geometry());
     editor->show();
@@ -390,6 +399,8 @@ void TSummaryPanel::startEdit(TTextLabel *label)
 
 void TSummaryPanel::closeEditor()
 {
+    if (m_editing)
+        m_editing->TitleLabel()->setBuddy(m_editing);
     // The keyboard goes on from the field whose editor closes.
     const QWidget *focused = focusWidget();
     const bool editorFocused = focused && focused->isVisible()

@@ -63,6 +63,7 @@ TSoftDepF::TSoftDepF(QWidget *parent)
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("SoftDepList"));
+    m_list->setAccessibleName(QStringLiteral("Dependencies"));
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setMinimumWidth(280);

@@ -35,6 +35,7 @@ TEmbedPkgF::TEmbedPkgF(QWidget *parent)
     auto *layout = new QGridLayout(this);
     m_path = new QLineEdit(this);
     m_path->setObjectName(QStringLiteral("PkgPathEdit"));
+    m_path->setAccessibleName(QStringLiteral("Package file"));
     m_path->setFixedWidth(350);
     auto *browse = new QPushButton(QStringLiteral("Browse..."), this);
     browse->setObjectName(QStringLiteral("BrowseBtn"));
@@ -49,6 +50,7 @@ TEmbedPkgF::TEmbedPkgF(QWidget *parent)
     layout->addWidget(hint, 1, 0, 1, 2);
     m_view = new TPositionView(this);
     m_view->setObjectName(QStringLiteral("PkgPosTree"));
+    m_view->setAccessibleName(QStringLiteral("Package position"));
     m_view->setHeaderHidden(true);
     m_view->setFixedHeight(200);
     m_view->setDragDropMode(QAbstractItemView::InternalMove);

@@ -187,6 +187,7 @@ QGroupBox *TFPEditF::createPositionBox()
         "To move the file being edited, drag and drop it on desirable place", m_positionBox));
     m_view = new TPositionView(m_positionBox);
     m_view->setObjectName(QStringLiteral("InstStructTree"));
+    m_view->setAccessibleName(QStringLiteral("File position"));
     m_view->setHeaderHidden(true);
     m_view->setDragDropMode(QAbstractItemView::InternalMove);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -55,6 +55,7 @@ TPkgOptsF::TPkgOptsF(QWidget *parent)
     body->addWidget(createTaskPanel());
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("PkgOptionsList"));
+    m_list->setAccessibleName(QStringLiteral("Options"));
     m_list->installEventFilter(this);
     body->addWidget(m_list, 1);
     connect(m_list, &QListWidget::currentRowChanged, this, &TPkgOptsF::selectOption);

@@ -171,6 +171,7 @@ QWidget *TPropsF::makeNamesPage()
 
     m_names = new TNamesGrid(true, page);
     m_names->setObjectName(QStringLiteral("NamesGrid"));
+    m_names->setAccessibleName(QStringLiteral("Names by language"));
     m_names->SetLanguageEditable(true);
     m_names->setItemDelegateForColumn(m_names->LanguageColumn(),
         new TLanguageDelegate(
@@ -212,6 +213,7 @@ QWidget *TPropsF::makeDevicesPage()
 
     m_devices = new QTreeWidget(page);
     m_devices->setObjectName(QStringLiteral("DevicesList"));
+    m_devices->setAccessibleName(QStringLiteral("Target devices"));
     m_devices->setRootIsDecorated(false);
     m_devices->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_devices->setHeaderLabels(
@@ -229,6 +231,7 @@ QWidget *TPropsF::makeDevicesPage()
     UseBaseBackground(hint);
     m_deviceNames = new TNamesGrid(false, m_deviceSide);
     m_deviceNames->setObjectName(QStringLiteral("DeviceNamesGrid"));
+    m_deviceNames->setAccessibleName(QStringLiteral("Device names by language"));
     m_deviceSide->addWidget(hint);
     m_deviceSide->addWidget(m_deviceNames);
     layout->addWidget(m_deviceSide, 1);
@@ -326,6 +329,9 @@ void TPropsF::nameEntry(bool editing)
     nameLabel->setObjectName(QStringLiteral("NameCaptionL"));
     QComboBox *language = languageBox(&dialog);
     language->setObjectName(QStringLiteral("NameEntryLanguageBox"));
+    // The field typed into is the list's own edit, which a screen reader names by itself.
+    language->lineEdit()->setObjectName(QStringLiteral("NameEntryLanguageEdit"));
+    language->lineEdit()->setAccessibleName(QStringLiteral("Language"));
     language->setMinimumWidth(160);
     auto *name = new QLineEdit(&dialog);
     name->setObjectName(QStringLiteral("NameEntryEdit"));
@@ -434,6 +440,8 @@ QComboBox *deviceNameBox(QDialog *dialog)
     auto *name = new QComboBox(dialog);
     name->setObjectName(QStringLiteral("DeviceNameBox"));
     name->setEditable(true);
+    name->lineEdit()->setObjectName(QStringLiteral("DeviceNameEdit"));
+    name->lineEdit()->setAccessibleName(QStringLiteral("Device name"));
     name->setInsertPolicy(QComboBox::NoInsert);
     name->setMinimumWidth(180);
     for (const TableEntry &entry : DeviceTable())

@@ -29,6 +29,7 @@ TCertF::TCertF(QWidget *parent)
     setWindowTitle(QStringLiteral("Certificate details"));
 
     m_list->setObjectName(QStringLiteral("CertFieldsList"));
+    m_list->setAccessibleName(QStringLiteral("Fields of the certificate"));
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setHeaderLabels(
@@ -37,6 +38,7 @@ TCertF::TCertF(QWidget *parent)
     m_list->header()->setStretchLastSection(true);
 
     m_text->setObjectName(QStringLiteral("CertValueMemo"));
+    m_text->setAccessibleName(QStringLiteral("Value of the field"));
     m_text->setReadOnly(true);
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_text->setFixedHeight(200);

@@ -105,12 +105,15 @@ QWidget *TSignPkgF::makePackagePage()
     components->setObjectName(QStringLiteral("SignComponentsGroup"));
     components->setFixedWidth(350);
     m_componentList = makeList(QStringLiteral("SignComponentsList"), { 265, 70 });
+    m_componentList->setAccessibleName(QStringLiteral("Components"));
     m_componentList->headerItem()->setTextAlignment(1, kRight);
     m_componentList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_componentList->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *signaturesLabel = new QLabel(QStringLiteral("Signatures of selected component:"));
     signaturesLabel->setObjectName(QStringLiteral("SignSignaturesL"));
     m_signatureList = makeList(QStringLiteral("SignSignaturesList"), { 40, 140, 155 });
+    m_signatureList->setAccessibleName(QStringLiteral("Signatures"));
+    signaturesLabel->setBuddy(m_signatureList);
     m_signatureList->headerItem()->setTextAlignment(0, kCentred);
     m_signatureList->headerItem()->setTextAlignment(2, kCentred);
     m_signatureList->header()->setSectionResizeMode(1, QHeaderView::Stretch);

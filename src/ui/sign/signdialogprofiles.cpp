@@ -102,6 +102,7 @@ QWidget *TSignPkgF::makeKeyPairsPage()
     profiles->setObjectName(QStringLiteral("SigProfilesGroup"));
     m_profileList = new QTreeWidget;
     m_profileList->setObjectName(QStringLiteral("SigProfilesList"));
+    m_profileList->setAccessibleName(QStringLiteral("Signing profiles"));
     m_profileList->setRootIsDecorated(false);
     m_profileList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_profileList->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -141,6 +141,7 @@ QWidget *TBmpAnimManF::createTaskPanel()
 void TBmpAnimManF::setUpFrameList()
 {
     m_frames->setObjectName(QStringLiteral("BmpAnimFramesList"));
+    m_frames->setAccessibleName(QStringLiteral("Frames"));
     m_frames->setColumnCount(3);
     m_frames->setHeaderLabels({ CaptionText(130, QStringLiteral("#")),
         CaptionText(131, QStringLiteral("Anim. time")), CaptionText(132, QStringLiteral("Image")) });

@@ -72,6 +72,7 @@ TSkinAppIconsTab::TSkinAppIconsTab(TSkinSession &session, QWidget *parent)
             QStringLiteral("AppSkinIconsPMenuExtractItem"),
             QStringLiteral("AppSkinIconsPMenuSelectAllItem") },
         this);
+    m_list->setAccessibleName(QStringLiteral("Application icons"));
     connect(m_list->EditAction(), &QAction::triggered, this, &TSkinAppIconsTab::ReplaceIcon);
     connect(m_list->DeleteAction(), &QAction::triggered, this, &TSkinAppIconsTab::DeleteIcons);
     connect(m_list->ExtractAction(), &QAction::triggered, this, &TSkinAppIconsTab::ExtractImages);

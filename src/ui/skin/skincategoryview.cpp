@@ -59,6 +59,7 @@ void LayOutSkinTab(QWidget &tab, QTreeWidget &tree, const QList<QWidget *> &task
     treeLabel->setBuddy(&tree);
     left->addWidget(treeLabel);
     tree.setObjectName(names.tree);
+    tree.setAccessibleName(names.treeName);
     tree.setHeaderHidden(true);
     tree.setMinimumWidth(190);
     left->addWidget(&tree, 1);

@@ -25,6 +25,7 @@ struct TSkinTabNames
     QString treeLabel; // e.g. "SkinResCatsL"
     QString treeCaption; // "Resources"
     QString tree;
+    QString treeName; // for screen readers: "Resource categories"
     QString tasksLabel;
     QString filterLabel;
     QString filter;

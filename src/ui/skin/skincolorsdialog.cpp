@@ -53,6 +53,8 @@ TSknColorsF::TSknColorsF(QWidget *parent)
     panel->setContentsMargins(4, 4, 4, 4);
     panel->setSpacing(6);
     m_groupList->setObjectName(QStringLiteral("SkinColorGroupsList"));
+    m_groupList->setAccessibleName(QStringLiteral("Colour groups"));
+    m_colourList->setAccessibleName(QStringLiteral("Colours"));
     m_groupList->setMinimumWidth(150);
     m_groupList->setMaximumWidth(220);
     panel->addWidget(m_groupList);

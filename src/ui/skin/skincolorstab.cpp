@@ -38,13 +38,14 @@ TSkinColorsTab::TSkinColorsTab(TSkinSession &session, QWidget *parent)
     , m_list(new TColourList(QStringLiteral("SkinColorsList"), this))
 {
     setObjectName(QStringLiteral("SkinColorsTab"));
+    m_list->setAccessibleName(QStringLiteral("Colours"));
     m_add = new TLinkLabel(QStringLiteral("AddSkinColorsL"), QStringLiteral("Add colour groups"), this);
     m_change
         = new TLinkLabel(QStringLiteral("ChangeSkinColorL"), QStringLiteral("Change colour value"), this);
     LayOutSkinTab(*this, *m_tree, { m_add, m_change }, *m_filter, *m_list,
         { QStringLiteral("SkinColorsCatsL"), QStringLiteral("Colours"), QStringLiteral("SkinColorsCatsTree"),
-            QStringLiteral("SkinColorTasksL"), QStringLiteral("SkinColorListFilterL"),
-            QStringLiteral("SkinColorListFilterEdit") });
+            QStringLiteral("Colour categories"), QStringLiteral("SkinColorTasksL"),
+            QStringLiteral("SkinColorListFilterL"), QStringLiteral("SkinColorListFilterEdit") });
 
     FillSkinCategoryView(
         *m_tree, TSkinCategoryTree::Colours(), CaptionText(257, QStringLiteral("All Colours")));

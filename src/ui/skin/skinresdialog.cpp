@@ -117,6 +117,7 @@ QGroupBox *TSkinResF::createResourcesBox()
             resources),
         0, 0, 1, 3);
     m_tree->setObjectName(QStringLiteral("SknResPropsCatsTree"));
+    m_tree->setAccessibleName(QStringLiteral("Resource categories"));
     m_tree->setHeaderHidden(true);
     m_tree->setMinimumSize(200, 250);
     grid->addWidget(m_tree, 1, 0, 4, 1);
@@ -128,6 +129,7 @@ QGroupBox *TSkinResF::createResourcesBox()
     grid->addWidget(filterLabel, 1, 1);
     grid->addWidget(m_filter, 1, 2);
     m_items->setObjectName(QStringLiteral("SknResPropsItemsList"));
+    m_items->setAccessibleName(QStringLiteral("Resources"));
     m_items->setMinimumWidth(260);
     grid->addWidget(m_items, 2, 1, 1, 2);
     auto *majorLabel = new QLabel(QStringLiteral("Major ID:"), resources);

@@ -48,13 +48,14 @@ TSkinResTab::TSkinResTab(TSkinSession &session, QWidget *parent)
           this))
 {
     setObjectName(QStringLiteral("SkinResTab"));
+    m_list->setAccessibleName(QStringLiteral("Skin resources"));
     m_add = new TLinkLabel(QStringLiteral("AddSkinResL"), QStringLiteral("Add resource"), this);
     m_edit = new TLinkLabel(QStringLiteral("ReplaceSkinResL"), QStringLiteral("Edit resource"), this);
     m_delete = new TLinkLabel(QStringLiteral("DeleteSkinResL"), QStringLiteral("Delete resource"), this);
     LayOutSkinTab(*this, *m_tree, { m_add, m_edit, m_delete }, *m_filter, *m_list,
         { QStringLiteral("SkinResCatsL"), QStringLiteral("Resources"), QStringLiteral("SkinResCatsTree"),
-            QStringLiteral("SkinResTasksL"), QStringLiteral("SkinResListFilterL"),
-            QStringLiteral("SkinResListFilterEdit") });
+            QStringLiteral("Resource categories"), QStringLiteral("SkinResTasksL"),
+            QStringLiteral("SkinResListFilterL"), QStringLiteral("SkinResListFilterEdit") });
 
     FillSkinCategoryView(
         *m_tree, TSkinCategoryTree::Resources(), CaptionText(258, QStringLiteral("All Resources")));

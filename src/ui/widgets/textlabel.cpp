@@ -3,6 +3,7 @@
 
 #include "ui/widgets/textlabel.h"
 
+#include "ui/widgets/captionedlabel.h"
 #include "ui/widgets/palettecolours.h"
 
 #include <QEvent>
@@ -17,6 +18,7 @@ TTextLabel::TTextLabel(QWidget *parent)
     setTextFormat(Qt::PlainText);
     m_title->setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    ReadWithCaption(m_title, this);
 }
 
 TTextLabel::~TTextLabel()

@@ -4,7 +4,8 @@
 #pragma once
 
 // A label with an attached caption (TTextLabel) and a panel that stacks such labels and lines up
-// their captions in one column (TLabels). The caption is a sibling label the text label owns.
+// their captions in one column (TLabels). The caption is a sibling label the text label owns, and
+// a screen reader reads the caption with the value.
 
 #include <QColor>
 #include <QLabel>

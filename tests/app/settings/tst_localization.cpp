@@ -34,6 +34,16 @@ public:
     QString toolTip;
 };
 
+// A list: no caption of its own, only the name a screen reader announces.
+class Listing : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString accessibleName MEMBER accessibleName)
+public:
+    using QObject::QObject;
+    QString accessibleName;
+};
+
 class Titled : public QObject
 {
     Q_OBJECT
@@ -262,6 +272,8 @@ private Q_SLOTS:
         blank->text = QStringLiteral("kept");
         auto *unnamed = new Labelled(&menu);
         unnamed->text = QStringLiteral("unnamed");
+        auto *list = new Listing(&menu);
+        list->setObjectName(QStringLiteral("FileList"));
         ApplyToControls(&menu);
         QCOMPARE(menu.title, QStringLiteral("&Fichier"));
         QCOMPARE(exit->text, QStringLiteral("&Quitter"));
@@ -269,6 +281,7 @@ private Q_SLOTS:
         QCOMPARE(twoLines->text, QStringLiteral("Deux\r\nlignes"));
         QCOMPARE(blank->text, QStringLiteral("kept"));
         QCOMPARE(unnamed->text, QStringLiteral("unnamed"));
+        QCOMPARE(list->accessibleName, QStringLiteral("Fichiers du paquet"));
     }
 
     void hashCodes_data()

@@ -305,6 +305,9 @@ private Q_SLOTS:
             language->Localization.NamedCaption(QStringLiteral("FileMenu")));
         QCOMPARE(window.findChild<QAction *>("ContentsViewBtn")->text(),
             language->Localization.NamedCaption(QStringLiteral("ContentsViewBtn")));
+        // Screen readers hear the names of the controls without captions in the language too.
+        QCOMPARE(window.findChild<QWidget *>("FileList")->accessibleName(),
+            language->Localization.NamedCaption(QStringLiteral("FileList")));
 
         window.ShowView(TMainF::InfoView);
         checkWindow(&window, QStringLiteral("language-") + code);

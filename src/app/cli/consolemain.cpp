@@ -70,9 +70,10 @@ int HandOver(const QString &program, int &argc, char **argv)
         const QCoreApplication app(argc, argv);
         path = QCoreApplication::applicationDirPath() + QLatin1Char('/') + program;
     }
-    QByteArray file = QFile::encodeName(path);
+    const QByteArray file = QFile::encodeName(path);
+    // The name it was called by stays: the window's X11 class and what ps shows are quillbox's, as
+    // the desktop entry expects; Qt finds the program's folder by the executable itself.
     std::vector<char *> arguments(argv, argv + argc);
-    arguments.front() = file.data();
     arguments.push_back(nullptr);
     ::execv(file.constData(), arguments.data());
     const int error = errno;

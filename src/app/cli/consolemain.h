@@ -36,5 +36,6 @@ using TApplicationMaker
 int ConsoleMain(int &argc, char **argv, TApplicationMaker makeApp = nullptr);
 
 // Replaces this process by the program of that name in this program's folder, with the same
-// arguments. Returns only when it could not be started, having said why: status 1.
+// arguments, the program's name among them. Returns only when it could not be started, having
+// said why: status 1.
 int HandOver(const QString &program, int &argc, char **argv);

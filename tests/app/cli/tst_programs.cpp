@@ -175,9 +175,9 @@ private Q_SLOTS:
         QVERIFY(loaded.libraries.contains("libQt6Widgets.so.6"));
     }
 
-    // quillbox hands a call to the program beside it whole: that program's path as its name, the
-    // same arguments, standard input and output, and its exit status. Stand-ins for the two
-    // programs show what they were given.
+    // quillbox hands a call to the program beside it whole: that program (a script sees its own
+    // path as its name), the same arguments, standard input and output, and its exit status.
+    // Stand-ins for the two programs show what they were given.
     void handsOver_data()
     {
         QTest::addColumn<QStringList>("arguments");

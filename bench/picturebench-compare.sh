@@ -18,7 +18,7 @@ trap 'rm -rf "$old"' EXIT
 git archive "$revision" | tar -x -C "$old"
 cp bench/picturebench.cpp "$old/bench/"
 # The old checkout may not know the benchmark yet.
-grep -q bench_pictures "$old/bench/CMakeLists.txt" || sed -n '/^# The image pages/,$p' bench/CMakeLists.txt >>"$old/bench/CMakeLists.txt"
+grep -q bench_pictures "$old/bench/CMakeLists.txt" || sed -n '/^# The image pages/,/^quillbox_warnings(bench_pictures)/p' bench/CMakeLists.txt >>"$old/bench/CMakeLists.txt"
 export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
 cmake -S "$old" -B "$old/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLBOX_BENCH=ON >/dev/null
 cmake --build "$old/build" --parallel "${JOBS:-6}" --target bench_pictures >/dev/null

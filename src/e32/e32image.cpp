@@ -56,9 +56,14 @@ bool HasSymbian9Header(QIODevice &stream)
 {
     if (!IsE32Image(stream) || !stream.seek(0))
         return false;
-    QByteArray header = stream.read(kE32HeaderSize);
-    if (header.size() != kE32HeaderSize)
+    return HasSymbian9HeaderStart(stream.read(kE32HeaderSize), stream.size());
+}
+
+bool HasSymbian9HeaderStart(QByteArrayView start, qint64 size)
+{
+    if (!IsE32ImageStart(start, size) || start.size() < kE32HeaderSize)
         return false;
+    QByteArray header = start.first(kE32HeaderSize).toByteArray();
     const quint32 stored = qFromLittleEndian<quint32>(header.constData() + 20);
     qToLittleEndian<quint32>(kProvisionalCrc, header.data() + 20);
     return headerCrc(header) == stored;

@@ -28,6 +28,9 @@ bool IsE32ImageStart(QByteArrayView start, qint64 size);
 // An image whose header CRC holds: the header this reader knows. Images made for the releases
 // before Symbian OS 9 keep their CPU type where its CRC stands, and their fields elsewhere.
 bool HasSymbian9Header(QIODevice &stream);
+// The same test on the bytes of a file of the given size already read from its start (the whole
+// header of them), for a caller that must not read the file twice.
+bool HasSymbian9HeaderStart(QByteArrayView start, qint64 size);
 
 class TSecurityInfo
 {

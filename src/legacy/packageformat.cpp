@@ -102,3 +102,10 @@ QString NotSisPackageMessage(QByteArrayView firstBytes)
         message += QStringLiteral(" (%1)").arg(kind);
     return message;
 }
+
+QString OlderFormatEmbedRefusal()
+{
+    return QStringLiteral(
+        "The package is of the older SIS format (EPOC to Symbian OS 8.1), which a Symbian 9 package cannot "
+        "embed");
+}

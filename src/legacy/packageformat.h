@@ -21,3 +21,6 @@ TPackageFormat DetectPackageFormat(QByteArrayView firstBytes);
 // "not a SIS package: the file starts with 50 4B 03 04 (a ZIP archive)"; "not a SIS package: the
 // file is empty". Give it at least the first 16 bytes of the file (more do no harm).
 QString NotSisPackageMessage(QByteArrayView firstBytes);
+
+// Why a package of the older format cannot go into a Symbian 9 package.
+QString OlderFormatEmbedRefusal();

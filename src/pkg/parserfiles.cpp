@@ -6,6 +6,7 @@
 #include "base/checksum.h"
 #include "base/error.h"
 #include "base/regularfile.h"
+#include "legacy/packageformat.h"
 #include "pkg/messages.h"
 #include "pkg/parser.h"
 #include "pkg/paths.h"
@@ -273,8 +274,13 @@ TEmbeddedPkg TPkgParser::readEmbeddedPackageFile(const QString &name, const quin
     OpenForReading(file, package.FileName, name);
     const QByteArray header = file.read(16);
     const QString bareName = SourceFileName(name);
-    if (header.size() < 16 || qFromLittleEndian<quint32>(header.constData()) != kSisUid1)
-        throwPkgError(PkgMessage::PackageNotSupported, { bareName });
+    if (header.size() < 16 || qFromLittleEndian<quint32>(header.constData()) != kSisUid1) {
+        // The first part stays as it was: callers compare it.
+        const QString refusal = PkgMessageText(PkgMessage::PackageNotSupported, { bareName });
+        if (DetectPackageFormat(header) == TPackageFormat::Legacy)
+            throwError(refusal + QStringLiteral(": ") + OlderFormatEmbedRefusal());
+        throwError(refusal);
+    }
     const quint32 uid2 = qFromLittleEndian<quint32>(header.constData() + 4);
     const quint32 uid3 = qFromLittleEndian<quint32>(header.constData() + 8);
     if (qFromLittleEndian<quint32>(header.constData() + 12) != UidChecksum(kSisUid1, uid2, uid3))

@@ -3,7 +3,6 @@
 
 #include "base/error.h"
 #include "base/regularfile.h"
-#include "base/stream.h"
 #include "e32/e32image.h"
 #include "sis/contents.h"
 #include "sis/contentstree.h"
@@ -27,9 +26,9 @@ bool sameHash(const TSISFileDescription &a, const TSISFileDescription &b)
 
 quint32 capabilityWord(QIODevice &stream)
 {
-    if (!IsE32Image(stream) || !stream.seek(kE32CapabilityOffset))
+    if (!stream.seek(0))
         return 0;
-    return le::read<quint32>(stream) & 0x000FFFFF;
+    return CapabilityWordOf(stream.read(kE32HeaderSize), stream.size());
 }
 
 } // namespace

@@ -35,7 +35,8 @@ bool KeepStored(qint64 raw, qint64 compressed)
 
 quint32 CapabilityWordOf(QByteArrayView start, qint64 size)
 {
-    if (!IsE32ImageStart(start, size) || start.size() < kE32CapabilityOffset + 4)
+    // An image made before Symbian OS 9 keeps other fields where this word stands.
+    if (!HasSymbian9HeaderStart(start, size))
         return 0;
     const auto *word = reinterpret_cast<const uchar *>(start.data() + kE32CapabilityOffset);
     return (quint32(word[0]) | quint32(word[1]) << 8 | quint32(word[2]) << 16 | quint32(word[3]) << 24)

@@ -26,7 +26,8 @@ class TSISFileDescription;
 bool KeepStored(qint64 raw, qint64 compressed);
 
 // The capability word of a file that starts with these bytes and has this size: the low
-// capability word of an E32 image, else 0.
+// capability word of a Symbian OS 9 E32 image (its header CRC holds), else 0: older images have
+// no capabilities.
 quint32 CapabilityWordOf(QByteArrayView start, qint64 size);
 
 // Writes the zlib stream of the whole stream (read from offset 0) at the target's position, as a

@@ -9,6 +9,7 @@
 #include "base/checksum.h"
 #include "base/error.h"
 #include "pkg/parser.h"
+#include "support/legacybuilder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -32,6 +33,7 @@ public:
         write(QStringLiteral("inner.sis"), sisHeader(0x10201A7A, 0x12345678, true));
         write(QStringLiteral("badsum.sis"), sisHeader(0x10201A7A, 0x12345678, false));
         write(QStringLiteral("notsis.sis"), sisHeader(0x10000037, 0x12345678, true));
+        write(QStringLiteral("older.sis"), TLegacyBuilder().Build());
         write(QStringLiteral("short.sis"), sisHeader(0x10201A7A, 0x12345678, true).left(15));
     }
 

@@ -174,6 +174,10 @@ private Q_SLOTS:
             << h() + S("@\"short.sis\",(0x12345678)\n") << S("SIS package @short.sis is not supported");
         QTest::newRow("embedded not a package")
             << h() + S("@\"notsis.sis\",(0x12345678)\n") << S("SIS package @notsis.sis is not supported");
+        QTest::newRow("embedded package of the older format")
+            << h() + S("@\"older.sis\",(0x12345678)\n")
+            << S("SIS package @older.sis is not supported: The package is of the older SIS format (EPOC to "
+                 "Symbian OS 8.1), which a Symbian 9 package cannot embed");
         QTest::newRow("embedded checksum")
             << h() + S("@\"badsum.sis\",(0x12345678)\n") << S("SIS package @badsum.sis is corrupted");
         QTest::newRow("embedded uid differs")

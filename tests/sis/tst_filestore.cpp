@@ -9,12 +9,16 @@
 #include "base/checksum.h"
 #include "base/error.h"
 #include "base/workers.h"
+#include "legacy/legacydata.h"
 #include "sis/compressed.h"
 #include "sis/contents.h"
 #include "sis/dataprogress.h"
 #include "sis/filestore.h"
 #include "sis/sisfile.h"
 #include "sis/zlibchunks.h"
+#include "support/corpus.h"
+#include "support/e32bytes.h"
+#include "support/legacycorpus.h"
 #include "support/packagedescription.h"
 #include "support/testbytes.h"
 #include "support/workingcopy.h"
@@ -49,14 +53,29 @@ QByteArray noise(qint64 size, int seed)
     return bytes;
 }
 
-// An E32 executable header with the capability word, then filler.
-QByteArray image(qint64 size, quint32 capabilities)
+// An E32 executable header with the capability word, then filler. An image made before Symbian
+// OS 9 has other fields where the word stands, and its CPU type where the CRC does.
+QByteArray image(qint64 size, quint32 capabilities, bool symbian9 = true)
 {
     QByteArray bytes = text(size, 9);
-    qToLittleEndian<quint32>(0x1000007A, bytes.data());
-    bytes.replace(16, 4, "EPOC");
-    qToLittleEndian<quint32>(capabilities, bytes.data() + 136);
+    bytes.replace(0, 156,
+        symbian9 ? Symbian9Image(157, capabilities).first(156) : OlderImage(157, capabilities).first(156));
     return bytes;
+}
+
+// The application of the older corpus package, as it went to the phone.
+QByteArray flashSmsApp()
+{
+    QFile file(CorpusPath(QStringLiteral("other/IlSocio__Symbian-FlashSms/sis__FlashSms.SIS")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const auto package = TLegacyPackage::Read(file);
+    for (const TLegacyRecord &record : package->records)
+        if (record.IsFile()
+            && record.destination.endsWith(QStringLiteral("FlashSms.app"), Qt::CaseInsensitive)
+            && !record.data.isEmpty())
+            return LegacyDataBytes(*package, record.data.first(), record.destination);
+    return {};
 }
 
 struct Fixture
@@ -81,6 +100,8 @@ QList<Fixture> fixtures()
         { "app.exe", image(2000, 0x000FF0F1), false },
         { "long-app.exe", image(kDeflateChunk + 5000, 0xFFF00010), false },
         { "copy-of-notes.txt", text(10000, 1), false },
+        { "old.app", image(2000, 0x000FF0F1, false), false },
+        { "long-old.app", image(kDeflateChunk + 5000, 0x000FF0F1, false), false },
     };
 }
 
@@ -199,7 +220,35 @@ private Q_SLOTS:
         }
         QCOMPARE(copy.entry(7).Capabilities, 0x000FF0F1u);
         QCOMPARE(copy.entry(8).Capabilities, 0x00000010u);
+        QCOMPARE(copy.entry(10).Capabilities, 0u);
+        QCOMPARE(copy.entry(11).Capabilities, 0u);
         QCOMPARE(copy.entry(9).FileIndex, copy.entry(1).FileIndex);
+    }
+
+    // Only a Symbian OS 9 header holds capabilities: older images keep other fields at that offset.
+    void capabilityWordOfImages_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<quint32>("capabilities");
+        QTest::newRow("Symbian 9 image") << Symbian9Image(400, 0xFFFF000F) << 0x000F000Fu;
+        QTest::newRow("image made before Symbian 9") << OlderImage(400, 0x000FF0F1) << 0u;
+        QByteArray damaged = Symbian9Image(400, 0x000FF0F1);
+        damaged[60] = char(damaged[60] ^ 1);
+        QTest::newRow("header CRC does not hold") << damaged << 0u;
+        QTest::newRow("header cut short") << Symbian9Image(400, 0x000FF0F1).first(156) << 0u;
+        QTest::newRow("not an image") << QByteArray(400, 'x') << 0u;
+        if (CorpusPresent()) {
+            const QByteArray app = flashSmsApp();
+            QVERIFY(app.size() > 156);
+            QTest::newRow("FlashSms.app of the older corpus package") << app << 0u;
+        }
+    }
+
+    void capabilityWordOfImages()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(quint32, capabilities);
+        QCOMPARE(CapabilityWordOf(bytes, bytes.size()), capabilities);
     }
 
     void chunksJoinIntoOneZlibStream_data()

@@ -7,6 +7,7 @@
 #include "sis/contentstree.h"
 #include "sis/dataprogress.h"
 #include "sis/sisfile.h"
+#include "support/e32bytes.h"
 #include "support/sispackagebuilder.h"
 #include "support/testbytes.h"
 #include "support/workingcopy.h"
@@ -61,15 +62,6 @@ struct WorkingCopy : TestWorkingCopy
         return f.readAll();
     }
 };
-
-QByteArray e32Image(quint32 capabilities)
-{
-    QByteArray bytes(400, '\0');
-    qToLittleEndian<quint32>(kE32ExeUid1, bytes.data());
-    memcpy(bytes.data() + 16, "EPOC", 4);
-    qToLittleEndian<quint32>(capabilities, bytes.data() + 136);
-    return bytes;
-}
 
 } // namespace
 
@@ -128,7 +120,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<quint32>("capabilities");
-        QTest::newRow("image") << e32Image(0xFFFF000F) << 0x000F000Fu;
+        QTest::newRow("image") << Symbian9Image(400, 0xFFFF000F) << 0x000F000Fu;
+        QTest::newRow("image made before Symbian 9") << OlderImage(400, 0x000FF0F1) << 0u;
+        QTest::newRow("header cut short") << Symbian9Image(400, 0x000FF0F1).first(156) << 0u;
         QTest::newRow("not an image") << QByteArray(400, 'x') << 0u;
     }
 

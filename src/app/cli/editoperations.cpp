@@ -723,12 +723,17 @@ bool TPackageEditor::editExecutable(
 {
     try {
         TFileContentsCopy copy(contents(), entry, m_workFolder);
-        TFileContents file(copy.Stream(), &entry, true);
-        TE32Contents image(file);
-        return edit(image) && copy.PutBack();
+        if (!IsE32Image(copy.Stream()) || HasSymbian9Header(copy.Stream())) {
+            TFileContents file(copy.Stream(), &entry, true);
+            TE32Contents image(file);
+            return edit(image) && copy.PutBack();
+        }
     } catch (const QuillboxError &error) {
         throwError(entry.Target.Text + QStringLiteral(": ") + error.message());
     }
+    throwError(QStringLiteral("%1 is an executable made before Symbian OS 9; it has no secure ID or "
+                              "capabilities to set")
+                   .arg(entry.Target.Text));
 }
 
 bool TPackageEditor::SetCapabilities(const TEditStep &step)

@@ -4,6 +4,7 @@
 #include "app/contents/filecontentse32.h"
 
 #include "app/contents/filecontents.h"
+#include "base/error.h"
 #include "base/texts.h"
 #include "base/uidtext.h"
 #include "sis/contentstree.h"
@@ -95,6 +96,11 @@ TE32Contents::TE32Contents(TFileContents &file)
     , m_image(std::make_unique<E32ImageInfo>())
 {
     m_image->LoadFromStream(file.Stream());
+    // Its fields stand elsewhere: read as this header, it would show and set nonsense.
+    if (!HasSymbian9Header(file.Stream()))
+        throwError(
+            QStringLiteral("This executable was made before Symbian OS 9; its header holds no secure ID "
+                           "or capabilities"));
 }
 
 QList<TE32Row> TE32Contents::Rows() const

@@ -5,7 +5,8 @@
 
 // The E32 header page's model: the header of an executable as label/value rows, and the three
 // edits (UID3, secure ID with the rename of the executable's private folder, capabilities), each
-// written into the file with both checksums repaired. Loading raises "Invalid E32 Image header".
+// written into the file with both checksums repaired. Loading raises "Invalid E32 Image header",
+// and refuses an image made before Symbian OS 9, whose header this is not.
 
 #include "e32/e32image.h"
 

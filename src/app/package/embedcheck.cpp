@@ -41,9 +41,7 @@ TPackageFileCheck CheckPackageFileHeader(const QString &path)
     if (check.Passes)
         check.Uid3 = uid3;
     else if (DetectPackageFormat(first) == TPackageFormat::Legacy)
-        check.Refusal = QStringLiteral(
-            "The package is of the older SIS format (EPOC to Symbian OS 8.1), which a Symbian 9 package "
-            "cannot embed");
+        check.Refusal = OlderFormatEmbedRefusal();
     else if (DetectPackageFormat(first) == TPackageFormat::Neither)
         check.Refusal = NotSisPackageMessage(first);
     else if (file.size() < 16)

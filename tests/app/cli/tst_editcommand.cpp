@@ -34,7 +34,9 @@
 #include "sis/sisfile.h"
 #include "support/capturedrun.h"
 #include "support/corpus.h"
+#include "support/e32bytes.h"
 #include "support/signfiles.h"
+#include "support/sispackagebuilder.h"
 #include "support/testbytes.h"
 
 #include <QCryptographicHash>
@@ -237,6 +239,12 @@ void TestEditCommand::initTestCase()
     for (int i = 0; i < 4; ++i)
         qToLittleEndian(uids[i], header.data() + 4 * i);
     WriteBytes(path("header.sis"), header);
+    sisbuild::Controller older;
+    sisbuild::File exe;
+    exe.target = QStringLiteral("!:\\sys\\bin\\old.exe");
+    older.block.files.push_back(exe);
+    older.data.push_back({ OlderImage(400, 0x000FF0F1) });
+    WriteBytes(path("older-exe.sis"), sisbuild::Package(older));
 }
 
 void TestEditCommand::operations_data()
@@ -616,6 +624,16 @@ void TestEditCommand::failures_data()
     QTest::newRow("not an executable") << kFacebook << QStringList { "--set-capabilities", "*.rsc", "TCB" }
                                        << "--set-capabilities '*.rsc' 'TCB': "
                                           "!:\\resource\\apps\\FacebookTouchQt.rsc: Invalid E32 Image header";
+    // Its header keeps other fields where a Symbian 9 one has the secure ID and capabilities.
+    QTest::newRow("capabilities of an executable made before Symbian 9")
+        << path("older-exe.sis") << QStringList { "--set-capabilities", "*.exe", "TCB" }
+        << "--set-capabilities '*.exe' 'TCB': !:\\sys\\bin\\old.exe is an executable made before Symbian OS "
+           "9; "
+           "it has no secure ID or capabilities to set";
+    QTest::newRow("UID3 of an executable made before Symbian 9")
+        << path("older-exe.sis") << QStringList { "--set-uid3", "*.exe", "0xE0000001" }
+        << "--set-uid3 '*.exe' '0xE0000001': !:\\sys\\bin\\old.exe is an executable made before Symbian OS "
+           "9; it has no secure ID or capabilities to set";
     QTest::newRow("one UID3 for several files")
         << kFacebook << QStringList { "--set-uid3", "*", "0xE0000001" }
         << "--set-uid3 '*' '0xE0000001': 4 files match; a UID3 belongs to one executable";

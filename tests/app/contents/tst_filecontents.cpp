@@ -16,6 +16,7 @@
 #include "base/error.h"
 #include "sis/datastreams.h"
 #include "support/corpus.h"
+#include "support/e32bytes.h"
 #include "support/formatsbmp.h"
 #include "support/formatsmif.h"
 #include "support/sispackagebuilder.h"
@@ -228,6 +229,7 @@ private Q_SLOTS:
         TestWorkingCopy package(corpusBytes(kHelloSis));
         QByteArray image = entryBytes(package, *entryByTarget(package, QStringLiteral(".exe")));
         qToLittleEndian<quint32>(0x80000001, image.data() + 136);
+        SealE32Header(image);
         Buffer stream(image);
         TFileContents file(stream.device, nullptr, true);
         TE32Contents e32(file);
@@ -498,6 +500,9 @@ private Q_SLOTS:
                              << "Wrong MIF file";
         QTest::newRow("e32") << int(TContentPage::E32Header) << QByteArray("\x7A\x00\x00\x10", 4)
                              << "Invalid E32 Image header";
+        QTest::newRow("e32 made before Symbian 9")
+            << int(TContentPage::E32Header) << OlderImage(400, 0x000FF0F1)
+            << "This executable was made before Symbian OS 9; its header holds no secure ID or capabilities";
         QTest::newRow("rsc") << int(TContentPage::Resource) << QByteArray(40, '\x01')
                              << "Resource file may be corrupted or not supported";
     }

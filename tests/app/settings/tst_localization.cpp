@@ -11,6 +11,7 @@
 #include "base/tables.h"
 #include "base/texts.h"
 #include "e32/e32image.h"
+#include "support/e32bytes.h"
 #include "support/testpaths.h"
 
 #include <QBuffer>
@@ -490,6 +491,7 @@ private Q_SLOTS:
         qToLittleEndian<quint32>(0xE1234567, image.data() + 8);
         memcpy(image.data() + 16, "EPOC", 4);
         qToLittleEndian<quint32>(0x12000000, image.data() + 44);
+        SealE32Header(image);
         QBuffer buffer(&image);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         TFileContents file(buffer, nullptr, false);

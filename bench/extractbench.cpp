@@ -11,8 +11,9 @@
 //   bench_extract --table [RUNS [PREFIX...]]
 //                                   each case (or those whose names start with a prefix) RUNS
 //                                   times (default 5) in a process of its own, the cases taking
-//                                   turns: median time, bytes read (/proc/self/io rchar), peak
-//                                   memory of the case alone (VmHWM), and the ratios
+//                                   turns, the disk synced before each: median time, bytes
+//                                   read (/proc/self/io rchar), peak memory of the case alone
+//                                   (VmHWM), and the ratios
 //   bench_extract --run CASE [FOLDER]  one case once (into FOLDER), printing "seconds rchar peak-kB"
 
 #include "app/cli/batch.h"
@@ -42,6 +43,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -374,14 +376,22 @@ int table(const QString &program, int runs, const QStringList &only)
     QTemporaryDir written(benchFolder() + QStringLiteral("runs-XXXXXX"));
     for (int i = 0; i < runs; ++i) {
         for (const Case *c : chosen) {
+            // What the case before wrote reaches the disk first: its write-back would slow this
+            // one down, which then pays for another's bytes.
+            ::sync();
             QProcess child;
             child.start(program,
                 { QStringLiteral("--run"), QLatin1String(c->name),
                     written.filePath(QStringLiteral("%1-%2").arg(QLatin1String(c->name)).arg(i)) });
             child.waitForFinished(-1);
             const QStringList values = QString::fromLatin1(child.readAllStandardOutput()).split(u' ');
-            if (values.size() != 3)
+            if (values.size() != 3) {
+                // A full disk stops a case half-way; say which and why rather than end silently.
+                std::cerr << c->name
+                          << " failed: " << QString::fromLocal8Bit(child.readAllStandardError()).toStdString()
+                          << '\n';
                 return 1;
+            }
             times[c].push_back(values.at(0).toDouble());
             read[c] = values.at(1).toLongLong();
             peak[c] = std::max(peak[c], values.at(2).trimmed().toLongLong());

@@ -30,10 +30,9 @@ int runWindow(const QStringList &arguments)
     TMainF::ApplyLanguage(Options().UILanguageID);
     window.FillLanguageMenu();
     window.show();
-    // The package named on the command line; the window says when it cannot open it.
-    const QString package = WindowCallPackage(arguments);
-    if (!package.isEmpty())
-        window.OpenFromCommandLine({ package });
+    // The packages named on the command line: the first opens, the window says when it cannot
+    // and names the others.
+    window.OpenFromCommandLine(WindowCallPackages(arguments));
     const int status = QApplication::exec();
     SaveProgramSettings();
     return status;

@@ -10,11 +10,11 @@ const TCommandSpec &WindowCallSpec()
     static const TCommandSpec spec {
         .name = {},
         .summary = QStringLiteral("Open the window."),
-        .description
-        = QStringLiteral("Without arguments, or with a package, Quillbox opens its window. Every other call "
-                         "works without a display."),
-        .arguments = { Positional(QStringLiteral("PACKAGE"), QStringLiteral("The package to open."),
-            PackageFiles(), TCount::Optional) },
+        .description = QStringLiteral("Without arguments, or with packages, Quillbox opens its window; it "
+                                      "holds one package at a time, so the first opens and the window "
+                                      "names the others. Every other call works without a display."),
+        .arguments = { Positional(
+            QStringLiteral("PACKAGE"), QStringLiteral("The package to open."), PackageFiles(), TCount::Any) },
         .examples = {},
     };
     return spec;
@@ -26,9 +26,9 @@ bool IsWindowCall(const QStringList &arguments)
         && ParseCommandArguments(WindowCallSpec(), arguments.mid(1)).outcome == TParsedCall::Run;
 }
 
-QString WindowCallPackage(const QStringList &arguments)
+QStringList WindowCallPackages(const QStringList &arguments)
 {
-    return ParseCommandArguments(WindowCallSpec(), arguments.mid(1)).call.Value(QStringLiteral("PACKAGE"));
+    return ParseCommandArguments(WindowCallSpec(), arguments.mid(1)).call.Values(QStringLiteral("PACKAGE"));
 }
 
 int RunCommandLine(const QStringList &arguments, CommandIo &io)

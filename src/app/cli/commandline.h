@@ -9,13 +9,13 @@
 
 #include "app/cli/command.h"
 
-// The window's call, quillbox [PACKAGE]: its synopsis and description in the main help.
+// The window's call, quillbox [PACKAGE...]: its synopsis and description in the main help.
 const TCommandSpec &WindowCallSpec();
 
 // arguments: the whole command line, program name first.
 bool IsWindowCall(const QStringList &arguments);
-// The package the window call names; empty when none.
-QString WindowCallPackage(const QStringList &arguments);
+// The packages the window call names, in their order; empty when none.
+QStringList WindowCallPackages(const QStringList &arguments);
 
 // Runs a call that is not the window's: the verb, the main help or version, or the wrong-call
 // lines with status 2.

@@ -131,15 +131,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("out"); // what standard output starts with
         QTest::addColumn<QString>("err"); // standard error whole, "*" for anything
         const QString usage
-            = "quillbox: usage: quillbox [PACKAGE]\nTry 'quillbox --help' for more information.\n";
+            = "quillbox: usage: quillbox [PACKAGE...]\nTry 'quillbox --help' for more information.\n";
         const QString infoUsage = "quillbox: usage: quillbox --info [--json] FILE...\n"
                                   "Try 'quillbox --info --help' for more information.\n";
-        QTest::newRow("-h") << QStringList { "-h" } << 0 << "Usage: quillbox [PACKAGE]\n"
+        QTest::newRow("-h") << QStringList { "-h" } << 0 << "Usage: quillbox [PACKAGE...]\n"
                             << "";
-        QTest::newRow("-?") << QStringList { "-?" } << 0 << "Usage: quillbox [PACKAGE]\n"
+        QTest::newRow("-?") << QStringList { "-?" } << 0 << "Usage: quillbox [PACKAGE...]\n"
                             << "";
         QTest::newRow("--help after a package")
-            << QStringList { "@HELLO", "--help" } << 0 << "Usage: quillbox [PACKAGE]\n"
+            << QStringList { "@HELLO", "--help" } << 0 << "Usage: quillbox [PACKAGE...]\n"
             << "";
         QTest::newRow("-V") << QStringList { "-V" } << 0 << "Quillbox "
                             << "";
@@ -151,15 +151,16 @@ private Q_SLOTS:
             << "";
         QTest::newRow("the help of -x") << QStringList { "-x", "--help" } << 0 << "Usage: quillbox -x "
                                         << "";
-        QTest::newRow("the window without a display")
-            << QStringList { "@HELLO" } << 1 << ""
-            << "quillbox: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-               "quillbox --help lists what works without one\n";
+        const QString noDisplay
+            = "quillbox: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+              "quillbox --help lists what works without one\n";
+        QTest::newRow("the window without a display") << QStringList { "@HELLO" } << 1 << "" << noDisplay;
+        // The window opens the first package and names the others.
+        QTest::newRow("two packages for the window without a display")
+            << QStringList { "a.sis", "b.sis" } << 1 << "" << noDisplay;
         QTest::newRow("an unknown option never opens the window")
             << QStringList { "-q" } << 2 << ""
             << "quillbox: unknown option '-q'\n" + usage;
-        QTest::newRow("two packages for the window") << QStringList { "a.sis", "b.sis" } << 2 << ""
-                                                     << "quillbox: unexpected argument 'b.sis'\n" + usage;
         QTest::newRow("an unknown option of a verb") << QStringList { "--info", "@HELLO", "-q" } << 2 << ""
                                                      << "quillbox: unknown option '-q'\n" + infoUsage;
         QTest::newRow("a missing argument") << QStringList { "--info" } << 2 << ""

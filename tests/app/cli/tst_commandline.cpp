@@ -165,7 +165,7 @@ private Q_SLOTS:
             QStringLiteral(
                 "quillbox --demo [-k] [-q] -o OUT [-j N] [--include PATTERN]... [-nopkg] FILE..."));
         QCOMPARE(SynopsisArguments(pairSpec()), QStringLiteral("FILE DIR [EXTRA]"));
-        QCOMPARE(SynopsisLine(WindowCallSpec()), QStringLiteral("quillbox [PACKAGE]"));
+        QCOMPARE(SynopsisLine(WindowCallSpec()), QStringLiteral("quillbox [PACKAGE...]"));
     }
 
     void wrapping_data()
@@ -240,29 +240,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("window");
-        QTest::addColumn<QString>("package");
-        QTest::newRow("nothing") << QStringList {} << true << QString();
-        QTest::newRow("a package") << QStringList { "app.sis" } << true << "app.sis";
+        QTest::addColumn<QStringList>("packages");
+        QTest::newRow("nothing") << QStringList {} << true << QStringList {};
+        QTest::newRow("a package") << QStringList { "app.sis" } << true << QStringList { "app.sis" };
         QTest::newRow("a package named like an option")
-            << QStringList { "--", "-app.sis" } << true << "-app.sis";
-        QTest::newRow("help") << QStringList { "-h" } << false << QString();
-        QTest::newRow("help after a package") << QStringList { "app.sis", "--help" } << false << QString();
-        QTest::newRow("version") << QStringList { "-V" } << false << QString();
-        QTest::newRow("an unknown option") << QStringList { "-q" } << false << QString();
-        QTest::newRow("two packages") << QStringList { "a.sis", "b.sis" } << false << QString();
-        QTest::newRow("a verb") << QStringList { "--info", "a.sis" } << false << QString();
+            << QStringList { "--", "-app.sis" } << true << QStringList { "-app.sis" };
+        QTest::newRow("help") << QStringList { "-h" } << false << QStringList {};
+        QTest::newRow("help after a package")
+            << QStringList { "app.sis", "--help" } << false << QStringList {};
+        QTest::newRow("version") << QStringList { "-V" } << false << QStringList {};
+        QTest::newRow("an unknown option") << QStringList { "-q" } << false << QStringList {};
+        // The window opens the first and names the others.
+        QTest::newRow("two packages")
+            << QStringList { "a.sis", "b.sis" } << true << QStringList { "a.sis", "b.sis" };
+        QTest::newRow("a verb") << QStringList { "--info", "a.sis" } << false << QStringList {};
         QTest::newRow("batch extraction in upper case")
-            << QStringList { "-X", "a.sis" } << false << QString();
+            << QStringList { "-X", "a.sis" } << false << QStringList {};
     }
     void windowOrConsole()
     {
         QFETCH(QStringList, arguments);
         QFETCH(bool, window);
-        QFETCH(QString, package);
+        QFETCH(QStringList, packages);
         const QStringList line = QStringList { "quillbox" } + arguments;
         QCOMPARE(IsWindowCall(line), window);
         if (window)
-            QCOMPARE(WindowCallPackage(line), package);
+            QCOMPARE(WindowCallPackages(line), packages);
     }
 
     void consoleCalls_data()
@@ -274,11 +277,8 @@ private Q_SLOTS:
         const QString try_ = "Try 'quillbox --help' for more information.\n";
         QTest::newRow("an unknown option") << QStringList { "-q" } << 2 << QString()
                                            << "quillbox: unknown option '-q'\nquillbox: usage: quillbox "
-                                              "[PACKAGE]\n"
+                                              "[PACKAGE...]\n"
                 + try_;
-        QTest::newRow("a second package")
-            << QStringList { "a.sis", "b.sis" } << 2 << QString()
-            << "quillbox: unexpected argument 'b.sis'\nquillbox: usage: quillbox [PACKAGE]\n" + try_;
         QTest::newRow("a verb's wrong call")
             << QStringList { "--pkg", "a.sis", "--component", "x" } << 2 << QString()
             << "quillbox: --component needs a number\nquillbox: usage: quillbox --pkg FILE [--component N]\n"
@@ -291,7 +291,7 @@ private Q_SLOTS:
             << QStringList { "--build", "--version" } << 0 << VersionText() << QString();
         QTest::newRow("a terminal's escape in a wrong call is shown, not obeyed")
             << QStringList { "-\x1b]0;x\x07" } << 2 << QString()
-            << "quillbox: unknown option '-\\x1B]0;x\\x07'\nquillbox: usage: quillbox [PACKAGE]\n" + try_;
+            << "quillbox: unknown option '-\\x1B]0;x\\x07'\nquillbox: usage: quillbox [PACKAGE...]\n" + try_;
     }
     void consoleCalls()
     {

@@ -184,12 +184,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("program"); // empty: quillbox runs the call itself
         QTest::newRow("the window") << QStringList { "app.sis" } << "quillbox-gui";
         QTest::newRow("the window with no package") << QStringList {} << "quillbox-gui";
+        QTest::newRow("the window with two packages")
+            << QStringList { "one.sis", "two.sis" } << "quillbox-gui";
         QTest::newRow("--thumbnail") << QStringList { "--thumbnail", "a b.sis", "out.png", "48" }
                                      << "quillbox-draw";
         QTest::newRow("a wrong call of --export-images")
             << QStringList { "--export-images", "--nope" } << "quillbox-draw";
         QTest::newRow("--version") << QStringList { "--version" } << "";
-        QTest::newRow("a wrong call") << QStringList { "one.sis", "two.sis" } << "";
+        QTest::newRow("a wrong call") << QStringList { "one.sis", "--nope" } << "";
     }
     void handsOver()
     {

@@ -61,12 +61,13 @@ QList<QPair<QString, QString>> TMainF::KeyboardShortcuts() const
         if (top->menu())
             walk(*top->menu(), WithoutMnemonics(top->text()) + QStringLiteral(" > "));
     // The keys of the window and of its views that are in no menu (the console, the file filter);
-    // not those of the dialogs the window holds.
+    // not those of the dialogs the window holds. Views of both package formats have their filter.
     for (QAction *action : findChildren<QAction *>()) {
         const auto *owner = qobject_cast<const QWidget *>(action->parent());
+        const QPair<QString, QString> row { keysOf(*action), WithoutMnemonics(action->text()) };
         if (!listed.contains(action) && !action->shortcuts().isEmpty() && !action->text().isEmpty() && owner
-            && owner->window() == this)
-            rows.append({ keysOf(*action), WithoutMnemonics(action->text()) });
+            && owner->window() == this && !rows.contains(row))
+            rows.append(row);
     }
     // Keys of the views themselves.
     rows.append({ QStringLiteral("Tab, Shift+Tab"),

@@ -160,8 +160,8 @@ private Q_SLOTS:
                  QStringLiteral("Ctrl+Z = Edit > Undo"), QStringLiteral("Ctrl+Shift+Z, Ctrl+Y = Edit > Redo"),
                  QStringLiteral("F1 = Help > Quillbox help"), QStringLiteral("Ctrl+O = File > Open file..."),
                  QStringLiteral("Ctrl+F = Filter the files by target") })
-            QVERIFY2(rows.contains(expected),
-                qPrintable(expected + QStringLiteral(" not in\n") + rows.join(u'\n')));
+            QVERIFY2(rows.count(expected) == 1,
+                qPrintable(expected + QStringLiteral(" not once in\n") + rows.join(u'\n')));
         SaveScreenshot(help, "help-shortcuts");
     }
 

@@ -5,9 +5,11 @@
 
 #include "app/settings/localization.h"
 #include "base/error.h"
+#include "base/texts.h"
 #include "formats/aknskindesc.h"
 #include "theme/themefiles.h"
 #include "ui/widgets/dialogs.h"
+#include "ui/widgets/filefilters.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -267,26 +269,35 @@ QString TS60ThemeF::browse(const QString &title, const QString &filters, const Q
     return TDialogs::OpenFileName(const_cast<TS60ThemeF *>(this), folder, filters, title);
 }
 
+namespace {
+
+QString selectFile()
+{
+    return CaptionText(345, QStringLiteral("Select file"));
+}
+
+} // namespace
+
 void TS60ThemeF::browseSkin()
 {
-    const QString path
-        = browse(QStringLiteral("Select skin file"), QStringLiteral("Skin files (*.skn)"), m_skin);
+    const QString path = browse(CaptionText(340, QStringLiteral("Select skin file")),
+        FileFilter(341, QStringLiteral("Skin files"), QStringLiteral("*.skn")), m_skin);
     if (!path.isEmpty())
         ChooseSkin(path);
 }
 
 void TS60ThemeF::browseMif()
 {
-    const QString path
-        = browse(QStringLiteral("Select file"), QStringLiteral("Milti-image files (*.mif)"), m_mif);
+    const QString path = browse(
+        selectFile(), FileFilter(342, QStringLiteral("Multi-image files"), QStringLiteral("*.mif")), m_mif);
     if (!path.isEmpty())
         ChooseMif(path);
 }
 
 void TS60ThemeF::browseMbm()
 {
-    const QString path
-        = browse(QStringLiteral("Select file"), QStringLiteral("Multi-bitmap files (*.mbm)"), m_mbm);
+    const QString path = browse(
+        selectFile(), FileFilter(343, QStringLiteral("Multi-bitmap files"), QStringLiteral("*.mbm")), m_mbm);
     if (!path.isEmpty()) {
         m_mbm->setText(path);
         updateInstallNames();
@@ -295,7 +306,8 @@ void TS60ThemeF::browseMbm()
 
 void TS60ThemeF::browseDll()
 {
-    const QString path = browse(QStringLiteral("Select file"), QStringLiteral("DLL files (*.dll)"), m_mif);
+    const QString path
+        = browse(selectFile(), FileFilter(344, QStringLiteral("DLL files"), QStringLiteral("*.dll")), m_mif);
     if (!path.isEmpty())
         m_dll->setText(path);
 }

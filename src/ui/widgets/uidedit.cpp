@@ -4,6 +4,7 @@
 #include "ui/widgets/uidedit.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -205,16 +206,16 @@ void TUIDEdit::contextMenuEvent(QContextMenuEvent *event)
         action->setEnabled(enabled);
         QObject::connect(action, &QAction::triggered, menu, run);
     };
-    add("edit-cut", QStringLiteral("Cu&t"), QKeySequence::Cut, editable && selected, [this] { cutDigits(); });
-    add("edit-copy", QStringLiteral("&Copy"), QKeySequence::Copy, selected, [this] { copy(); });
-    add("edit-paste", QStringLiteral("&Paste"), QKeySequence::Paste,
+    // Qt's own words for a line edit's menu, so that the language's translation of Qt applies.
+    const auto qt = [](const char *text) { return QCoreApplication::translate("QLineEdit", text); };
+    add("edit-cut", qt("Cu&t"), QKeySequence::Cut, editable && selected, [this] { cutDigits(); });
+    add("edit-copy", qt("&Copy"), QKeySequence::Copy, selected, [this] { copy(); });
+    add("edit-paste", qt("&Paste"), QKeySequence::Paste,
         editable && !QGuiApplication::clipboard()->text().isEmpty(),
         [this] { InsertText(QGuiApplication::clipboard()->text()); });
-    add("edit-delete", QStringLiteral("Delete"), QKeySequence(), editable && selected,
-        [this] { deleteDigits(); });
+    add("edit-delete", qt("Delete"), QKeySequence(), editable && selected, [this] { deleteDigits(); });
     menu->addSeparator();
-    add("select-all", QStringLiteral("Select All"), QKeySequence::SelectAll, !text().isEmpty(),
-        [this] { selectAll(); });
+    add("select-all", qt("Select All"), QKeySequence::SelectAll, !text().isEmpty(), [this] { selectAll(); });
     menu->popup(event->globalPos());
 }
 

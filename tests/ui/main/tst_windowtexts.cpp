@@ -9,10 +9,14 @@
 #include "support/screenshot.h"
 #include "ui/main/filefilter.h"
 #include "ui/main/progress.h"
+#include "ui/widgets/uidedit.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QtTest>
 
 namespace {
@@ -108,6 +112,30 @@ private Q_SLOTS:
         QCOMPARE(bar.Order(), TFileOrder::SizeDescending);
         QCOMPARE(order->currentText(), QStringLiteral("Size, largest first"));
         QCOMPARE(count->text(), QStringLiteral("1 of 6 files"));
+    }
+
+    // The UID field's own menu speaks Qt's words for a line edit's menu, in the language.
+    void uidMenuTakesQtsTranslation()
+    {
+        if (!QFile::exists(
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_de.qm")))
+            QSKIP("Qt's German translation is not installed");
+        selectLanguage(1031);
+        TUIDEdit edit;
+        edit.show();
+        edit.selectAll();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), edit.mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(&edit, &event);
+        auto *menu = edit.findChild<QMenu *>();
+        QVERIFY(menu);
+        QStringList texts;
+        for (QAction *action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text();
+        menu->close();
+        QCOMPARE(texts.size(), 5);
+        QVERIFY2(!texts.contains(QStringLiteral("Cu&t")) && !texts.contains(QStringLiteral("Select All")),
+            qPrintable(texts.join(u'|')));
     }
 };
 

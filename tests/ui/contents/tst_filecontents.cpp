@@ -16,6 +16,7 @@
 #include "formats/skinitems.h"
 #include "sis/sisfile.h"
 #include "support/corpus.h"
+#include "support/e32bytes.h"
 #include "support/formatsbmp.h"
 #include "support/formatsmif.h"
 #include "support/screenshot.h"
@@ -763,6 +764,10 @@ private Q_SLOTS:
         mbm += QByteArray(40, '\x11');
         QTest::newRow("truncated e32")
             << "!:\\sys\\bin\\broken.exe" << truncated << "Invalid E32 Image header";
+        // Read as a Symbian 9 header it would show and offer to set fields it does not have.
+        QTest::newRow("e32 made before Symbian 9")
+            << "!:\\sys\\bin\\older.exe" << OlderImage(400, 0x000FF0F1)
+            << "This executable was made before Symbian OS 9; its header holds no secure ID or capabilities";
         QTest::newRow("damaged mbm") << "!:\\resource\\apps\\broken.mbm" << mbm << "Wrong MBM file";
         QTest::newRow("damaged mif") << "!:\\resource\\apps\\broken.mif"
                                      << MakeMif(2, { { MifRecord(kSvg) } }).left(30)

@@ -653,7 +653,8 @@ bool IsBinarySvg(QByteArrayView data)
     if (data.size() < 4)
         return false;
     const quint32 magic = qFromLittleEndian<quint32>(data.data());
-    return magic >= kMagicFloatBgr && magic <= kMagicFloatRgb;
+    return magic == kMagicFloatBgr || magic == kMagicFixedBgr || magic == kMagicFixedRgb
+        || magic == kMagicFloatRgb;
 }
 
 TVectorIconSvg BinarySvgToSvg(QByteArrayView data)

@@ -413,6 +413,7 @@ private Q_SLOTS:
     // Escape in the platforms dialog makes no package and leaves the open one open.
     void platformsEscapeMakesNoPackage()
     {
+        REQUIRE_CORPUS();
         TMainF window;
         QVERIFY(window.OpenPackage(CorpusPath(kInclinometer)));
         const QString opened = window.DisplayPath();

@@ -32,7 +32,10 @@ TArgumentSpec OutputOption(const QString &help)
 }
 
 // The package is built as the window builds a new package from a script, with a notifier of its
-// own: nothing else follows the flags of a build.
+// own: nothing else follows the flags of a build. The stored bytes go to a working file first and
+// are copied into the output by the save: the deflated controller, which comes before the data,
+// holds every file's stored length, so where the data starts is known only once every file is
+// compressed (writing it straight into the output would mean deflating everything twice).
 void BuildPackageFile(const QString &script, const QString &output, TDataProgress *progress)
 {
     TProjectNotify notify;

@@ -459,29 +459,32 @@ private Q_SLOTS:
     void longSourceChangedBetweenReads()
     {
         QFETCH(int, threads);
-        // Reads up to the whole length are those of the hash; any read after the first such pass
-        // sees other bytes of the same size.
+        // The first read of one byte sees it as it was, every later read sees another value:
+        // whichever piece reads it first, hash or chunk, the other sees the change, whatever the
+        // order the threads take their turns in.
         class Changing : public QBuffer
         {
         public:
-            qint64 readBytes = 0;
-            QByteArray later;
+            qint64 changed = 0;
+            bool seen = false;
 
         protected:
             qint64 readData(char *data, qint64 n) override
             {
-                if (readBytes >= buffer().size() && !later.isEmpty())
-                    buffer() = std::exchange(later, {});
+                const qint64 at = pos();
                 const qint64 got = QBuffer::readData(data, n);
-                readBytes += std::max<qint64>(got, 0);
+                if (got > 0 && at <= changed && changed < at + got) {
+                    if (seen)
+                        data[changed - at] = 'X';
+                    seen = true;
+                }
                 return got;
             }
         };
         const QByteArray bytes = text(2 * kDeflateChunk + 100, 7);
         Changing stream;
         stream.setData(bytes);
-        stream.later = bytes;
-        stream.later[qsizetype(kDeflateChunk + 10)] = 'X';
+        stream.changed = kDeflateChunk + 10;
         QVERIFY(stream.open(QIODevice::ReadOnly));
         NewPackage p;
         TFileStoreBatch batch(p.contents());

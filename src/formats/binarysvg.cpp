@@ -513,14 +513,14 @@ QString TBinarySvgReader::value(quint16 code, TValue kind, int element, bool wri
 
 void TBinarySvgReader::attribute(quint16 code, int element, bool drawn)
 {
-    const TAttribute spec = Attribute(code);
-    if (spec.Value == TValue::Unknown && drawn)
+    const TAttribute known = Attribute(code);
+    if (known.Value == TValue::Unknown && drawn)
         leaveOut(QStringLiteral("attribute code %1").arg(code));
-    const bool write = drawn && spec.Name;
-    const QString text = value(code, spec.Value, element, write, drawn);
+    const bool write = drawn && known.Name;
+    const QString text = value(code, known.Value, element, write, drawn);
     if (!write || text.isNull())
         return;
-    QString name = QString::fromLatin1(spec.Name);
+    QString name = QString::fromLatin1(known.Name);
     if (element == kSolidColor && code == 0)
         name = QStringLiteral("solid-color");
     else if (element == kSolidColor && code == 22)

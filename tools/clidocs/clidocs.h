@@ -4,7 +4,7 @@
 #pragma once
 
 // The manual page and the shell completions, written from the declarations of the window's call
-// and of every verb (app/cli/commandspec.h).
+// and of every verb (app/cli/commanddecl.h).
 
 #include <QString>
 

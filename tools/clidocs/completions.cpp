@@ -12,29 +12,29 @@
 namespace {
 
 // "-?" stays out of the completions: a shell would take it for a pattern, and -h says the same.
-QStringList completedNames(const TArgumentSpec &option)
+QStringList completedNames(const TArgumentDecl &option)
 {
     QStringList names = option.names;
     names.removeAll(QStringLiteral("-?"));
     return names;
 }
 
-QList<const TArgumentSpec *> optionsOf(const TCommandSpec &spec)
+QList<const TArgumentDecl *> optionsOf(const TCommandDecl &decl)
 {
-    QList<const TArgumentSpec *> options;
-    for (const TArgumentSpec &argument : spec.arguments)
+    QList<const TArgumentDecl *> options;
+    for (const TArgumentDecl &argument : decl.arguments)
         if (argument.IsOption())
             options << &argument;
-    for (const TArgumentSpec &argument : GlobalOptions())
+    for (const TArgumentDecl &argument : GlobalOptions())
         options << &argument;
     return options;
 }
 
 // What the positional arguments of a verb complete to: the first one's kind (the verbs whose
 // arguments differ, FILE DIR, are completed as files and folders alike).
-TCompletion positionalCompletion(const TCommandSpec &spec)
+TCompletion positionalCompletion(const TCommandDecl &decl)
 {
-    const QList<const TArgumentSpec *> positionals = spec.Positionals();
+    const QList<const TArgumentDecl *> positionals = decl.Positionals();
     return positionals.isEmpty() ? TCompletion {} : positionals.first()->completion;
 }
 
@@ -79,14 +79,14 @@ QString bashAction(const TCompletion &completion)
     return QStringLiteral("_quillbox_files ") + globs.join(u' ') + QStringLiteral("; return");
 }
 
-QString bashVerb(const TCommandSpec &spec)
+QString bashVerb(const TCommandDecl &decl)
 {
     QString out = QStringLiteral("    %1)\n        case $prev in\n")
-                      .arg(spec.name.startsWith(QLatin1String("--"))
-                              ? spec.name
-                              : QStringLiteral("%1|%2").arg(spec.name, spec.name.toUpper()));
+                      .arg(decl.name.startsWith(QLatin1String("--"))
+                              ? decl.name
+                              : QStringLiteral("%1|%2").arg(decl.name, decl.name.toUpper()));
     QStringList words;
-    for (const TArgumentSpec *option : optionsOf(spec)) {
+    for (const TArgumentDecl *option : optionsOf(decl)) {
         words += completedNames(*option);
         if (option->TakesValue())
             out += QStringLiteral("        %1) %2 ;;\n")
@@ -95,7 +95,7 @@ QString bashVerb(const TCommandSpec &spec)
     out += QStringLiteral("        esac\n");
     out += QStringLiteral("        if [[ $cur == -* ]]; then _quillbox_words %1; return; fi\n")
                .arg(singleQuoted(words.join(u' ')));
-    out += QStringLiteral("        %1\n        ;;\n").arg(bashAction(positionalCompletion(spec)));
+    out += QStringLiteral("        %1\n        ;;\n").arg(bashAction(positionalCompletion(decl)));
     return out;
 }
 
@@ -126,7 +126,7 @@ QString zshAction(const TCompletion &completion)
     return QStringLiteral("_files -g \"*.(#i)(%1)(-.)\"").arg(completion.extensions.join(u'|'));
 }
 
-QString zshOption(const TArgumentSpec &option)
+QString zshOption(const TArgumentDecl &option)
 {
     const QStringList names = completedNames(option);
     const QString help = u'[' + zshEscaped(firstSentence(option.help)) + u']';
@@ -149,16 +149,16 @@ QString zshOption(const TArgumentSpec &option)
     return u'\'' + exclusion + u'\'' + u'{' + forms.join(u',') + u'}' + u'\'' + repeat + help + value + u'\'';
 }
 
-QString zshVerb(const TCommandSpec &spec)
+QString zshVerb(const TCommandDecl &decl)
 {
     QString out = QStringLiteral("    (%1)\n      _arguments -s \\\n")
-                      .arg(spec.name.startsWith(QLatin1String("--"))
-                              ? spec.name
-                              : QStringLiteral("%1|%2").arg(spec.name, spec.name.toUpper()));
+                      .arg(decl.name.startsWith(QLatin1String("--"))
+                              ? decl.name
+                              : QStringLiteral("%1|%2").arg(decl.name, decl.name.toUpper()));
     QStringList lines;
-    for (const TArgumentSpec *option : optionsOf(spec))
+    for (const TArgumentDecl *option : optionsOf(decl))
         lines << zshOption(*option);
-    for (const TArgumentSpec *positional : spec.Positionals()) {
+    for (const TArgumentDecl *positional : decl.Positionals()) {
         const QString prefix = positional->Repeatable()
             ? QStringLiteral("*")
             : (positional->count == TCount::Optional ? QStringLiteral("::") : QStringLiteral(":"));
@@ -202,7 +202,7 @@ QString fishValues(const TCompletion &completion)
 }
 
 // -s j, -l include, -o xcsis: fish's short, long and old-style (single-dash word) options.
-QString fishNames(const TArgumentSpec &option)
+QString fishNames(const TArgumentDecl &option)
 {
     QStringList parts;
     for (const QString &name : completedNames(option)) {
@@ -216,18 +216,18 @@ QString fishNames(const TArgumentSpec &option)
     return parts.join(u' ');
 }
 
-QString fishVerb(const TCommandSpec &spec)
+QString fishVerb(const TCommandDecl &decl)
 {
-    const QString condition = QStringLiteral("-n '__quillbox_verb_is %1'").arg(spec.name);
+    const QString condition = QStringLiteral("-n '__quillbox_verb_is %1'").arg(decl.name);
     QString out;
-    for (const TArgumentSpec *option : optionsOf(spec)) {
+    for (const TArgumentDecl *option : optionsOf(decl)) {
         out += QStringLiteral("complete -c quillbox %1 %2 -d %3")
                    .arg(condition, fishNames(*option), fishQuoted(firstSentence(option->help)));
         if (option->TakesValue())
             out += QStringLiteral(" -r") + fishValues(option->completion);
         out += u'\n';
     }
-    const TCompletion positional = positionalCompletion(spec);
+    const TCompletion positional = positionalCompletion(decl);
     if (positional.kind != TCompletion::Word)
         out += QStringLiteral("complete -c quillbox %1%2\n").arg(condition, fishValues(positional));
     return out;
@@ -237,7 +237,7 @@ QString verbDescriptions()
 {
     QStringList lines;
     for (const auto &command : Commands())
-        lines << command->name() + u':' + zshEscaped(command->spec().summary);
+        lines << command->name() + u':' + zshEscaped(command->decl().summary);
     return lines.join(u'\n');
 }
 
@@ -248,7 +248,7 @@ QString BashCompletion()
     QStringList verbs;
     for (const auto &command : Commands())
         verbs << command->name();
-    for (const TArgumentSpec &option : GlobalOptions())
+    for (const TArgumentDecl &option : GlobalOptions())
         verbs += completedNames(option);
     QString out = QStringLiteral(
         "# bash completion for quillbox, written from its declarations     -*- shell-script -*-\n\n"
@@ -279,9 +279,9 @@ QString BashCompletion()
     out += QStringLiteral("        if [[ $cur == -* ]]; then _quillbox_words %1; return; fi\n")
                .arg(singleQuoted(verbs.join(u' ')));
     out += QStringLiteral("        %1\n    fi\n    case ${COMP_WORDS[1]} in\n")
-               .arg(bashAction(positionalCompletion(WindowCallSpec())));
+               .arg(bashAction(positionalCompletion(WindowCallDecl())));
     for (const auto &command : Commands())
-        out += bashVerb(command->spec());
+        out += bashVerb(command->decl());
     out += QStringLiteral("    esac\n}\n\ncomplete -F _quillbox quillbox\n");
     return out;
 }
@@ -310,9 +310,9 @@ QString ZshCompletion()
                           "  shift words\n"
                           "  (( CURRENT-- ))\n"
                           "  case $verb in\n")
-               .arg(zshAction(positionalCompletion(WindowCallSpec())));
+               .arg(zshAction(positionalCompletion(WindowCallDecl())));
     for (const auto &command : Commands())
-        out += zshVerb(command->spec());
+        out += zshVerb(command->decl());
     out += QStringLiteral("  esac\n}\n\n_quillbox \"$@\"\n");
     return out;
 }
@@ -351,13 +351,13 @@ QString FishCompletion()
                                  "complete -c quillbox -f\n");
     for (const auto &command : Commands())
         out += QStringLiteral("complete -c quillbox -n __quillbox_no_verb %1 -d %2\n")
-                   .arg(fishNames(Flag({ command->name() }, {})), fishQuoted(command->spec().summary));
-    for (const TArgumentSpec &option : GlobalOptions())
+                   .arg(fishNames(Flag({ command->name() }, {})), fishQuoted(command->decl().summary));
+    for (const TArgumentDecl &option : GlobalOptions())
         out += QStringLiteral("complete -c quillbox -n __quillbox_no_verb %1 -d %2\n")
                    .arg(fishNames(option), fishQuoted(firstSentence(option.help)));
     out += QStringLiteral("complete -c quillbox -n __quillbox_no_verb%1\n")
-               .arg(fishValues(positionalCompletion(WindowCallSpec())));
+               .arg(fishValues(positionalCompletion(WindowCallDecl())));
     for (const auto &command : Commands())
-        out += u'\n' + fishVerb(command->spec());
+        out += u'\n' + fishVerb(command->decl());
     return out;
 }

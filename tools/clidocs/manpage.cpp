@@ -45,7 +45,7 @@ QString tagged(const QString &tag, const QString &text)
     return QStringLiteral(".TP\n") + tag + u'\n' + escaped(text.simplified()) + u'\n';
 }
 
-QString argumentTag(const TArgumentSpec &argument)
+QString argumentTag(const TArgumentDecl &argument)
 {
     if (!argument.IsOption())
         return italic(argument.valueName);
@@ -61,11 +61,11 @@ QString argumentTag(const TArgumentSpec &argument)
 QString synopsis()
 {
     QString out = QStringLiteral(".SH SYNOPSIS\n.nf\n");
-    QList<const TCommandSpec *> specs { &WindowCallSpec() };
+    QList<const TCommandDecl *> decls { &WindowCallDecl() };
     for (const auto &command : Commands())
-        specs << &command->spec();
-    for (const TCommandSpec *spec : specs) {
-        const QString line = SynopsisLine(*spec).mid(QStringLiteral("quillbox").size());
+        decls << &command->decl();
+    for (const TCommandDecl *decl : decls) {
+        const QString line = SynopsisLine(*decl).mid(QStringLiteral("quillbox").size());
         out += bold(QStringLiteral("quillbox")) + escaped(line) + u'\n';
     }
     return out + QStringLiteral(".fi\n");
@@ -73,15 +73,15 @@ QString synopsis()
 
 QString commandSection(const Command &command)
 {
-    const TCommandSpec &spec = command.spec();
-    QString out = QStringLiteral(".TP\n") + bold(spec.name) + u'\n';
-    const QStringList parts = (spec.description.isEmpty() ? spec.summary : spec.description)
+    const TCommandDecl &decl = command.decl();
+    QString out = QStringLiteral(".TP\n") + bold(decl.name) + u'\n';
+    const QStringList parts = (decl.description.isEmpty() ? decl.summary : decl.description)
                                   .split(QStringLiteral("\n\n"), Qt::SkipEmptyParts);
     for (qsizetype i = 0; i < parts.size(); ++i)
         out += (i > 0 ? QStringLiteral(".IP\n") : QString()) + escaped(parts.at(i).simplified()) + u'\n';
-    if (!spec.arguments.empty()) {
+    if (!decl.arguments.empty()) {
         out += QStringLiteral(".RS\n");
-        for (const TArgumentSpec &argument : spec.arguments)
+        for (const TArgumentDecl &argument : decl.arguments)
             out += tagged(argumentTag(argument), argument.help);
         out += QStringLiteral(".RE\n");
     }
@@ -92,7 +92,7 @@ QString examples()
 {
     QString out = QStringLiteral(".SH EXAMPLES\n");
     for (const auto &command : Commands())
-        for (const TExample &example : command->spec().examples)
+        for (const TExample &example : command->decl().examples)
             out += tagged(bold(example.call), example.effect);
     return out;
 }
@@ -171,12 +171,12 @@ QString ManualPage()
                            "installation packages\n");
     page += synopsis();
     page += QStringLiteral(".SH DESCRIPTION\n") + paragraphs(QString::fromUtf8(kDescription))
-        + paragraphs(WindowCallSpec().description) + paragraphs(QString::fromUtf8(kCommandLine));
+        + paragraphs(WindowCallDecl().description) + paragraphs(QString::fromUtf8(kCommandLine));
     page += QStringLiteral(".SH COMMANDS\n");
     for (const auto &command : Commands())
         page += commandSection(*command);
     page += QStringLiteral(".SH OPTIONS\nEvery command takes these, anywhere before \"\\-\\-\".\n");
-    for (const TArgumentSpec &option : GlobalOptions())
+    for (const TArgumentDecl &option : GlobalOptions())
         page += tagged(argumentTag(option), option.help);
     page += examples();
     page += QString::fromUtf8(kFixedSections);

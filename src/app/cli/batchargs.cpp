@@ -32,23 +32,23 @@ bool isPackageName(const QString &name)
 }
 
 // The words of the old command line, taken in any case.
-TArgumentSpec oldWord(const char *word, const QString &help)
+TArgumentDecl oldWord(const char *word, const QString &help)
 {
-    TArgumentSpec spec = Flag({ QLatin1String(word) }, help);
-    spec.anyCase = true;
-    return spec;
+    TArgumentDecl decl = Flag({ QLatin1String(word) }, help);
+    decl.anyCase = true;
+    return decl;
 }
 
-TCommandSpec makeBatchSpec()
+TCommandDecl makeBatchDecl()
 {
-    TArgumentSpec names = Positional(QStringLiteral("NAME"),
+    TArgumentDecl names = Positional(QStringLiteral("NAME"),
         QStringLiteral("A package file (.sis, .sisx, .n-gage, .dm), a folder (every package in it) or a "
                        "mask with * or ? in its file name (pkgs/*.sis)."),
         PackageFiles(), TCount::OneOrMore);
     names.check = [](const QString &value) {
         return value.isNull() ? QStringLiteral("no package, folder or mask given") : QString();
     };
-    TArgumentSpec destination = Valued({ QStringLiteral("-d") }, QStringLiteral("DIR"),
+    TArgumentDecl destination = Valued({ QStringLiteral("-d") }, QStringLiteral("DIR"),
         QStringLiteral("The destination folder, below which every package gets a folder named by the "
                        "setting ExtractionDirFormat (default: the current folder)."),
         AnyFolder());
@@ -100,10 +100,10 @@ TCommandSpec makeBatchSpec()
 
 } // namespace
 
-const TCommandSpec &BatchCommandSpec()
+const TCommandDecl &BatchCommandDecl()
 {
-    static const TCommandSpec spec = makeBatchSpec();
-    return spec;
+    static const TCommandDecl decl = makeBatchDecl();
+    return decl;
 }
 
 bool IsBatchMode(const QStringList &arguments)
@@ -128,13 +128,13 @@ QString ThreadCountMessage(const QString &text)
     return text.isNull() ? message : message + QStringLiteral(", not \"%1\"").arg(text);
 }
 
-TArgumentSpec ThreadOption(const QString &help)
+TArgumentDecl ThreadOption(const QString &help)
 {
-    TArgumentSpec spec = Valued({ QStringLiteral("-j") }, QStringLiteral("N"), help);
-    spec.check = [](const QString &value) {
+    TArgumentDecl decl = Valued({ QStringLiteral("-j") }, QStringLiteral("N"), help);
+    decl.check = [](const QString &value) {
         return ParseThreadCount(value) < 0 ? ThreadCountMessage(value) : QString();
     };
-    return spec;
+    return decl;
 }
 
 bool HasWildcard(const QString &fileName)
@@ -178,7 +178,7 @@ BatchArguments BatchArgumentsFrom(const TCommandCall &call, const QString &curre
 
 BatchArguments ParseBatchArguments(const QStringList &arguments, const QString &currentFolder)
 {
-    const TParsedCall parsed = ParseCommandArguments(BatchCommandSpec(), arguments.mid(2));
+    const TParsedCall parsed = ParseCommandArguments(BatchCommandDecl(), arguments.mid(2));
     if (parsed.outcome == TParsedCall::Run)
         return BatchArgumentsFrom(parsed.call, currentFolder);
     BatchArguments result;

@@ -32,7 +32,7 @@ struct BatchArguments
 };
 
 // The declaration of -x.
-const TCommandSpec &BatchCommandSpec();
+const TCommandDecl &BatchCommandDecl();
 
 bool IsBatchMode(const QStringList &arguments);
 
@@ -43,7 +43,7 @@ int ParseThreadCount(const QString &text);
 // "-j needs a thread count from 0 (one per core) to 256", with ", not "x"" for a text given.
 QString ThreadCountMessage(const QString &text);
 // The -j option as the verbs that run on several threads declare it.
-TArgumentSpec ThreadOption(const QString &help);
+TArgumentDecl ThreadOption(const QString &help);
 
 // What a call of -x asks for; names that do not exist are problems, not a wrong call.
 BatchArguments BatchArgumentsFrom(const TCommandCall &call, const QString &currentFolder);

@@ -333,13 +333,13 @@ void TBatchRun::report(const QString &file, const QString &folder, const QString
 } // namespace
 
 BatchCommand::BatchCommand()
-    : Command(BatchCommandSpec())
+    : Command(BatchCommandDecl())
     , m_fixed(false)
 {
 }
 
 BatchCommand::BatchCommand(const QString &currentFolder, const QString &folderFormat)
-    : Command(BatchCommandSpec())
+    : Command(BatchCommandDecl())
     , m_currentFolder(currentFolder)
     , m_folderFormat(folderFormat)
     , m_fixed(true)

@@ -25,7 +25,7 @@ QString ConsoleWorkFolder()
     return PrepareTempFolder() ? AppFolders().TempFolder : QDir::tempPath() + u'/';
 }
 
-TArgumentSpec OutputOption(const QString &help)
+TArgumentDecl OutputOption(const QString &help)
 {
     return Valued({ QStringLiteral("-o"), QStringLiteral("--output") }, QStringLiteral("OUT.sis"), help,
         FilesOf({ QStringLiteral("sis"), QStringLiteral("sisx") }), TCount::Required);

@@ -27,7 +27,7 @@ protected:
 void BuildPackageFile(const QString &script, const QString &output, TDataProgress *progress = nullptr);
 
 // The -o option of the verbs that write a package.
-TArgumentSpec OutputOption(const QString &help);
+TArgumentDecl OutputOption(const QString &help);
 
 // Where packages built without a display keep their working files: the program's temporary
 // folder, made now when it is not there yet, else the system's.

@@ -7,17 +7,17 @@
 #include "app/cli/commandline.h"
 #include "app/cli/commands.h"
 
-Command::Command(TCommandSpec spec)
-    : m_spec(std::move(spec))
+Command::Command(TCommandDecl decl)
+    : m_decl(std::move(decl))
 {
 }
 
 int Command::execute(const QStringList &args, CommandIo &io)
 {
-    const TParsedCall parsed = ParseCommandArguments(m_spec, args);
+    const TParsedCall parsed = ParseCommandArguments(m_decl, args);
     switch (parsed.outcome) {
     case TParsedCall::Help:
-        io.out << CommandHelpText(m_spec);
+        io.out << CommandHelpText(m_decl);
         return ExitOk;
     case TParsedCall::Version:
         io.out << VersionText();
@@ -32,7 +32,7 @@ int Command::execute(const QStringList &args, CommandIo &io)
 
 int Command::WrongCall(CommandIo &io, const QString &error) const
 {
-    io.err << WrongCallText(m_spec, error);
+    io.err << WrongCallText(m_decl, error);
     return ExitUsage;
 }
 
@@ -83,20 +83,20 @@ QString VersionText()
 
 QString UsageLine(const Command &command)
 {
-    return QStringLiteral("quillbox: usage: %1\n").arg(SynopsisLine(command.spec()));
+    return QStringLiteral("quillbox: usage: %1\n").arg(SynopsisLine(command.decl()));
 }
 
 QString UsageText()
 {
-    QString text = QStringLiteral("Usage: %1\n").arg(SynopsisLine(WindowCallSpec()));
+    QString text = QStringLiteral("Usage: %1\n").arg(SynopsisLine(WindowCallDecl()));
     for (const auto &command : Commands())
-        text += QStringLiteral("       %1\n").arg(SynopsisLine(command->spec()));
-    text += QLatin1Char('\n') + WrapText(WindowCallSpec().description, kHelpWidth) + QStringLiteral("\n\n");
+        text += QStringLiteral("       %1\n").arg(SynopsisLine(command->decl()));
+    text += QLatin1Char('\n') + WrapText(WindowCallDecl().description, kHelpWidth) + QStringLiteral("\n\n");
     text += QStringLiteral("Commands (quillbox COMMAND --help tells more of one):\n");
     for (const auto &command : Commands())
-        text += HelpListEntry(command->name(), command->spec().summary);
+        text += HelpListEntry(command->name(), command->decl().summary);
     text += QStringLiteral("\nOptions of every command:\n");
-    for (const TArgumentSpec &option : GlobalOptions())
+    for (const TArgumentDecl &option : GlobalOptions())
         text += HelpListEntry(ArgumentTerm(option), option.help);
     text += QStringLiteral("\nExit status: 0 on success, 1 when some work failed, 2 for a wrong call.\n");
     return text;

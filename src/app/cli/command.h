@@ -4,12 +4,12 @@
 #pragma once
 
 // Console verbs of the program (-x, --info, --build, ...): one small class per verb, declaring its
-// options and arguments once (TCommandSpec) and writing to streams that tests can capture. Errors
+// options and arguments once (TCommandDecl) and writing to streams that tests can capture. Errors
 // go to the error stream; the exit status is 0 only on success, 1 when the work failed and 2 when
 // the call itself was wrong.
 
+#include "app/cli/commanddecl.h"
 #include "app/cli/commandparser.h"
-#include "app/cli/commandspec.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,14 +30,14 @@ struct CommandIo
 class Command
 {
 public:
-    explicit Command(TCommandSpec spec);
+    explicit Command(TCommandDecl decl);
     virtual ~Command() = default;
     Command(const Command &) = delete;
     Command &operator=(const Command &) = delete;
 
-    const TCommandSpec &spec() const { return m_spec; }
+    const TCommandDecl &decl() const { return m_decl; }
     // The option that selects the verb, for example "--info".
-    QString name() const { return m_spec.name; }
+    QString name() const { return m_decl.name; }
 
     // Runs the verb on the arguments after its name: the help or the version when asked for
     // anywhere, the wrong-call lines and status 2 when the arguments do not fit the declaration,
@@ -55,7 +55,7 @@ protected:
     virtual int run(const TCommandCall &call, CommandIo &io) = 0;
 
 private:
-    TCommandSpec m_spec;
+    TCommandDecl m_decl;
 };
 
 using CommandList = std::vector<std::unique_ptr<Command>>;

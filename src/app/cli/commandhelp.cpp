@@ -10,7 +10,7 @@ namespace {
 // Width of the term column of the option lists, indent included.
 constexpr int kTermColumn = 24;
 
-QString synopsisItem(const TArgumentSpec &argument)
+QString synopsisItem(const TArgumentDecl &argument)
 {
     QString item = argument.IsOption() ? argument.Key() : argument.valueName;
     if (argument.IsOption() && argument.TakesValue())
@@ -48,23 +48,23 @@ QString HelpListEntry(const QString &term, const QString &help)
 
 namespace {
 
-QString argumentList(const QString &title, const std::vector<const TArgumentSpec *> &arguments)
+QString argumentList(const QString &title, const std::vector<const TArgumentDecl *> &arguments)
 {
     if (arguments.empty())
         return {};
     QString text = QLatin1Char('\n') + title + QStringLiteral(":\n");
-    for (const TArgumentSpec *argument : arguments)
+    for (const TArgumentDecl *argument : arguments)
         text += HelpListEntry(ArgumentTerm(*argument), argument->help);
     return text;
 }
 
 } // namespace
 
-QString SynopsisArguments(const TCommandSpec &spec)
+QString SynopsisArguments(const TCommandDecl &decl)
 {
     QStringList items;
     QStringList groups;
-    for (const TArgumentSpec &argument : spec.arguments) {
+    for (const TArgumentDecl &argument : decl.arguments) {
         if (argument.group.isEmpty()) {
             items << synopsisItem(argument);
         } else if (!groups.contains(argument.group)) {
@@ -75,18 +75,18 @@ QString SynopsisArguments(const TCommandSpec &spec)
     return items.join(QLatin1Char(' '));
 }
 
-QString SynopsisLine(const TCommandSpec &spec)
+QString SynopsisLine(const TCommandDecl &decl)
 {
     QStringList parts { QStringLiteral("quillbox") };
-    if (!spec.name.isEmpty())
-        parts << spec.name;
-    const QString arguments = SynopsisArguments(spec);
+    if (!decl.name.isEmpty())
+        parts << decl.name;
+    const QString arguments = SynopsisArguments(decl);
     if (!arguments.isEmpty())
         parts << arguments;
     return parts.join(QLatin1Char(' '));
 }
 
-QString ArgumentTerm(const TArgumentSpec &argument)
+QString ArgumentTerm(const TArgumentDecl &argument)
 {
     if (!argument.IsOption())
         return argument.valueName;
@@ -117,14 +117,14 @@ QString WrapText(const QString &text, int width, int indent)
     return paragraphs.join(QLatin1Char('\n') + margin + QLatin1Char('\n') + margin);
 }
 
-QString CommandHelpText(const TCommandSpec &spec)
+QString CommandHelpText(const TCommandDecl &decl)
 {
-    QString text = QStringLiteral("Usage: ") + SynopsisLine(spec) + QStringLiteral("\n\n");
-    text += WrapText(spec.description.isEmpty() ? spec.summary : spec.description, kHelpWidth)
+    QString text = QStringLiteral("Usage: ") + SynopsisLine(decl) + QStringLiteral("\n\n");
+    text += WrapText(decl.description.isEmpty() ? decl.summary : decl.description, kHelpWidth)
         + QLatin1Char('\n');
-    std::vector<const TArgumentSpec *> positionals, options;
+    std::vector<const TArgumentDecl *> positionals, options;
     QStringList groups;
-    for (const TArgumentSpec &argument : spec.arguments) {
+    for (const TArgumentDecl &argument : decl.arguments) {
         if (!argument.group.isEmpty()) {
             if (!groups.contains(argument.group))
                 groups << argument.group;
@@ -132,30 +132,30 @@ QString CommandHelpText(const TCommandSpec &spec)
         }
         (argument.IsOption() ? options : positionals).push_back(&argument);
     }
-    for (const TArgumentSpec &argument : GlobalOptions())
+    for (const TArgumentDecl &argument : GlobalOptions())
         options.push_back(&argument);
     text += argumentList(QStringLiteral("Arguments"), positionals);
     text += argumentList(QStringLiteral("Options"), options);
     for (const QString &group : groups) {
-        std::vector<const TArgumentSpec *> members;
-        for (const TArgumentSpec &argument : spec.arguments)
+        std::vector<const TArgumentDecl *> members;
+        for (const TArgumentDecl &argument : decl.arguments)
             if (argument.group == group)
                 members.push_back(&argument);
         text += argumentList(GroupTitle(group), members);
     }
-    if (!spec.examples.isEmpty()) {
+    if (!decl.examples.isEmpty()) {
         text += QStringLiteral("\nExamples:\n");
-        for (const TExample &example : spec.examples)
+        for (const TExample &example : decl.examples)
             text += QStringLiteral("  ") + example.call + QStringLiteral("\n      ")
                 + WrapText(example.effect, kHelpWidth - 6, 6) + QLatin1Char('\n');
     }
     return text;
 }
 
-QString WrongCallText(const TCommandSpec &spec, const QString &error)
+QString WrongCallText(const TCommandDecl &decl, const QString &error)
 {
-    const QString help = spec.name.isEmpty() ? QStringLiteral("quillbox --help")
-                                             : QStringLiteral("quillbox %1 --help").arg(spec.name);
+    const QString help = decl.name.isEmpty() ? QStringLiteral("quillbox --help")
+                                             : QStringLiteral("quillbox %1 --help").arg(decl.name);
     return QStringLiteral("quillbox: %1\nquillbox: usage: %2\nTry '%3' for more information.\n")
-        .arg(TerminalMessage(error), SynopsisLine(spec), help);
+        .arg(TerminalMessage(error), SynopsisLine(decl), help);
 }

@@ -7,7 +7,7 @@
 // and the lines of a wrong call. The manual page and the shell completions read the same
 // declarations (tools/clidocs).
 
-#include "app/cli/commandspec.h"
+#include "app/cli/commanddecl.h"
 
 #include <QString>
 
@@ -18,11 +18,11 @@ constexpr int kHelpWidth = 79;
 
 // "[--json] FILE...": the options and arguments in their declared order, required ones bare,
 // optional ones in brackets, repeated ones followed by "...".
-QString SynopsisArguments(const TCommandSpec &spec);
+QString SynopsisArguments(const TCommandDecl &decl);
 // "quillbox --info [--json] FILE..."
-QString SynopsisLine(const TCommandSpec &spec);
+QString SynopsisLine(const TCommandDecl &decl);
 // What a term of the help's option lists reads: "-k, --keep-existing", "-j N", "FILE".
-QString ArgumentTerm(const TArgumentSpec &argument);
+QString ArgumentTerm(const TArgumentDecl &argument);
 
 // The text wrapped into lines of at most width characters (words longer than that stand alone),
 // every line after the first indented by indent blanks; paragraphs (separated by an empty line)
@@ -36,7 +36,7 @@ QString GroupTitle(const QString &group);
 QString HelpListEntry(const QString &term, const QString &help);
 
 // `quillbox VERB --help`.
-QString CommandHelpText(const TCommandSpec &spec);
+QString CommandHelpText(const TCommandDecl &decl);
 // The lines a wrong call prints on standard error: "quillbox: ERROR", the usage line and where
 // to read more.
-QString WrongCallText(const TCommandSpec &spec, const QString &error);
+QString WrongCallText(const TCommandDecl &decl, const QString &error);

@@ -5,9 +5,9 @@
 
 #include "app/cli/commandhelp.h"
 
-const TCommandSpec &WindowCallSpec()
+const TCommandDecl &WindowCallDecl()
 {
-    static const TCommandSpec spec {
+    static const TCommandDecl decl {
         .name = {},
         .summary = QStringLiteral("Open the window."),
         .description = QStringLiteral("Without arguments, or with packages, Quillbox opens its window; it "
@@ -17,25 +17,25 @@ const TCommandSpec &WindowCallSpec()
             QStringLiteral("PACKAGE"), QStringLiteral("The package to open."), PackageFiles(), TCount::Any) },
         .examples = {},
     };
-    return spec;
+    return decl;
 }
 
 bool IsWindowCall(const QStringList &arguments)
 {
     return !FindCommand(arguments)
-        && ParseCommandArguments(WindowCallSpec(), arguments.mid(1)).outcome == TParsedCall::Run;
+        && ParseCommandArguments(WindowCallDecl(), arguments.mid(1)).outcome == TParsedCall::Run;
 }
 
 QStringList WindowCallPackages(const QStringList &arguments)
 {
-    return ParseCommandArguments(WindowCallSpec(), arguments.mid(1)).call.Values(QStringLiteral("PACKAGE"));
+    return ParseCommandArguments(WindowCallDecl(), arguments.mid(1)).call.Values(QStringLiteral("PACKAGE"));
 }
 
 int RunCommandLine(const QStringList &arguments, CommandIo &io)
 {
     if (Command *command = FindCommand(arguments))
         return command->execute(arguments.mid(2), io);
-    const TParsedCall parsed = ParseCommandArguments(WindowCallSpec(), arguments.mid(1));
+    const TParsedCall parsed = ParseCommandArguments(WindowCallDecl(), arguments.mid(1));
     switch (parsed.outcome) {
     case TParsedCall::Help:
         io.out << UsageText();
@@ -44,7 +44,7 @@ int RunCommandLine(const QStringList &arguments, CommandIo &io)
         io.out << VersionText();
         return ExitOk;
     case TParsedCall::WrongCall:
-        io.err << WrongCallText(WindowCallSpec(), parsed.error);
+        io.err << WrongCallText(WindowCallDecl(), parsed.error);
         return ExitUsage;
     case TParsedCall::Run:
         break;

@@ -10,7 +10,7 @@
 #include "app/cli/command.h"
 
 // The window's call, quillbox [PACKAGE...]: its synopsis and description in the main help.
-const TCommandSpec &WindowCallSpec();
+const TCommandDecl &WindowCallDecl();
 
 // arguments: the whole command line, program name first.
 bool IsWindowCall(const QStringList &arguments);

@@ -21,12 +21,12 @@ QStringList TCommandCall::Values(const QString &key) const
     return m_values.value(key);
 }
 
-void TCommandCall::Add(const TArgumentSpec &argument, const QString &value)
+void TCommandCall::Add(const TArgumentDecl &argument, const QString &value)
 {
     Add(argument, QStringList { value });
 }
 
-void TCommandCall::Add(const TArgumentSpec &argument, const QStringList &words)
+void TCommandCall::Add(const TArgumentDecl &argument, const QStringList &words)
 {
     // A flag's value is empty, never null, so that Value() tells it from an option not given.
     QStringList stored;
@@ -52,8 +52,8 @@ QString quoted(const QString &word)
 class TArgumentParser
 {
 public:
-    TArgumentParser(const TCommandSpec &spec, const QStringList &args)
-        : m_spec(spec)
+    TArgumentParser(const TCommandDecl &decl, const QStringList &args)
+        : m_decl(decl)
         , m_args(args)
     {
     }
@@ -65,13 +65,13 @@ private:
     bool takeLongOption(const QString &word);
     bool takeShortOption(const QString &word);
     bool takeBundle(const QString &word);
-    bool takeValue(const TArgumentSpec &option, const QString &shownName, std::optional<QString> inlineValue);
-    bool record(const TArgumentSpec &argument, const QString &shownName, const QStringList &words);
+    bool takeValue(const TArgumentDecl &option, const QString &shownName, std::optional<QString> inlineValue);
+    bool record(const TArgumentDecl &argument, const QString &shownName, const QStringList &words);
     bool checkRequiredOptions();
     bool distributePositionals();
     bool fail(const QString &error);
 
-    const TCommandSpec &m_spec;
+    const TCommandDecl &m_decl;
     const QStringList &m_args;
     qsizetype m_next = 0;
     QStringList m_positionals;
@@ -115,7 +115,7 @@ bool TArgumentParser::takeLongOption(const QString &word)
 {
     const qsizetype equals = word.indexOf(QLatin1Char('='));
     const QString name = equals < 0 ? word : word.left(equals);
-    const TArgumentSpec *option = m_spec.FindOption(name);
+    const TArgumentDecl *option = m_decl.FindOption(name);
     if (!option)
         return fail(QStringLiteral("unknown option ") + quoted(name));
     std::optional<QString> inlineValue;
@@ -126,7 +126,7 @@ bool TArgumentParser::takeLongOption(const QString &word)
 
 bool TArgumentParser::takeShortOption(const QString &word)
 {
-    if (const TArgumentSpec *option = m_spec.FindOption(word))
+    if (const TArgumentDecl *option = m_decl.FindOption(word))
         return takeValue(*option, word, std::nullopt);
     if (word.size() > 2)
         return takeBundle(word);
@@ -139,7 +139,7 @@ bool TArgumentParser::takeBundle(const QString &word)
 {
     for (qsizetype i = 1; i < word.size(); ++i) {
         const QString name = QStringLiteral("-") + word.at(i);
-        const TArgumentSpec *option = m_spec.FindOption(name);
+        const TArgumentDecl *option = m_decl.FindOption(name);
         if (!option)
             return fail(QStringLiteral("unknown option ") + quoted(i == 1 ? word : name));
         if (option->TakesValue()) {
@@ -153,7 +153,7 @@ bool TArgumentParser::takeBundle(const QString &word)
 }
 
 bool TArgumentParser::takeValue(
-    const TArgumentSpec &option, const QString &shownName, std::optional<QString> inlineValue)
+    const TArgumentDecl &option, const QString &shownName, std::optional<QString> inlineValue)
 {
     if (!option.TakesValue()) {
         if (inlineValue)
@@ -181,7 +181,7 @@ bool TArgumentParser::takeValue(
 }
 
 bool TArgumentParser::record(
-    const TArgumentSpec &argument, const QString &shownName, const QStringList &words)
+    const TArgumentDecl &argument, const QString &shownName, const QStringList &words)
 {
     const bool given = m_result.call.Has(argument.Key());
     if (given && argument.IsOption() && !argument.Repeatable()) {
@@ -202,7 +202,7 @@ bool TArgumentParser::record(
 
 bool TArgumentParser::checkRequiredOptions()
 {
-    for (const TArgumentSpec &argument : m_spec.arguments) {
+    for (const TArgumentDecl &argument : m_decl.arguments) {
         const bool needed = argument.count == TCount::Required || argument.count == TCount::OneOrMore;
         if (argument.IsOption() && needed && !m_result.call.Has(argument.Key())) {
             const QString message = argument.check ? argument.check(QString()) : QString();
@@ -218,13 +218,13 @@ bool TArgumentParser::checkRequiredOptions()
 // optional ones one each while words are left over, a repeated one all that the others leave.
 bool TArgumentParser::distributePositionals()
 {
-    const QList<const TArgumentSpec *> declared = m_spec.Positionals();
+    const QList<const TArgumentDecl *> declared = m_decl.Positionals();
     qsizetype needed = 0;
-    for (const TArgumentSpec *argument : declared)
+    for (const TArgumentDecl *argument : declared)
         needed += argument->count == TCount::Required || argument->count == TCount::OneOrMore;
     qsizetype spare = m_positionals.size() - needed;
     qsizetype at = 0;
-    for (const TArgumentSpec *argument : declared) {
+    for (const TArgumentDecl *argument : declared) {
         qsizetype take = 0;
         switch (argument->count) {
         case TCount::Required:
@@ -270,7 +270,7 @@ bool TArgumentParser::fail(const QString &error)
 
 } // namespace
 
-TParsedCall ParseCommandArguments(const TCommandSpec &spec, const QStringList &args)
+TParsedCall ParseCommandArguments(const TCommandDecl &decl, const QStringList &args)
 {
-    return TArgumentParser(spec, args).Parse();
+    return TArgumentParser(decl, args).Parse();
 }

@@ -9,7 +9,7 @@
 // -V and --version are understood anywhere before "--". The single-dash words of batch extraction
 // (-xcsis, -nopkg, ...) are words of their own, not bundles.
 
-#include "app/cli/commandspec.h"
+#include "app/cli/commanddecl.h"
 
 #include <QHash>
 #include <QString>
@@ -37,9 +37,9 @@ public:
     // Every option in the order given, for verbs whose options are steps done in that order.
     const QList<TGiven> &Sequence() const { return m_sequence; }
 
-    void Add(const TArgumentSpec &argument, const QString &value);
+    void Add(const TArgumentDecl &argument, const QString &value);
     // An option of several words: Values() lists them one after another.
-    void Add(const TArgumentSpec &argument, const QStringList &words);
+    void Add(const TArgumentDecl &argument, const QStringList &words);
 
 private:
     QHash<QString, QStringList> m_values; // by every name of the option, or the positional's name
@@ -55,4 +55,4 @@ struct TParsedCall
     QString error; // for WrongCall: "unknown option '-q'", "missing argument FILE", ...
 };
 
-TParsedCall ParseCommandArguments(const TCommandSpec &spec, const QStringList &args);
+TParsedCall ParseCommandArguments(const TCommandDecl &decl, const QStringList &args);

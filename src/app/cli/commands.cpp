@@ -22,7 +22,7 @@ CommandList MakeCommands()
     list.push_back(std::make_unique<PkgCommand>());
     list.push_back(std::make_unique<StructureCommand>());
     list.push_back(std::make_unique<VerifyCommand>());
-    list.push_back(std::make_unique<TDrawingVerb>(ExportImagesSpec()));
+    list.push_back(std::make_unique<TDrawingVerb>(ExportImagesDecl()));
     list.push_back(std::make_unique<BuildCommand>());
     list.push_back(std::make_unique<FromFolderCommand>());
     list.push_back(std::make_unique<EditCommand>());
@@ -31,6 +31,6 @@ CommandList MakeCommands()
     list.push_back(std::make_unique<AddProfileCommand>());
     list.push_back(std::make_unique<RemoveProfileCommand>());
     list.push_back(std::make_unique<ThemeCommand>());
-    list.push_back(std::make_unique<TDrawingVerb>(ThumbnailSpec()));
+    list.push_back(std::make_unique<TDrawingVerb>(ThumbnailDecl()));
     return list;
 }

@@ -5,9 +5,9 @@
 
 namespace {
 
-TArgumentSpec sizeArgument()
+TArgumentDecl sizeArgument()
 {
-    TArgumentSpec size = Positional(QStringLiteral("SIZE"),
+    TArgumentDecl size = Positional(QStringLiteral("SIZE"),
         QStringLiteral("The width and height in pixels, 1 to %1.").arg(kThumbnailMaxSize), {});
     size.check = [](const QString &value) {
         return ThumbnailSize(value) > 0
@@ -26,7 +26,7 @@ int ThumbnailSize(const QString &text)
     return number && size >= 1 && size <= kThumbnailMaxSize ? size : -1;
 }
 
-TCommandSpec ThumbnailSpec()
+TCommandDecl ThumbnailDecl()
 {
     return {
         .name = QStringLiteral("--thumbnail"),
@@ -46,7 +46,7 @@ TCommandSpec ThumbnailSpec()
     };
 }
 
-TCommandSpec ExportImagesSpec()
+TCommandDecl ExportImagesDecl()
 {
     return {
         .name = QStringLiteral("--export-images"),
@@ -70,8 +70,8 @@ TCommandSpec ExportImagesSpec()
     };
 }
 
-TDrawingVerb::TDrawingVerb(TCommandSpec spec)
-    : Command(std::move(spec))
+TDrawingVerb::TDrawingVerb(TCommandDecl decl)
+    : Command(std::move(decl))
 {
 }
 

@@ -13,8 +13,8 @@
 
 inline constexpr int kThumbnailMaxSize = 2048;
 
-TCommandSpec ThumbnailSpec();
-TCommandSpec ExportImagesSpec();
+TCommandDecl ThumbnailDecl();
+TCommandDecl ExportImagesDecl();
 
 // The size in pixels --thumbnail was given, or -1 for text that is none from 1 to kThumbnailMaxSize.
 int ThumbnailSize(const QString &text);
@@ -27,7 +27,7 @@ inline constexpr char kDrawingProgram[] = "quillbox-draw";
 class TDrawingVerb : public Command
 {
 public:
-    explicit TDrawingVerb(TCommandSpec spec);
+    explicit TDrawingVerb(TCommandDecl decl);
     QString HandledBy() const override;
 
 protected:

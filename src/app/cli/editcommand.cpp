@@ -13,9 +13,9 @@
 
 namespace {
 
-TArgumentSpec componentOption()
+TArgumentDecl componentOption()
 {
-    TArgumentSpec option = Valued({ QStringLiteral("--component") }, QStringLiteral("N"),
+    TArgumentDecl option = Valued({ QStringLiteral("--component") }, QStringLiteral("N"),
         QStringLiteral("The component edited: 0, the top level (the default), then the embedded packages "
                        "depth-first, as --pkg --component counts them."));
     option.check = [](const QString &value) {
@@ -25,16 +25,16 @@ TArgumentSpec componentOption()
     return option;
 }
 
-std::vector<TArgumentSpec> editArguments()
+std::vector<TArgumentDecl> editArguments()
 {
-    std::vector<TArgumentSpec> arguments {
+    std::vector<TArgumentDecl> arguments {
         Positional(QStringLiteral("IN"), QStringLiteral("The package file edited (left as it is)."),
             FilesOf({ QStringLiteral("sis"), QStringLiteral("sisx"), QStringLiteral("dm") })),
         OutputOption(QStringLiteral("The package written; it may be IN, which is first kept as IN.bak as the "
                                     "window keeps it.")),
         componentOption()
     };
-    for (TArgumentSpec &operation : EditOperationArguments())
+    for (TArgumentDecl &operation : EditOperationArguments())
         arguments.push_back(std::move(operation));
     return arguments;
 }

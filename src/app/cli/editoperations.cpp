@@ -338,12 +338,12 @@ QString TEditStep::Shown() const
     return shown;
 }
 
-std::vector<TArgumentSpec> EditOperationArguments()
+std::vector<TArgumentDecl> EditOperationArguments()
 {
-    std::vector<TArgumentSpec> arguments;
+    std::vector<TArgumentDecl> arguments;
     for (const TOperationKind &kind : operationKinds()) {
         const QString name = QLatin1String(kind.name);
-        TArgumentSpec argument = kind.words == 0
+        TArgumentDecl argument = kind.words == 0
             ? Flag({ name }, QString::fromUtf8(kind.help))
             : Valued({ name }, QLatin1String(kind.valueName), QString::fromUtf8(kind.help),
                 name.endsWith(QLatin1String("-file")) || name == QLatin1String("--embed") ? AnyFile()

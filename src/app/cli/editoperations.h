@@ -13,8 +13,8 @@
 // no such target". What it and the steps before changed stays in the open package; the caller
 // then writes nothing.
 
+#include "app/cli/commanddecl.h"
 #include "app/cli/commandparser.h"
-#include "app/cli/commandspec.h"
 
 #include <QList>
 #include <QString>
@@ -42,7 +42,7 @@ struct TEditStep
 };
 
 // The declarations of every operation and modifier, in the order the help lists them.
-std::vector<TArgumentSpec> EditOperationArguments();
+std::vector<TArgumentDecl> EditOperationArguments();
 
 // Reads the operations given, in their order, into steps: the words of each are checked, and each
 // modifier must follow the operation it modifies. Returns the wrong-call message (empty when the

@@ -11,7 +11,7 @@
 #include <QDir>
 
 ExportImagesCommand::ExportImagesCommand()
-    : Command(ExportImagesSpec())
+    : Command(ExportImagesDecl())
 {
 }
 

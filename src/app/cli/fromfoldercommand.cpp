@@ -30,7 +30,7 @@ qint64 workFreeSpace()
     return storage.isValid() && storage.isReady() ? storage.bytesAvailable() : -1;
 }
 
-TArgumentSpec checked(TArgumentSpec argument, const TValueCheck &check)
+TArgumentDecl checked(TArgumentDecl argument, const TValueCheck &check)
 {
     argument.check = check;
     return argument;

@@ -144,9 +144,9 @@ void componentText(TSISController &c, int n, QString &text)
     fileLines(c, text);
 }
 
-TArgumentSpec componentOption()
+TArgumentDecl componentOption()
 {
-    TArgumentSpec option = Valued({ QStringLiteral("--component") }, QStringLiteral("N"),
+    TArgumentDecl option = Valued({ QStringLiteral("--component") }, QStringLiteral("N"),
         QStringLiteral("The component whose script is printed (default: 0, the top level)."));
     option.check = [](const QString &value) {
         bool ok = false;

@@ -57,12 +57,12 @@ QString FileErrorLine(const QString &path, const QuillboxError &error)
     return FileErrorLine(path, error.message());
 }
 
-std::vector<TArgumentSpec> FileListArguments(const QString &jsonHelp)
+std::vector<TArgumentDecl> FileListArguments(const QString &jsonHelp)
 {
     return { Flag({ QStringLiteral("--json") }, jsonHelp), PackageFileArgument(TCount::OneOrMore) };
 }
 
-TArgumentSpec PackageFileArgument(TCount count)
+TArgumentDecl PackageFileArgument(TCount count)
 {
     return Positional(QStringLiteral("FILE"), QStringLiteral("A package: .sis, .sisx, .n-gage or .dm."),
         PackageFiles(), count);

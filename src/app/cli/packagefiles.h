@@ -33,9 +33,9 @@ struct TFileListArguments
 };
 
 // The declaration of "[--json] FILE...": jsonHelp says what --json prints.
-std::vector<TArgumentSpec> FileListArguments(const QString &jsonHelp);
+std::vector<TArgumentDecl> FileListArguments(const QString &jsonHelp);
 // The declared argument of a package file: a file of a package container, or "-".
-TArgumentSpec PackageFileArgument(TCount count = TCount::Required);
+TArgumentDecl PackageFileArgument(TCount count = TCount::Required);
 TFileListArguments FileListFrom(const TCommandCall &call);
 
 // The packages of a file: the file itself, and the game package of an N-Gage file after it.

@@ -46,9 +46,9 @@ void requireWholeStore(const TSignSession &session, const QString &damage)
 }
 
 // A profile's name shows in lists and the signing dialog: blanks alone name nothing.
-TArgumentSpec newProfileName(const QString &help)
+TArgumentDecl newProfileName(const QString &help)
 {
-    TArgumentSpec name = Positional(QStringLiteral("NAME"), help, {});
+    TArgumentDecl name = Positional(QStringLiteral("NAME"), help, {});
     name.check = [](const QString &value) {
         return !value.isNull() && value.trimmed().isEmpty() ? QStringLiteral("a profile needs a name")
                                                             : QString();

@@ -34,7 +34,7 @@ QImage packagePicture(TSISFile &package, int size)
 } // namespace
 
 ThumbnailCommand::ThumbnailCommand()
-    : Command(ThumbnailSpec())
+    : Command(ThumbnailDecl())
 {
 }
 

@@ -109,13 +109,13 @@ private Q_SLOTS:
         plain.replace(QStringLiteral("\\-"), QStringLiteral("-"));
         plain.replace(QStringLiteral("\\e"), QStringLiteral("\\"));
         for (const auto &command : Commands()) {
-            const TCommandSpec &spec = command->spec();
-            QVERIFY2(plain.contains(".TP\n" + spec.name + "\n"), qPrintable(spec.name));
-            for (const TArgumentSpec &argument : spec.arguments)
+            const TCommandDecl &decl = command->decl();
+            QVERIFY2(plain.contains(".TP\n" + decl.name + "\n"), qPrintable(decl.name));
+            for (const TArgumentDecl &argument : decl.arguments)
                 QVERIFY2(plain.contains(".TP\n"
                              + (argument.IsOption() ? argument.names.join(", ") : argument.valueName)),
-                    qPrintable(spec.name + " " + argument.Key()));
-            for (const TExample &example : spec.examples)
+                    qPrintable(decl.name + " " + argument.Key()));
+            for (const TExample &example : decl.examples)
                 QVERIFY2(plain.contains(".TP\n" + example.call + "\n"), qPrintable(example.call));
         }
         const QString groff = QStandardPaths::findExecutable("groff");
@@ -204,7 +204,7 @@ private Q_SLOTS:
         const QString zsh = readAll(generated("_quillbox"));
         const QString fish = readAll(generated("quillbox.fish"));
         for (const auto &command : Commands())
-            for (const TArgumentSpec &argument : command->spec().arguments)
+            for (const TArgumentDecl &argument : command->decl().arguments)
                 for (const QString &name : argument.names) {
                     const QString fishName = name.startsWith("--")
                         ? "-l " + name.mid(2)

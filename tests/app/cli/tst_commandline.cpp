@@ -17,14 +17,14 @@
 namespace {
 
 // A verb with one of each kind of option.
-TCommandSpec demoSpec()
+TCommandDecl demoDecl()
 {
-    TArgumentSpec threads = Valued({ "-j" }, "N", "Threads.");
+    TArgumentDecl threads = Valued({ "-j" }, "N", "Threads.");
     threads.check = [](const QString &value) {
         return value.isNull() ? QStringLiteral("-j needs a count")
                               : (value == "x" ? QStringLiteral("-j needs a count, not x") : QString());
     };
-    TArgumentSpec word = Flag({ "-nopkg" }, "An old word.");
+    TArgumentDecl word = Flag({ "-nopkg" }, "An old word.");
     word.anyCase = true;
     return { .name = "--demo",
         .summary = "A demonstration.",
@@ -37,7 +37,7 @@ TCommandSpec demoSpec()
 }
 
 // Three positional arguments, the last one optional.
-TCommandSpec pairSpec()
+TCommandDecl pairDecl()
 {
     return { .name = "--pair",
         .summary = "Two files.",
@@ -48,9 +48,9 @@ TCommandSpec pairSpec()
 }
 
 // What a parse gave, as one comparable text: the outcome and error, or every value by key.
-QString summary(const TCommandSpec &spec, const QStringList &args)
+QString summary(const TCommandDecl &decl, const QStringList &args)
 {
-    const TParsedCall parsed = ParseCommandArguments(spec, args);
+    const TParsedCall parsed = ParseCommandArguments(decl, args);
     switch (parsed.outcome) {
     case TParsedCall::Help:
         return "help";
@@ -62,7 +62,7 @@ QString summary(const TCommandSpec &spec, const QStringList &args)
         break;
     }
     QStringList parts;
-    for (const TArgumentSpec &argument : spec.arguments)
+    for (const TArgumentDecl &argument : decl.arguments)
         if (parsed.call.Has(argument.Key()))
             parts << argument.Key() + "=" + parsed.call.Values(argument.Key()).join(',');
     return parts.join(' ');
@@ -138,7 +138,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, expected);
-        QCOMPARE(summary(demoSpec(), args), expected);
+        QCOMPARE(summary(demoDecl(), args), expected);
     }
 
     // Required arguments take theirs first, optional ones what is left, in order.
@@ -156,16 +156,16 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, expected);
-        QCOMPARE(summary(pairSpec(), args), expected);
+        QCOMPARE(summary(pairDecl(), args), expected);
     }
 
     void synopsis()
     {
-        QCOMPARE(SynopsisLine(demoSpec()),
+        QCOMPARE(SynopsisLine(demoDecl()),
             QStringLiteral(
                 "quillbox --demo [-k] [-q] -o OUT [-j N] [--include PATTERN]... [-nopkg] FILE..."));
-        QCOMPARE(SynopsisArguments(pairSpec()), QStringLiteral("FILE DIR [EXTRA]"));
-        QCOMPARE(SynopsisLine(WindowCallSpec()), QStringLiteral("quillbox [PACKAGE...]"));
+        QCOMPARE(SynopsisArguments(pairDecl()), QStringLiteral("FILE DIR [EXTRA]"));
+        QCOMPARE(SynopsisLine(WindowCallDecl()), QStringLiteral("quillbox [PACKAGE...]"));
     }
 
     void wrapping_data()
@@ -194,7 +194,7 @@ private Q_SLOTS:
     // A verb's help names every option and argument with its help, and the options of every verb.
     void verbHelp()
     {
-        const QString help = CommandHelpText(demoSpec());
+        const QString help = CommandHelpText(demoDecl());
         QVERIFY(help.startsWith("Usage: quillbox --demo [-k] [-q] -o OUT"));
         for (const char *line : { "\n  -k, --keep            Keep.\n", "\n  -o, --output OUT      Output.\n",
                  "\n  --include PATTERN     Include.\n", "\n  FILE                  Files.\n",
@@ -212,25 +212,25 @@ private Q_SLOTS:
     {
         QSet<QString> verbs;
         for (const auto &command : Commands()) {
-            const TCommandSpec &spec = command->spec();
-            QVERIFY2(spec.name.startsWith('-') && !verbs.contains(spec.name), qPrintable(spec.name));
-            verbs.insert(spec.name);
-            QVERIFY2(!spec.summary.isEmpty() && !spec.summary.contains('\n'), qPrintable(spec.name));
+            const TCommandDecl &decl = command->decl();
+            QVERIFY2(decl.name.startsWith('-') && !verbs.contains(decl.name), qPrintable(decl.name));
+            verbs.insert(decl.name);
+            QVERIFY2(!decl.summary.isEmpty() && !decl.summary.contains('\n'), qPrintable(decl.name));
             QSet<QString> names;
-            for (const TArgumentSpec &option : GlobalOptions())
+            for (const TArgumentDecl &option : GlobalOptions())
                 for (const QString &name : option.names)
                     names.insert(name);
-            for (const TArgumentSpec &argument : spec.arguments) {
-                QVERIFY2(!argument.help.isEmpty(), qPrintable(spec.name + " " + argument.Key()));
-                QVERIFY2(argument.IsOption() || !argument.valueName.isEmpty(), qPrintable(spec.name));
+            for (const TArgumentDecl &argument : decl.arguments) {
+                QVERIFY2(!argument.help.isEmpty(), qPrintable(decl.name + " " + argument.Key()));
+                QVERIFY2(argument.IsOption() || !argument.valueName.isEmpty(), qPrintable(decl.name));
                 for (const QString &name : argument.names) {
                     QVERIFY2(
-                        name.startsWith('-') && !names.contains(name), qPrintable(spec.name + " " + name));
+                        name.startsWith('-') && !names.contains(name), qPrintable(decl.name + " " + name));
                     names.insert(name);
                 }
             }
-            QVERIFY(FindCommand({ "quillbox", spec.name }) == command.get());
-            QVERIFY2(UsageText().contains("\n       " + SynopsisLine(spec) + "\n"), qPrintable(spec.name));
+            QVERIFY(FindCommand({ "quillbox", decl.name }) == command.get());
+            QVERIFY2(UsageText().contains("\n       " + SynopsisLine(decl) + "\n"), qPrintable(decl.name));
         }
         QVERIFY(FindCommand({ "quillbox", "-X" }) == FindCommand({ "quillbox", "-x" }));
         QVERIFY(!FindCommand({ "quillbox", "--INFO" }));
@@ -286,7 +286,7 @@ private Q_SLOTS:
         QTest::newRow("the main help") << QStringList { "-?" } << 0 << UsageText() << QString();
         QTest::newRow("a verb's help")
             << QStringList { "--structure", "-h" } << 0
-            << CommandHelpText(FindCommand({ "", "--structure" })->spec()) << QString();
+            << CommandHelpText(FindCommand({ "", "--structure" })->decl()) << QString();
         QTest::newRow("the version after a verb")
             << QStringList { "--build", "--version" } << 0 << VersionText() << QString();
         QTest::newRow("a terminal's escape in a wrong call is shown, not obeyed")

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Copyright (C) 2026-2027 the Quillbox authors
 
-#include "app/cli/commandspec.h"
+#include "app/cli/commanddecl.h"
 
 QStringList PackageExtensions()
 {
@@ -28,58 +28,58 @@ TCompletion AnyFolder()
     return { TCompletion::Folders, {} };
 }
 
-TArgumentSpec Flag(const QStringList &names, const QString &help)
+TArgumentDecl Flag(const QStringList &names, const QString &help)
 {
-    TArgumentSpec spec;
-    spec.names = names;
-    spec.help = help;
-    return spec;
+    TArgumentDecl decl;
+    decl.names = names;
+    decl.help = help;
+    return decl;
 }
 
-TArgumentSpec Valued(const QStringList &names, const QString &valueName, const QString &help,
+TArgumentDecl Valued(const QStringList &names, const QString &valueName, const QString &help,
     const TCompletion &completion, TCount count)
 {
-    TArgumentSpec spec;
-    spec.names = names;
-    spec.valueName = valueName;
-    spec.help = help;
-    spec.completion = completion;
-    spec.count = count;
-    return spec;
+    TArgumentDecl decl;
+    decl.names = names;
+    decl.valueName = valueName;
+    decl.help = help;
+    decl.completion = completion;
+    decl.count = count;
+    return decl;
 }
 
-TArgumentSpec Positional(
+TArgumentDecl Positional(
     const QString &name, const QString &help, const TCompletion &completion, TCount count)
 {
-    TArgumentSpec spec;
-    spec.valueName = name;
-    spec.help = help;
-    spec.completion = completion;
-    spec.count = count;
-    return spec;
+    TArgumentDecl decl;
+    decl.valueName = name;
+    decl.help = help;
+    decl.completion = completion;
+    decl.count = count;
+    return decl;
 }
 
-const TArgumentSpec *TCommandSpec::FindOption(const QString &word) const
+const TArgumentDecl *TCommandDecl::FindOption(const QString &word) const
 {
-    for (const TArgumentSpec &argument : arguments)
+    for (const TArgumentDecl &argument : arguments)
         for (const QString &name : argument.names)
             if (name.compare(word, argument.anyCase ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0)
                 return &argument;
     return nullptr;
 }
 
-QList<const TArgumentSpec *> TCommandSpec::Positionals() const
+QList<const TArgumentDecl *> TCommandDecl::Positionals() const
 {
-    QList<const TArgumentSpec *> result;
-    for (const TArgumentSpec &argument : arguments)
+    QList<const TArgumentDecl *> result;
+    for (const TArgumentDecl &argument : arguments)
         if (!argument.IsOption())
             result << &argument;
     return result;
 }
 
-const std::vector<TArgumentSpec> &GlobalOptions()
+const std::vector<TArgumentDecl> &GlobalOptions()
 {
-    static const std::vector<TArgumentSpec> options = {
+    static const std::vector<TArgumentDecl> options = {
         Flag({ QStringLiteral("-h"), QStringLiteral("-?"), QStringLiteral("--help") },
             QStringLiteral("Show the help and exit.")),
         Flag({ QStringLiteral("-V"), QStringLiteral("--version") },

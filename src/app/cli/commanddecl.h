@@ -40,7 +40,7 @@ enum class TCount {
 // the value (or the positional argument) is missing, so a verb can say what it needs.
 using TValueCheck = std::function<QString(const QString &value)>;
 
-struct TArgumentSpec
+struct TArgumentDecl
 {
     QStringList
         names; // an option's names, single-letter first ("-k", "--keep-existing"); empty for a positional
@@ -66,10 +66,10 @@ struct TArgumentSpec
     QString Key() const { return IsOption() ? names.first() : valueName; }
 };
 
-TArgumentSpec Flag(const QStringList &names, const QString &help);
-TArgumentSpec Valued(const QStringList &names, const QString &valueName, const QString &help,
+TArgumentDecl Flag(const QStringList &names, const QString &help);
+TArgumentDecl Valued(const QStringList &names, const QString &valueName, const QString &help,
     const TCompletion &completion = {}, TCount count = TCount::Optional);
-TArgumentSpec Positional(
+TArgumentDecl Positional(
     const QString &name, const QString &help, const TCompletion &completion, TCount count = TCount::Required);
 
 // A call worth showing: the command line and what it does.
@@ -79,21 +79,21 @@ struct TExample
     QString effect;
 };
 
-struct TCommandSpec
+struct TCommandDecl
 {
     QString name; // the option that selects the verb: "--info", "-x"
     QString summary; // one line for the list of verbs
     QString description; // paragraphs (separated by an empty line) for the verb's help and the manual
-    std::vector<TArgumentSpec> arguments; // in the order of the synopsis
+    std::vector<TArgumentDecl> arguments; // in the order of the synopsis
     QList<TExample> examples;
 
     // The declared option one of whose names is the word (compared without regard to case for
     // anyCase options); null when there is none.
-    const TArgumentSpec *FindOption(const QString &word) const;
-    QList<const TArgumentSpec *> Positionals() const;
+    const TArgumentDecl *FindOption(const QString &word) const;
+    QList<const TArgumentDecl *> Positionals() const;
 };
 
 // The options every verb takes: help and version.
-const std::vector<TArgumentSpec> &GlobalOptions();
+const std::vector<TArgumentDecl> &GlobalOptions();
 bool IsHelpWord(const QString &word);
 bool IsVersionWord(const QString &word);
